@@ -1,0 +1,12 @@
+# glimmora_test(NAME SOURCES... LIBS ...)
+# One GoogleTest executable per unit; tests link the libraries, never the programs.
+include(GoogleTest)
+function(glimmora_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIMMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMMORA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

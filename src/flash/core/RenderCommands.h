@@ -1,0 +1,48 @@
+// What the timeline hands the renderer for one frame: a flat list of drawing
+// commands in back-to-front order, with mask and layer brackets.
+#pragma once
+
+#include "SwfModel.h"
+
+#include <QString>
+#include <vector>
+
+namespace flash {
+
+struct RenderCommand {
+    enum Kind : uint8_t {
+        DrawShape,     // shape (morphs are resolved to a ShapeDef by the timeline)
+        DrawStaticText,
+        DrawEditText,
+        DrawBitmap,    // a bitmap character placed directly, or a video frame
+        PushMask,      // following draws up to ActivateMask form the mask
+        ActivateMask,  // following draws up to DeactivateMask are clipped by the mask
+        DeactivateMask,// following draws up to PopMask erase the mask again
+        PopMask,
+        PushLayer,     // following draws go to an off-screen layer ...
+        PopLayer,      // ... composited with blendMode, filters and alpha here
+    };
+    Kind kind = DrawShape;
+    Matrix matrix;              // character space (twips) to stage space (twips)
+    ColorTransform colorTransform;
+
+    const ShapeDef *shape = nullptr;           // DrawShape
+    const StaticTextDef *staticText = nullptr; // DrawStaticText
+    const EditTextDef *editText = nullptr;     // DrawEditText
+    QString text;                              // DrawEditText: the current text
+    const QImage *bitmap = nullptr;            // DrawBitmap
+    bool smoothing = true;                     // DrawBitmap
+    uint64_t cacheKey = 0;                     // stable identity for caches (0 = do not cache)
+
+    BlendMode blendMode = BlendMode::Normal;   // PushLayer / PopLayer
+    std::vector<Filter> filters;               // PushLayer / PopLayer
+};
+
+struct RenderList {
+    std::vector<RenderCommand> commands;
+    Rgba background;
+    // Fonts the text commands refer to.
+    const Movie *movie = nullptr;
+};
+
+} // namespace flash

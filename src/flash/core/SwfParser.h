@@ -1,0 +1,39 @@
+// Reading SWF files into the movie model. Damaged input never crashes: the
+// result is an error, or a partial movie with warnings.
+#pragma once
+
+#include "SwfModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace flash {
+
+struct ParseLimits {
+    // What declared or inflated sizes may make the parser allocate.
+    qint64 maxUncompressedSize = 256LL * 1024 * 1024;
+    qint64 maxBitmapPixels = 64LL * 1024 * 1024;
+};
+
+struct SwfHeader {
+    char signature = 'F';
+    uint8_t version = 0;
+    uint32_t declaredLength = 0;
+    Rect frameSize;
+    double frameRate = 0;
+    uint16_t frameCount = 0;
+};
+
+struct ParseResult {
+    bool ok = false;          // false: not a readable SWF at all (see error)
+    QString error;
+    std::shared_ptr<Movie> movie;
+};
+
+// Reads only the header (inflating just the start of a compressed body).
+bool readSwfHeader(const QByteArray &fileStart, SwfHeader &header, QString *error = nullptr);
+// The whole file.
+ParseResult parseSwf(const QByteArray &bytes, const ParseLimits &limits = {});
+ParseResult parseSwfFile(const QString &path, const ParseLimits &limits = {});
+
+} // namespace flash
