@@ -6,12 +6,23 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <stdexcept>
+#include <vector>
+
+#include "Processes.h"
+
 class QImage;
 class QLabel;
 class QWidget;
 class QTreeWidget;
 
 namespace Share {
+
+// Raised by FileSizeOf and ShowPictureFit when a file cannot be opened or read.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Folders -------------------------------------------------------------------
 QString GetAppPath();
@@ -36,6 +47,8 @@ void ShowMsg(int kind, const QString &text);
 void ShellOpen(QWidget *owner, const QString &target);
 void WriteLog(const QString &message);
 qint64 FindProcess(const QString &name, bool exact);
+// The matching rule of FindProcess over a given snapshot (first match, or 0).
+qint64 FindProcessIn(const std::vector<platform::ProcessEntry> &processes, const QString &name, bool exact);
 void KillProcess(qint64 pid);
 void RegisterFileType(const QString &extension, const QString &className,
                       const QString &description, int iconIndex, const QString &programPath);
@@ -46,6 +59,12 @@ QString FileSizeText(const QString &path);
 QString GetMediaKind(const QString &fileName);
 void ShowPictureFit(const QString &pictureFile, QLabel *image, QWidget *box); // throws Share::FileError
 void MaskBlend(const QImage &source, const QImage &mask, QImage &target);
+// Rows are top-level items; the image index of a row lives in Qt::UserRole of
+// column 0. When the tree has the dynamic property ListImagesProperty (a
+// QList<QIcon> stored with QVariant::fromValue), the row's icon follows its index.
 void SwapListItems(QTreeWidget *list, int rowA, int rowB, int imageForB, int imageForA);
+inline constexpr const char *ListImagesProperty = "imageList";
+// Sets a row's image index (and icon, as above); a negative index clears the icon.
+void SetListItemImage(QTreeWidget *list, int row, int imageIndex);
 
 } // namespace Share
