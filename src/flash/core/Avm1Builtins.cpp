@@ -1,0 +1,901 @@
+// The global objects and functions scripts of simple movies use.
+#include "Avm1Interpreter.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace flash::avm1 {
+
+namespace {
+
+using Args = std::vector<Value>;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
+
+void method(Interpreter &in, Object *target, const char *name, const NativeFunction &fn)
+{
+    target->defineOwn(QLatin1String(name), Value(in.newNative(fn)), DontEnum);
+}
+
+FunctionObject *klass(Interpreter &in, const char *name, Object *proto, const NativeFunction &call,
+                      const NativeFunction &construct = {})
+{
+    FunctionObject *f = in.newNative(call);
+    f->constructor = construct;
+    f->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
+    proto->defineOwn(QStringLiteral("constructor"), Value(f), DontEnum);
+    in.global()->defineOwn(QLatin1String(name), Value(f), DontEnum);
+    return f;
+}
+
+QString thisString(Interpreter &in, Object *self)
+{
+    if (self && self->kind() == Object::Kind::Boxed)
+        return in.toString(static_cast<BoxedObject *>(self)->primitive);
+    return in.toString(Value(self));
+}
+
+ArrayObject *thisArray(Object *self)
+{
+    return self && self->kind() == Object::Kind::Array ? static_cast<ArrayObject *>(self) : nullptr;
+}
+
+// Relative index as slice/splice take it.
+size_t relIndex(Interpreter &in, const Value &v, size_t size, size_t dflt)
+{
+    if (v.isUndefined())
+        return dflt;
+    double n = in.toNumber(v);
+    if (std::isnan(n))
+        return 0;
+    n = std::trunc(n);
+    if (n < 0)
+        n = std::max(0.0, double(size) + n);
+    return static_cast<size_t>(std::min(n, double(size)));
+}
+
+QString joinArray(Interpreter &in, ArrayObject *a, const QString &sep)
+{
+    QString out;
+    for (size_t i = 0; i < a->elements.size(); ++i) {
+        if (i)
+            out += sep;
+        const Value &v = a->elements[i];
+        // Nested arrays and objects print through their own toString.
+        out += v.isUndefined() ? (in.swfVersion() >= 7 ? QStringLiteral("undefined") : QString())
+                               : in.toString(v);
+        if (out.size() > (1 << 24))
+            break;
+    }
+    return out;
+}
+
+// Merge sort: user comparators may be inconsistent, which std::sort cannot take.
+template <typename Less>
+void mergeSort(std::vector<Value> &v, Less less)
+{
+    if (v.size() < 2)
+        return;
+    std::vector<Value> tmp(v.size());
+    for (size_t width = 1; width < v.size(); width *= 2) {
+        for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+            size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid)
+                tmp[k++] = v[i++];
+            while (j < hi)
+                tmp[k++] = v[j++];
+        }
+        v.swap(tmp);
+    }
+}
+
+QString escapeText(const QString &s)
+{
+    QByteArray utf = s.toUtf8();
+    QString out;
+    for (unsigned char c : utf) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            out += QLatin1Char(char(c));
+        else
+            out += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+QString unescapeText(const QString &s)
+{
+    QByteArray bytes;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('%') && i + 2 < s.size() + 0 && i + 2 <= s.size() - 1 + 0) {
+            bool ok = false;
+            int v = s.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                bytes.append(char(v));
+                i += 2;
+                continue;
+            }
+        }
+        bytes.append(s.mid(i, 1).toUtf8());
+    }
+    return QString::fromUtf8(bytes);
+}
+
+double parseIntText(const QString &text, const Value &radixV, Interpreter &in)
+{
+    QString s = text.trimmed();
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s[0] == QLatin1Char('-');
+        s = s.mid(1);
+    }
+    int radix = radixV.isUndefined() ? 0 : toInt32(in.toNumber(radixV));
+    if (radix == 0) {
+        if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            radix = 16;
+            s = s.mid(2);
+        } else if (s.size() > 1 && s[0] == QLatin1Char('0')) {
+            radix = 8;
+        } else {
+            radix = 10;
+        }
+    } else if (radix == 16 && s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        s = s.mid(2);
+    }
+    if (radix < 2 || radix > 36)
+        return kNaN;
+    double v = 0;
+    int digits = 0;
+    for (QChar c : s) {
+        int d = -1;
+        ushort u = c.unicode();
+        if (u >= '0' && u <= '9') d = u - '0';
+        else if (u >= 'a' && u <= 'z') d = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'Z') d = u - 'A' + 10;
+        if (d < 0 || d >= radix)
+            break;
+        v = v * radix + d;
+        ++digits;
+    }
+    if (!digits)
+        return kNaN;
+    return negative ? -v : v;
+}
+
+Clip *thisClip(Interpreter &in, Object *self) { return in.clipOfObject(self); }
+
+int timerFromArgs(Interpreter &in, const Args &a, bool repeat)
+{
+    Interpreter::Timer t;
+    size_t i = 0;
+    t.function = arg(a, 0);
+    if (t.function.isObject() && t.function.asObject()->kind() != Object::Kind::Function) {
+        t.method = in.toString(arg(a, 1));
+        i = 2;
+    } else {
+        i = 1;
+    }
+    if (t.function.isNullish())
+        return -1;
+    t.interval = std::max(0.0, in.toNumber(arg(a, i)));
+    if (std::isnan(t.interval))
+        t.interval = 0;
+    for (size_t k = i + 1; k < a.size(); ++k)
+        t.args.push_back(a[k]);
+    t.repeat = repeat;
+    t.next = in.host().timerMs() + std::max(t.interval, 1.0);
+    t.id = in.nextTimerId++;
+    in.timers[t.id] = t;
+    return t.id;
+}
+
+// ---------------------------------------------------------------- Date
+
+double dateValue(Object *self)
+{
+    if (self && self->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(self)->isDate)
+        return static_cast<BoxedObject *>(self)->primitive.asNumber();
+    return kNaN;
+}
+
+QDateTime dateOf(Object *self, bool utc)
+{
+    double ms = dateValue(self);
+    if (std::isnan(ms))
+        return {};
+    QDateTime t = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
+    return utc ? t : t.toLocalTime();
+}
+
+} // namespace
+
+void installBuiltinFunctions(Interpreter &in)
+{
+    auto &p = in.protos;
+    p.object = in.make<Object>(Object::Kind::Plain, nullptr);
+    p.function = in.make<Object>(Object::Kind::Plain, p.object);
+    in.m_global = in.make<Object>(Object::Kind::Plain, p.object);
+    p.array = in.make<ArrayObject>(p.object);
+    p.string = in.make<Object>(Object::Kind::Plain, p.object);
+    p.number = in.make<Object>(Object::Kind::Plain, p.object);
+    p.boolean = in.make<Object>(Object::Kind::Plain, p.object);
+    p.movieClip = in.make<Object>(Object::Kind::Plain, p.object);
+    p.button = in.make<Object>(Object::Kind::Plain, p.object);
+    p.textField = in.make<Object>(Object::Kind::Plain, p.object);
+    p.date = in.make<Object>(Object::Kind::Plain, p.object);
+    p.error = in.make<Object>(Object::Kind::Plain, p.object);
+    Object *g = in.global();
+
+    // ---- Object
+    klass(in, "Object", p.object,
+          [](Interpreter &in, Object *self, const Args &a) -> Value {
+              Object *o = a.empty() ? nullptr : in.toObject(a[0]);
+              if (o)
+                  return Value(o);
+              return self && self->kind() == Object::Kind::Plain ? Value(self) : Value(in.newObject());
+          });
+    method(in, p.object, "toString", [](Interpreter &, Object *self, const Args &) -> Value {
+        if (self && self->kind() == Object::Kind::Function)
+            return QStringLiteral("[type Function]");
+        return QStringLiteral("[object Object]");
+    });
+    method(in, p.object, "valueOf", [](Interpreter &, Object *self, const Args &) { return Value(self); });
+    method(in, p.object, "hasOwnProperty", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        return Value(self && self->findOwn(in.toString(arg(a, 0))) != nullptr);
+    });
+    method(in, p.object, "isPrototypeOf", [](Interpreter &, Object *self, const Args &a) -> Value {
+        Object *o = arg(a, 0).asObject();
+        for (int guard = 0; o && guard < 256; ++guard) {
+            o = o->proto;
+            if (o == self)
+                return Value(true);
+        }
+        return Value(false);
+    });
+    method(in, p.object, "addProperty", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString name = in.toString(arg(a, 0));
+        Object *getter = arg(a, 1).asObject();
+        Object *setter = arg(a, 2).asObject();
+        if (!self || name.isEmpty() || !getter || getter->kind() != Object::Kind::Function)
+            return Value(false);
+        Property &slot = self->ownSlot(name);
+        slot.value = Value();
+        slot.getter = getter;
+        slot.setter = setter && setter->kind() == Object::Kind::Function ? setter : nullptr;
+        return Value(true);
+    });
+    method(in, p.object, "registerClass", [](Interpreter &, Object *, const Args &) { return Value(false); });
+
+    // ---- Function
+    FunctionObject *functionCtor = klass(in, "Function", p.function,
+          [](Interpreter &, Object *self, const Args &) { return Value(self); });
+    (void)functionCtor;
+    method(in, p.function, "call", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Args rest(a.size() > 1 ? a.begin() + 1 : a.end(), a.end());
+        Object *thisObject = arg(a, 0).isNullish() ? nullptr : in.toObject(arg(a, 0));
+        return in.call(Value(self), thisObject, rest);
+    });
+    method(in, p.function, "apply", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Args rest;
+        if (ArrayObject *list = thisArray(arg(a, 1).asObject()))
+            rest = list->elements;
+        Object *thisObject = arg(a, 0).isNullish() ? nullptr : in.toObject(arg(a, 0));
+        return in.call(Value(self), thisObject, rest);
+    });
+
+    // ---- Array
+    auto makeArray = [](Interpreter &in, Object *, const Args &a) -> Value {
+        if (a.size() == 1 && a[0].isNumber()) {
+            double n = a[0].asNumber();
+            std::vector<Value> e;
+            if (n >= 0 && n < (1 << 22))
+                e.resize(static_cast<size_t>(n));
+            return Value(in.newArray(std::move(e)));
+        }
+        return Value(in.newArray(a));
+    };
+    FunctionObject *arrayCtor = klass(in, "Array", p.array, makeArray, makeArray);
+    arrayCtor->defineOwn(QStringLiteral("CASEINSENSITIVE"), 1, DontEnum);
+    arrayCtor->defineOwn(QStringLiteral("DESCENDING"), 2, DontEnum);
+    arrayCtor->defineOwn(QStringLiteral("UNIQUESORT"), 4, DontEnum);
+    arrayCtor->defineOwn(QStringLiteral("RETURNINDEXEDARRAY"), 8, DontEnum);
+    arrayCtor->defineOwn(QStringLiteral("NUMERIC"), 16, DontEnum);
+    method(in, p.array, "push", [](Interpreter &, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr)
+            return Value();
+        for (const Value &v : a)
+            if (arr->elements.size() < (1u << 22))
+                arr->elements.push_back(v);
+        return double(arr->elements.size());
+    });
+    method(in, p.array, "pop", [](Interpreter &, Object *self, const Args &) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr || arr->elements.empty())
+            return Value();
+        Value v = arr->elements.back();
+        arr->elements.pop_back();
+        return v;
+    });
+    method(in, p.array, "shift", [](Interpreter &, Object *self, const Args &) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr || arr->elements.empty())
+            return Value();
+        Value v = arr->elements.front();
+        arr->elements.erase(arr->elements.begin());
+        return v;
+    });
+    method(in, p.array, "unshift", [](Interpreter &, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr)
+            return Value();
+        arr->elements.insert(arr->elements.begin(), a.begin(), a.end());
+        return double(arr->elements.size());
+    });
+    auto join = [](Interpreter &in, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr)
+            return QString();
+        QString sep = arg(a, 0).isUndefined() ? QStringLiteral(",") : in.toString(a[0]);
+        return joinArray(in, arr, sep);
+    };
+    method(in, p.array, "join", join);
+    method(in, p.array, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
+        ArrayObject *arr = thisArray(self);
+        return arr ? Value(joinArray(in, arr, QStringLiteral(","))) : Value(QStringLiteral("[object Object]"));
+    });
+    method(in, p.array, "reverse", [](Interpreter &, Object *self, const Args &) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (arr)
+            std::reverse(arr->elements.begin(), arr->elements.end());
+        return Value(self);
+    });
+    method(in, p.array, "concat", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        std::vector<Value> e = arr ? arr->elements : std::vector<Value>();
+        for (const Value &v : a) {
+            if (ArrayObject *other = thisArray(v.asObject()))
+                e.insert(e.end(), other->elements.begin(), other->elements.end());
+            else
+                e.push_back(v);
+            if (e.size() > (1u << 22))
+                break;
+        }
+        return Value(in.newArray(std::move(e)));
+    });
+    method(in, p.array, "slice", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr)
+            return Value(in.newArray());
+        size_t n = arr->elements.size();
+        size_t from = relIndex(in, arg(a, 0), n, 0), to = relIndex(in, arg(a, 1), n, n);
+        std::vector<Value> e;
+        if (from < to)
+            e.assign(arr->elements.begin() + from, arr->elements.begin() + to);
+        return Value(in.newArray(std::move(e)));
+    });
+    method(in, p.array, "splice", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr || a.empty())
+            return Value();
+        size_t n = arr->elements.size();
+        size_t from = relIndex(in, a[0], n, 0);
+        size_t cnt = n - from;
+        if (a.size() > 1) {
+            double c = in.toNumber(a[1]);
+            cnt = std::isnan(c) || c < 0 ? 0 : static_cast<size_t>(std::min(c, double(n - from)));
+        }
+        std::vector<Value> removed(arr->elements.begin() + from, arr->elements.begin() + from + cnt);
+        arr->elements.erase(arr->elements.begin() + from, arr->elements.begin() + from + cnt);
+        if (a.size() > 2)
+            arr->elements.insert(arr->elements.begin() + from, a.begin() + 2, a.end());
+        return Value(in.newArray(std::move(removed)));
+    });
+    method(in, p.array, "sort", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        ArrayObject *arr = thisArray(self);
+        if (!arr)
+            return Value();
+        Value cmp;
+        int flags = 0;
+        if (!a.empty() && a[0].isObject() && a[0].asObject()->kind() == Object::Kind::Function) {
+            cmp = a[0];
+            flags = toInt32(in.toNumber(arg(a, 1)));
+        } else if (!a.empty()) {
+            flags = toInt32(in.toNumber(a[0]));
+        }
+        const bool descending = flags & 2, numeric = flags & 16, noCase = flags & 1;
+        std::vector<Value> v = arr->elements;
+        mergeSort(v, [&](const Value &x, const Value &y) {
+            bool less;
+            if (cmp.isObject()) {
+                less = in.toNumber(in.call(cmp, nullptr, {x, y})) < 0;
+                return less;
+            }
+            if (numeric) {
+                less = in.toNumber(x) < in.toNumber(y);
+            } else {
+                QString sx = in.toString(x), sy = in.toString(y);
+                if (x.isUndefined()) sx = QStringLiteral("undefined");
+                if (y.isUndefined()) sy = QStringLiteral("undefined");
+                less = noCase ? sx.compare(sy, Qt::CaseInsensitive) < 0 : sx < sy;
+                if (descending)
+                    less = noCase ? sy.compare(sx, Qt::CaseInsensitive) < 0 : sy < sx;
+                return less;
+            }
+            return descending ? in.toNumber(y) < in.toNumber(x) : less;
+        });
+        if (flags & 8) {
+            // Indices instead of a sorted array: not needed by simple movies; sort in place.
+        }
+        arr->elements = std::move(v);
+        return Value(self);
+    });
+
+    // ---- String
+    klass(in, "String", p.string,
+          [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? QString() : in.toString(a[0]); },
+          [](Interpreter &in, Object *, const Args &a) -> Value {
+              return Value(in.make<BoxedObject>(in.protos.string, Value(a.empty() ? QString() : in.toString(a[0]))));
+          });
+    in.global()->findOwn(QStringLiteral("String"))->value.asObject()->defineOwn(
+        QStringLiteral("fromCharCode"),
+        Value(in.newNative([](Interpreter &in, Object *, const Args &a) -> Value {
+            QString s;
+            for (const Value &v : a)
+                s += QChar(char16_t(toUint32(in.toNumber(v)) & 0xFFFF));
+            return s;
+        })),
+        DontEnum);
+    method(in, p.string, "toString", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self); });
+    method(in, p.string, "valueOf", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self); });
+    method(in, p.string, "charAt", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        double i = in.toNumber(arg(a, 0));
+        if (std::isnan(i) || i < 0 || i >= s.size())
+            return QString();
+        return QString(s[int(i)]);
+    });
+    method(in, p.string, "charCodeAt", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        double i = in.toNumber(arg(a, 0));
+        if (std::isnan(i) || i < 0 || i >= s.size())
+            return kNaN;
+        return double(s[int(i)].unicode());
+    });
+    method(in, p.string, "concat", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        for (const Value &v : a)
+            s += in.toString(v);
+        return s;
+    });
+    method(in, p.string, "indexOf", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        double from = a.size() > 1 ? in.toNumber(a[1]) : 0;
+        if (std::isnan(from) || from < 0)
+            from = 0;
+        if (from > s.size())
+            return -1;
+        return double(s.indexOf(in.toString(arg(a, 0)), int(from)));
+    });
+    method(in, p.string, "lastIndexOf", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        double from = a.size() > 1 ? in.toNumber(a[1]) : double(s.size());
+        if (std::isnan(from) || from > s.size())
+            from = s.size();
+        if (from < 0)
+            return -1;
+        return double(s.lastIndexOf(in.toString(arg(a, 0)), int(from)));
+    });
+    method(in, p.string, "slice", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        size_t from = relIndex(in, arg(a, 0), s.size(), 0), to = relIndex(in, arg(a, 1), s.size(), s.size());
+        return from < to ? s.mid(int(from), int(to - from)) : QString();
+    });
+    method(in, p.string, "substring", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        auto clampIndex = [&](const Value &v, double dflt) {
+            double n = v.isUndefined() ? dflt : in.toNumber(v);
+            if (std::isnan(n) || n < 0) n = 0;
+            return int(std::min(n, double(s.size())));
+        };
+        int from = clampIndex(arg(a, 0), 0), to = clampIndex(arg(a, 1), s.size());
+        if (from > to)
+            std::swap(from, to);
+        return s.mid(from, to - from);
+    });
+    method(in, p.string, "substr", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        size_t from = relIndex(in, arg(a, 0), s.size(), 0);
+        double len = arg(a, 1).isUndefined() ? double(s.size()) : in.toNumber(arg(a, 1));
+        if (std::isnan(len) || len <= 0)
+            return QString();
+        return s.mid(int(from), int(std::min(len, double(s.size()))));
+    });
+    method(in, p.string, "split", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        QString s = thisString(in, self);
+        std::vector<Value> parts;
+        if (arg(a, 0).isUndefined()) {
+            parts.push_back(s);
+        } else {
+            QString sep = in.toString(a[0]);
+            if (sep.isEmpty()) {
+                for (QChar c : s)
+                    parts.push_back(QString(c));
+            } else {
+                for (const QString &part : s.split(sep))
+                    parts.push_back(part);
+            }
+        }
+        if (a.size() > 1 && !a[1].isUndefined()) {
+            double limit = in.toNumber(a[1]);
+            if (!std::isnan(limit) && limit >= 0 && limit < parts.size())
+                parts.resize(static_cast<size_t>(limit));
+        }
+        return Value(in.newArray(std::move(parts)));
+    });
+    method(in, p.string, "toUpperCase", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self).toUpper(); });
+    method(in, p.string, "toLowerCase", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self).toLower(); });
+
+    // ---- Number, Boolean
+    FunctionObject *numberCtor = klass(in, "Number", p.number,
+          [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? 0.0 : in.toNumber(a[0]); },
+          [](Interpreter &in, Object *, const Args &a) -> Value {
+              return Value(in.make<BoxedObject>(in.protos.number, Value(a.empty() ? 0.0 : in.toNumber(a[0]))));
+          });
+    numberCtor->defineOwn(QStringLiteral("MAX_VALUE"), std::numeric_limits<double>::max(), DontEnum | ReadOnly);
+    numberCtor->defineOwn(QStringLiteral("MIN_VALUE"), std::numeric_limits<double>::denorm_min(), DontEnum | ReadOnly);
+    numberCtor->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum | ReadOnly);
+    numberCtor->defineOwn(QStringLiteral("POSITIVE_INFINITY"), std::numeric_limits<double>::infinity(), DontEnum | ReadOnly);
+    numberCtor->defineOwn(QStringLiteral("NEGATIVE_INFINITY"), -std::numeric_limits<double>::infinity(), DontEnum | ReadOnly);
+    auto boxedNumber = [](Interpreter &in, Object *self) {
+        if (self && self->kind() == Object::Kind::Boxed)
+            return in.toNumber(static_cast<BoxedObject *>(self)->primitive);
+        return kNaN;
+    };
+    method(in, p.number, "toString", [boxedNumber](Interpreter &in, Object *self, const Args &a) -> Value {
+        double n = boxedNumber(in, self);
+        int radix = arg(a, 0).isUndefined() ? 10 : toInt32(in.toNumber(a[0]));
+        return numberToRadixString(n, radix);
+    });
+    method(in, p.number, "valueOf", [boxedNumber](Interpreter &in, Object *self, const Args &) -> Value { return boxedNumber(in, self); });
+    klass(in, "Boolean", p.boolean,
+          [](Interpreter &in, Object *, const Args &a) -> Value { return Value(!a.empty() && in.toBool(a[0])); },
+          [](Interpreter &in, Object *, const Args &a) -> Value {
+              return Value(in.make<BoxedObject>(in.protos.boolean, Value(!a.empty() && in.toBool(a[0]))));
+          });
+    auto boxedBool = [](Object *self) {
+        return self && self->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(self)->primitive.isBool() &&
+               static_cast<BoxedObject *>(self)->primitive.asBool();
+    };
+    method(in, p.boolean, "toString", [boxedBool](Interpreter &, Object *self, const Args &) -> Value {
+        return boxedBool(self) ? QStringLiteral("true") : QStringLiteral("false");
+    });
+    method(in, p.boolean, "valueOf", [boxedBool](Interpreter &, Object *self, const Args &) -> Value { return Value(boxedBool(self)); });
+
+    // ---- Math
+    Object *math = in.newObject();
+    g->defineOwn(QStringLiteral("Math"), Value(math), DontEnum);
+    const std::pair<const char *, double> constants[] = {
+        {"E", M_E}, {"LN10", M_LN10}, {"LN2", M_LN2}, {"LOG10E", M_LOG10E}, {"LOG2E", M_LOG2E},
+        {"PI", M_PI}, {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2}};
+    for (const auto &[name, v] : constants)
+        math->defineOwn(QLatin1String(name), v, DontEnum | DontDelete | ReadOnly);
+    using Unary = double (*)(double);
+    const std::pair<const char *, Unary> unary[] = {
+        {"abs", [](double x) { return std::fabs(x); }}, {"acos", [](double x) { return std::acos(x); }},
+        {"asin", [](double x) { return std::asin(x); }}, {"atan", [](double x) { return std::atan(x); }},
+        {"ceil", [](double x) { return std::ceil(x); }}, {"cos", [](double x) { return std::cos(x); }},
+        {"exp", [](double x) { return std::exp(x); }}, {"floor", [](double x) { return std::floor(x); }},
+        {"log", [](double x) { return std::log(x); }}, {"round", [](double x) { return std::floor(x + 0.5); }},
+        {"sin", [](double x) { return std::sin(x); }}, {"sqrt", [](double x) { return std::sqrt(x); }},
+        {"tan", [](double x) { return std::tan(x); }}};
+    for (const auto &[name, f] : unary) {
+        Unary fn = f;
+        method(in, math, name, [fn](Interpreter &in, Object *, const Args &a) -> Value {
+            return a.empty() ? kNaN : fn(in.toNumber(a[0]));
+        });
+    }
+    method(in, math, "atan2", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return std::atan2(in.toNumber(arg(a, 0)), in.toNumber(arg(a, 1)));
+    });
+    method(in, math, "pow", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return std::pow(in.toNumber(arg(a, 0)), in.toNumber(arg(a, 1)));
+    });
+    method(in, math, "max", [](Interpreter &in, Object *, const Args &a) -> Value {
+        if (a.empty())
+            return -std::numeric_limits<double>::infinity();
+        double m = -std::numeric_limits<double>::infinity();
+        for (const Value &v : a) {
+            double n = in.toNumber(v);
+            if (std::isnan(n))
+                return kNaN;
+            m = std::max(m, n);
+        }
+        return m;
+    });
+    method(in, math, "min", [](Interpreter &in, Object *, const Args &a) -> Value {
+        if (a.empty())
+            return std::numeric_limits<double>::infinity();
+        double m = std::numeric_limits<double>::infinity();
+        for (const Value &v : a) {
+            double n = in.toNumber(v);
+            if (std::isnan(n))
+                return kNaN;
+            m = std::min(m, n);
+        }
+        return m;
+    });
+    method(in, math, "random", [](Interpreter &in, Object *, const Args &) -> Value { return in.host().random(); });
+
+    // ---- global functions
+    method(in, g, "parseInt", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return parseIntText(in.toString(arg(a, 0)), arg(a, 1), in);
+    });
+    method(in, g, "parseFloat", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return parseFloatPrefix(in.toString(arg(a, 0)));
+    });
+    method(in, g, "isNaN", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isnan(in.toNumber(arg(a, 0))))); });
+    method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isfinite(in.toNumber(arg(a, 0))))); });
+    method(in, g, "escape", [](Interpreter &in, Object *, const Args &a) -> Value { return escapeText(in.toString(arg(a, 0))); });
+    method(in, g, "unescape", [](Interpreter &in, Object *, const Args &a) -> Value { return unescapeText(in.toString(arg(a, 0))); });
+    method(in, g, "getTimer", [](Interpreter &in, Object *, const Args &) -> Value { return std::floor(in.host().timerMs()); });
+    method(in, g, "setInterval", [](Interpreter &in, Object *, const Args &a) -> Value {
+        int id = timerFromArgs(in, a, true);
+        return id < 0 ? Value() : Value(id);
+    });
+    method(in, g, "setTimeout", [](Interpreter &in, Object *, const Args &a) -> Value {
+        int id = timerFromArgs(in, a, false);
+        return id < 0 ? Value() : Value(id);
+    });
+    auto clearTimer = [](Interpreter &in, Object *, const Args &a) -> Value {
+        in.timers.erase(toInt32(in.toNumber(arg(a, 0))));
+        return Value();
+    };
+    method(in, g, "clearInterval", clearTimer);
+    method(in, g, "clearTimeout", clearTimer);
+    method(in, g, "ASSetPropFlags", [](Interpreter &in, Object *, const Args &a) -> Value {
+        Object *o = arg(a, 0).asObject();
+        if (!o)
+            return Value();
+        int set = toInt32(in.toNumber(arg(a, 2)));
+        int clear = toInt32(in.toNumber(arg(a, 3)));
+        QStringList names;
+        if (arg(a, 1).isNull()) {
+            for (const Property &p : o->properties())
+                names << p.name;
+        } else if (ArrayObject *list = thisArray(arg(a, 1).asObject())) {
+            for (const Value &v : list->elements)
+                names << in.toString(v);
+        } else {
+            names = in.toString(arg(a, 1)).split(QLatin1Char(','));
+        }
+        for (const QString &n : names)
+            if (Property *p = o->findOwn(n))
+                p->flags = uint8_t((p->flags & ~clear) | (set & 7));
+        return Value();
+    });
+
+    // ---- MovieClip
+    klass(in, "MovieClip", p.movieClip, [](Interpreter &, Object *, const Args &) { return Value(); });
+    klass(in, "Button", p.button, [](Interpreter &, Object *, const Args &) { return Value(); });
+    klass(in, "TextField", p.textField, [](Interpreter &, Object *, const Args &) { return Value(); });
+    auto gotoFn = [](bool play) {
+        return [play](Interpreter &in, Object *self, const Args &a) -> Value {
+            Clip *c = thisClip(in, self);
+            if (!c || a.empty())
+                return Value();
+            if (a[0].isString()) {
+                double n = stringToNumber(a[0].asString(), std::max(in.swfVersion(), 5));
+                if (std::isnan(n))
+                    c->gotoLabel(a[0].asString(), play);
+                else
+                    c->gotoFrame(int(n), play);
+            } else {
+                double n = in.toNumber(a[0]);
+                if (std::isfinite(n))
+                    c->gotoFrame(int(std::clamp(n, -1e9, 1e9)), play);
+            }
+            return Value();
+        };
+    };
+    method(in, p.movieClip, "gotoAndPlay", gotoFn(true));
+    method(in, p.movieClip, "gotoAndStop", gotoFn(false));
+    method(in, p.movieClip, "play", [](Interpreter &in, Object *self, const Args &) -> Value {
+        if (Clip *c = thisClip(in, self)) c->play();
+        return Value();
+    });
+    method(in, p.movieClip, "stop", [](Interpreter &in, Object *self, const Args &) -> Value {
+        if (Clip *c = thisClip(in, self)) c->stop();
+        return Value();
+    });
+    method(in, p.movieClip, "nextFrame", [](Interpreter &in, Object *self, const Args &) -> Value {
+        if (Clip *c = thisClip(in, self)) c->nextFrame();
+        return Value();
+    });
+    method(in, p.movieClip, "prevFrame", [](Interpreter &in, Object *self, const Args &) -> Value {
+        if (Clip *c = thisClip(in, self)) c->prevFrame();
+        return Value();
+    });
+    method(in, p.movieClip, "getDepth", [](Interpreter &in, Object *self, const Args &) -> Value {
+        Clip *c = thisClip(in, self);
+        return c ? Value(c->depth()) : Value();
+    });
+    method(in, p.movieClip, "removeMovieClip", [](Interpreter &in, Object *self, const Args &) -> Value {
+        if (Clip *c = thisClip(in, self)) c->removeFromParent();
+        return Value();
+    });
+    method(in, p.movieClip, "duplicateMovieClip", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = thisClip(in, self);
+        if (!c)
+            return Value();
+        Clip *copy = c->duplicate(in.toString(arg(a, 0)), toInt32(in.toNumber(arg(a, 1))));
+        if (copy)
+            if (Object *init = arg(a, 2).asObject())
+                for (const QString &k : in.enumerableKeys(init))
+                    in.setMember(in.objectFor(copy), k, in.getMember(Value(init), k));
+        return copy ? Value(in.objectFor(copy)) : Value();
+    });
+    method(in, p.movieClip, "createEmptyMovieClip", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = thisClip(in, self);
+        Clip *child = c ? c->createEmptyChild(in.toString(arg(a, 0)), toInt32(in.toNumber(arg(a, 1)))) : nullptr;
+        return child ? Value(in.objectFor(child)) : Value();
+    });
+    method(in, p.movieClip, "attachMovie", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = thisClip(in, self);
+        Clip *child = c ? c->attachChild(in.toString(arg(a, 0)), in.toString(arg(a, 1)),
+                                         toInt32(in.toNumber(arg(a, 2))))
+                        : nullptr;
+        if (child)
+            if (Object *init = arg(a, 3).asObject())
+                for (const QString &k : in.enumerableKeys(init))
+                    in.setMember(in.objectFor(child), k, in.getMember(Value(init), k));
+        return child ? Value(in.objectFor(child)) : Value();
+    });
+    method(in, p.movieClip, "swapDepths", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = thisClip(in, self);
+        if (!c)
+            return Value();
+        if (Clip *other = in.clipOf(arg(a, 0)))
+            c->swapDepths(other);
+        else if (!arg(a, 0).isObject())
+            c->swapDepths(toInt32(in.toNumber(arg(a, 0))));
+        return Value();
+    });
+    method(in, p.movieClip, "startDrag", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        if (Clip *c = thisClip(in, self)) in.host().startDrag(c, !a.empty() && in.toBool(a[0]));
+        return Value();
+    });
+    method(in, p.movieClip, "stopDrag", [](Interpreter &in, Object *, const Args &) -> Value {
+        in.host().stopDrag();
+        return Value();
+    });
+    // Everything is loaded at once, so preloader loops see a complete movie.
+    auto loaded = [](Interpreter &in, Object *self, const Args &) -> Value {
+        return thisClip(in, self) ? Value(1.0) : Value();
+    };
+    method(in, p.movieClip, "getBytesLoaded", loaded);
+    method(in, p.movieClip, "getBytesTotal", loaded);
+    method(in, p.movieClip, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
+        Clip *c = thisClip(in, self);
+        return c ? in.clipPath(c) : QString();
+    });
+
+    // ---- Date
+    FunctionObject *dateCtor = klass(in, "Date", p.date,
+        [](Interpreter &in, Object *, const Args &) -> Value {
+            return QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM d HH:mm:ss 'GMT'tt yyyy"));
+            (void)in;
+        },
+        [](Interpreter &in, Object *, const Args &a) -> Value {
+            auto *d = in.make<BoxedObject>(in.protos.date, Value(0.0));
+            d->isDate = true;
+            double ms;
+            if (a.empty()) {
+                ms = double(QDateTime::currentMSecsSinceEpoch());
+            } else if (a.size() == 1) {
+                ms = in.toNumber(a[0]);
+            } else {
+                double f[7] = {0, 0, 1, 0, 0, 0, 0};
+                for (size_t i = 0; i < 7 && i < a.size(); ++i)
+                    f[i] = in.toNumber(a[i]);
+                bool finite = true;
+                for (double x : f)
+                    finite = finite && std::isfinite(x);
+                if (!finite) {
+                    ms = kNaN;
+                } else {
+                    int year = int(f[0]);
+                    if (year >= 0 && year < 100)
+                        year += 1900;
+                    QDate date(year, 1, 1);
+                    date = date.addMonths(int(f[1])).addDays(qint64(f[2]) - 1);
+                    QDateTime t(date, QTime(0, 0), Qt::LocalTime);
+                    t = t.addMSecs(qint64(f[3] * 3600000 + f[4] * 60000 + f[5] * 1000 + f[6]));
+                    ms = double(t.toMSecsSinceEpoch());
+                }
+            }
+            d->primitive = Value(ms);
+            return Value(d);
+        });
+    (void)dateCtor;
+    struct DatePart { const char *name; bool utc; int part; };
+    const DatePart parts[] = {
+        {"getFullYear", false, 0}, {"getMonth", false, 1}, {"getDate", false, 2}, {"getDay", false, 3},
+        {"getHours", false, 4}, {"getMinutes", false, 5}, {"getSeconds", false, 6}, {"getMilliseconds", false, 7},
+        {"getUTCFullYear", true, 0}, {"getUTCMonth", true, 1}, {"getUTCDate", true, 2}, {"getUTCDay", true, 3},
+        {"getUTCHours", true, 4}, {"getUTCMinutes", true, 5}, {"getUTCSeconds", true, 6}, {"getUTCMilliseconds", true, 7},
+        {"getYear", false, 8}};
+    for (const DatePart &dp : parts) {
+        const bool utc = dp.utc;
+        const int part = dp.part;
+        method(in, p.date, dp.name, [utc, part](Interpreter &, Object *self, const Args &) -> Value {
+            QDateTime t = dateOf(self, utc);
+            if (!t.isValid())
+                return kNaN;
+            switch (part) {
+            case 0: return t.date().year();
+            case 1: return t.date().month() - 1;
+            case 2: return t.date().day();
+            case 3: return t.date().dayOfWeek() % 7;
+            case 4: return t.time().hour();
+            case 5: return t.time().minute();
+            case 6: return t.time().second();
+            case 7: return t.time().msec();
+            default: return t.date().year() - 1900;
+            }
+        });
+    }
+    method(in, p.date, "getTime", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
+    method(in, p.date, "valueOf", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
+    method(in, p.date, "getTimezoneOffset", [](Interpreter &, Object *self, const Args &) -> Value {
+        QDateTime t = dateOf(self, false);
+        return t.isValid() ? Value(-t.offsetFromUtc() / 60) : Value(kNaN);
+    });
+    method(in, p.date, "setTime", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        if (self && self->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(self)->isDate)
+            static_cast<BoxedObject *>(self)->primitive = Value(in.toNumber(arg(a, 0)));
+        return dateValue(self);
+    });
+    method(in, p.date, "toString", [](Interpreter &, Object *self, const Args &) -> Value {
+        QDateTime t = dateOf(self, false);
+        if (!t.isValid())
+            return QStringLiteral("Invalid Date");
+        int off = t.offsetFromUtc() / 60;
+        QString zone = QStringLiteral("GMT%1%2%3")
+                           .arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                           .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
+                           .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
+        static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        return QStringLiteral("%1 %2 %3 %4 %5 %6")
+            .arg(QLatin1String(days[t.date().dayOfWeek() % 7]), QLatin1String(months[t.date().month() - 1]))
+            .arg(t.date().day())
+            .arg(t.time().toString(QStringLiteral("HH:mm:ss")), zone)
+            .arg(t.date().year());
+    });
+
+    // ---- Error
+    klass(in, "Error", p.error, [](Interpreter &in, Object *self, const Args &a) -> Value {
+        if (self && !a.empty())
+            in.setMember(self, QStringLiteral("message"), a[0]);
+        return Value();
+    });
+    p.error->defineOwn(QStringLiteral("message"), QStringLiteral("Error"), DontEnum);
+    p.error->defineOwn(QStringLiteral("name"), QStringLiteral("Error"), DontEnum);
+    method(in, p.error, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
+        return in.toString(in.getMember(Value(self), QStringLiteral("message")));
+    });
+
+    g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
+    g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);
+}
+
+} // namespace flash::avm1

@@ -1,0 +1,116 @@
+// The boundary between the ActionScript 1/2 interpreter and the player that
+// hosts it. The timeline implements Clip (one per movie clip, button or text
+// field on the display list) and Host (one per player); the interpreter owns
+// every script object and reaches the display list only through these two.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace flash::avm1 {
+
+class Interpreter;
+class ClipObject;
+class Value;
+
+// Property numbers as the bytecode uses them (GetProperty/SetProperty).
+enum class ClipProperty : int {
+    X = 0, Y = 1, XScale = 2, YScale = 3, CurrentFrame = 4, TotalFrames = 5, Alpha = 6,
+    Visible = 7, Width = 8, Height = 9, Rotation = 10, Target = 11, FramesLoaded = 12,
+    Name = 13, DropTarget = 14, Url = 15, HighQuality = 16, FocusRect = 17,
+    SoundBufTime = 18, Quality = 19, XMouse = 20, YMouse = 21,
+};
+
+enum class ClipKind { MovieClip, Button, TextField };
+
+// A display object as scripts see it. Units as scripts use them: _x/_y/_width/
+// _height in pixels, scales and _alpha in percent, _rotation in degrees
+// (-180..180), _visible 0/1. Frames are 1-based.
+class Clip {
+public:
+    Clip() = default;
+    Clip(const Clip &) = delete;
+    Clip &operator=(const Clip &) = delete;
+    // Detaches the script object, so references kept by scripts go stale
+    // (they then re-resolve by target path) instead of dangling.
+    virtual ~Clip();
+
+    virtual ClipKind kind() const { return ClipKind::MovieClip; }
+    virtual QString name() const = 0; // instance name; "" for unnamed
+    virtual void setName(const QString &name) = 0;
+    virtual Clip *parent() const = 0;       // nullptr for a level's root
+    virtual int level() const { return 0; } // only asked of a parentless clip
+    // A named child; caseSensitive is false for SWF 6 and older.
+    virtual Clip *childByName(const QString &name, bool caseSensitive) const = 0;
+    virtual std::vector<Clip *> children() const = 0; // in depth order
+    // Depths as scripts see them: the placed depth minus 16384, so timeline
+    // objects have negative depths and script-made ones (depth >= 0) do not.
+    virtual int depth() const { return 0; }
+
+    // Numeric properties: X..Rotation, FramesLoaded, XMouse, YMouse. The text ones
+    // (_target, _name, _url, _droptarget) and the global ones (_quality,
+    // _highquality, _focusrect, _soundbuftime) the interpreter answers itself.
+    virtual double property(ClipProperty p) const = 0;
+    virtual void setProperty(ClipProperty p, double value) = 0; // read-only ones ignored
+
+    // Timeline control; a clip without frames ignores these.
+    virtual void gotoFrame(int frame, bool play) = 0;                 // clamps out-of-range
+    virtual bool gotoLabel(const QString &label, bool play) = 0;      // false: no such label
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual void nextFrame() = 0;
+    virtual void prevFrame() = 0;
+    virtual bool isPlaying() const = 0;
+
+    // Display-list edits scripts may make; the defaults refuse.
+    virtual Clip *duplicate(const QString &newName, int depth) { (void)newName; (void)depth; return nullptr; }
+    virtual bool removeFromParent() { return false; } // only script-made clips (depth >= 0) go
+    virtual bool swapDepths(int depth) { (void)depth; return false; }
+    virtual bool swapDepths(Clip *other) { (void)other; return false; }
+    virtual Clip *createEmptyChild(const QString &name, int depth) { (void)name; (void)depth; return nullptr; }
+    virtual Clip *attachChild(const QString &exportName, const QString &name, int depth)
+    { (void)exportName; (void)name; (void)depth; return nullptr; }
+
+    // Scripts of one frame (1-based), for the Call action; labels name frames too.
+    virtual std::vector<QByteArray> frameActions(int frame) const { (void)frame; return {}; }
+    virtual int frameOfLabel(const QString &label) const { (void)label; return 0; }
+
+    // Text fields: the shown text (plain).
+    virtual QString text() const { return {}; }
+    virtual void setText(const QString &text) { (void)text; }
+
+    // Filled in by the interpreter; the host leaves it alone.
+    ClipObject *scriptObject() const { return m_object; }
+
+private:
+    friend class Interpreter;
+    friend class ClipObject;
+    ClipObject *m_object = nullptr;
+};
+
+// What the player offers the interpreter as a whole.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual int swfVersion() const = 0;
+    virtual Clip *level(int n) = 0; // _levelN; nullptr when not loaded. level(0) is the root.
+    virtual void trace(const QString &line) = 0;
+    // GetURL/GetURL2 and the fscommand form ("FSCommand:..." urls): recorded, never
+    // opened. method: 0 none, 1 GET, 2 POST. A target of "_levelN" asks to load a movie.
+    virtual void getUrl(const QString &url, const QString &target, int method) = 0;
+    virtual double timerMs() const = 0; // getTimer(): ms since the movie started
+    virtual QString movieUrl() const { return {}; } // _url
+    virtual void stopSounds() {}
+    virtual void toggleQuality() {}
+    virtual void startDrag(Clip *clip, bool lockCenter) { (void)clip; (void)lockCenter; }
+    virtual void stopDrag() {}
+    // 0 <= result < 1. Hosts wanting reproducible runs override it.
+    virtual double random();
+    // The clip under the mouse as it was dropped ("" if none), for _droptarget.
+    virtual QString dropTarget(Clip *dragged) { (void)dragged; return {}; }
+};
+
+} // namespace flash::avm1

@@ -1,0 +1,2142 @@
+#include "Avm1Interpreter.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace flash::avm1 {
+
+namespace {
+
+constexpr int kMaxCallDepth = 256;   // the reference player's recursion limit
+constexpr int kMaxNesting = 600;     // any C++ recursion (with/try blocks, conversions)
+constexpr size_t kMaxStack = 1 << 20;
+constexpr size_t kMaxArrayLength = 1 << 22;
+constexpr int kMaxStringLength = 1 << 24;
+constexpr int kDepthOffset = 16384;
+
+// Thrown by the Throw action; caught by Try blocks.
+struct ScriptThrow {
+    Value value;
+};
+// Ends every running script: action budget spent, recursion overflow, halted.
+struct AbortRun {};
+
+const char *const kPropertyNames[] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
+    "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse",
+};
+constexpr int kPropertyCount = sizeof(kPropertyNames) / sizeof(kPropertyNames[0]);
+
+int propertyIndex(const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('_')))
+        return -1;
+    for (int i = 0; i < kPropertyCount; ++i)
+        if (name.compare(QLatin1String(kPropertyNames[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool arrayIndex(const QString &name, size_t *index)
+{
+    if (name.isEmpty() || name.size() > 10)
+        return false;
+    if (name.size() > 1 && name[0] == QLatin1Char('0'))
+        return false;
+    uint64_t v = 0;
+    for (QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v >= 0x7fffffff)
+        return false;
+    *index = static_cast<size_t>(v);
+    return true;
+}
+
+bool levelNumber(const QString &name, int *level)
+{
+    if (!name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) || name.size() == 6)
+        return false;
+    bool ok = false;
+    int n = name.mid(6).toInt(&ok);
+    if (!ok || n < 0)
+        return false;
+    *level = n;
+    return true;
+}
+
+// Bounded reader over one action's payload.
+struct Reader {
+    const uint8_t *data;
+    int pos, end;
+    bool ok = true;
+    uint8_t u8()
+    {
+        if (pos + 1 > end) { ok = false; return 0; }
+        return data[pos++];
+    }
+    uint16_t u16()
+    {
+        if (pos + 2 > end) { ok = false; return 0; }
+        uint16_t v = uint16_t(data[pos] | (data[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    uint32_t u32()
+    {
+        if (pos + 4 > end) { ok = false; return 0; }
+        uint32_t v = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 |
+                     uint32_t(data[pos + 2]) << 16 | uint32_t(data[pos + 3]) << 24;
+        pos += 4;
+        return v;
+    }
+    QByteArray cstr()
+    {
+        int start = pos;
+        while (pos < end && data[pos] != 0)
+            ++pos;
+        if (pos >= end) {
+            ok = false;
+            return QByteArray(reinterpret_cast<const char *>(data + start), pos - start);
+        }
+        QByteArray s(reinterpret_cast<const char *>(data + start), pos - start);
+        ++pos;
+        return s;
+    }
+};
+
+QString capString(QString s)
+{
+    if (s.size() > kMaxStringLength)
+        s.truncate(kMaxStringLength);
+    return s;
+}
+
+} // namespace
+
+struct Interpreter::Activation {
+    QByteArray code; // keeps the bytes alive while they run
+    const uint8_t *data = nullptr;
+    int size = 0;
+    std::shared_ptr<const std::vector<QString>> constants;
+    std::vector<Value> registers;
+    ScopePtr scope;
+    Object *thisObject = nullptr;
+    Object *locals = nullptr; // functions only
+    Clip *base = nullptr;
+    Clip *target = nullptr; // nullptr after a failed SetTarget
+    bool targetValid = true;
+    Value returnValue;
+    size_t stackBase = 0;
+    QString text(const QByteArray &bytes, int version) const
+    {
+        return version >= 6 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+};
+
+// ---------------------------------------------------------------- set-up
+
+Interpreter::Interpreter(Host &host) : m_host(host)
+{
+    m_version = host.swfVersion();
+    installBuiltins();
+}
+
+Interpreter::~Interpreter()
+{
+    for (Object *o : m_heap) {
+        if (o->kind() == Object::Kind::Clip) {
+            auto *c = static_cast<ClipObject *>(o);
+            if (c->clip && c->clip->m_object == c)
+                c->clip->m_object = nullptr;
+            c->clip = nullptr;
+        }
+        delete o;
+    }
+}
+
+void Interpreter::installBuiltins() { installBuiltinFunctions(*this); }
+
+Object *Interpreter::newObject()
+{
+    return make<Object>(Object::Kind::Plain, protos.object);
+}
+
+ArrayObject *Interpreter::newArray(std::vector<Value> elements)
+{
+    auto *a = make<ArrayObject>(protos.array);
+    a->elements = std::move(elements);
+    return a;
+}
+
+FunctionObject *Interpreter::newNative(const NativeFunction &fn, int length)
+{
+    (void)length;
+    auto *f = make<FunctionObject>(protos.function);
+    f->native = fn;
+    return f;
+}
+
+ClipObject *Interpreter::objectFor(Clip *clip)
+{
+    if (!clip)
+        return nullptr;
+    if (clip->m_object)
+        return clip->m_object;
+    Object *proto = protos.movieClip;
+    if (clip->kind() == ClipKind::Button)
+        proto = protos.button;
+    else if (clip->kind() == ClipKind::TextField)
+        proto = protos.textField;
+    auto *o = make<ClipObject>(proto, clip);
+    o->path = clipPath(clip);
+    return o;
+}
+
+Clip *Interpreter::clipOfObject(Object *o)
+{
+    if (!o || o->kind() != Object::Kind::Clip)
+        return nullptr;
+    auto *c = static_cast<ClipObject *>(o);
+    if (c->clip)
+        return c->clip;
+    // A removed clip: a new clip at the same path stands in for it.
+    if (c->path.isEmpty())
+        return nullptr;
+    return resolveTarget(m_host.level(0), c->path);
+}
+
+Clip *Interpreter::clipOf(const Value &v) { return clipOfObject(v.asObject()); }
+
+// ---------------------------------------------------------------- paths
+
+Clip *Interpreter::rootOf(Clip *clip) const
+{
+    if (!clip)
+        return nullptr;
+    int guard = 0;
+    while (clip->parent() && guard++ < 10000)
+        clip = clip->parent();
+    return clip;
+}
+
+QString Interpreter::clipPath(Clip *clip) const
+{
+    QStringList parts;
+    int guard = 0;
+    Clip *c = clip;
+    while (c && c->parent() && guard++ < 10000) {
+        parts.prepend(c->name());
+        c = c->parent();
+    }
+    QString s = QStringLiteral("_level") + QString::number(c ? c->level() : 0);
+    for (const QString &p : parts)
+        s += QLatin1Char('.') + p;
+    return s;
+}
+
+QString Interpreter::clipSlashPath(Clip *clip) const
+{
+    QStringList parts;
+    int guard = 0;
+    Clip *c = clip;
+    while (c && c->parent() && guard++ < 10000) {
+        parts.prepend(c->name());
+        c = c->parent();
+    }
+    int level = c ? c->level() : 0;
+    QString s = level == 0 ? QString() : QStringLiteral("_level") + QString::number(level);
+    if (parts.isEmpty())
+        return level == 0 ? QStringLiteral("/") : s;
+    for (const QString &p : parts)
+        s += QLatin1Char('/') + p;
+    return s;
+}
+
+Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
+{
+    if (path.isEmpty())
+        return base;
+    Clip *cur = base;
+    int i = 0;
+    const int n = path.size();
+    if (path[0] == QLatin1Char('/')) {
+        cur = rootOf(base);
+        i = 1;
+    }
+    bool first = true;
+    while (i < n && cur) {
+        if (path[i] == QLatin1Char('/') || path[i] == QLatin1Char('.') ) {
+            if (path.mid(i, 2) == QLatin1String("..")) {
+                cur = cur->parent();
+                i += 2;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (path.mid(i, 2) == QLatin1String("..") &&
+            (i + 2 == n || path[i + 2] == QLatin1Char('/'))) {
+            cur = cur->parent();
+            i += 2;
+            continue;
+        }
+        int j = i;
+        while (j < n && path[j] != QLatin1Char('/') && path[j] != QLatin1Char('.') &&
+               path[j] != QLatin1Char(':'))
+            ++j;
+        const QString seg = path.mid(i, j - i);
+        i = j;
+        if (j < n && path[j] == QLatin1Char(':'))
+            i = n; // a trailing ":var" names a variable, not a clip
+        int level = 0;
+        if (seg.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
+            cur = rootOf(cur);
+        } else if (seg.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
+            cur = cur->parent();
+        } else if (seg.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0) {
+            // stays
+        } else if (levelNumber(seg, &level)) {
+            cur = m_host.level(level);
+        } else {
+            Clip *child = cur->childByName(seg, caseSensitive());
+            if (!child) {
+                // A variable holding a clip reference also leads on.
+                ClipObject *o = objectFor(cur);
+                const Property *p = o ? o->findOwn(seg) : nullptr;
+                child = p ? clipOf(p->value) : nullptr;
+            }
+            if (!child && first && m_host.level(0) != nullptr && seg == QLatin1String("_global"))
+                child = nullptr;
+            cur = child;
+        }
+        first = false;
+    }
+    return cur;
+}
+
+// ---------------------------------------------------------------- conversions
+
+Value Interpreter::fromBool(bool b) const { return m_version >= 5 ? Value(b) : Value(b ? 1 : 0); }
+
+bool Interpreter::toBool(const Value &v) const
+{
+    switch (v.type()) {
+    case Value::Undefined:
+    case Value::Null:
+        return false;
+    case Value::Bool:
+        return v.asBool();
+    case Value::Number:
+        return v.asNumber() != 0 && !std::isnan(v.asNumber());
+    case Value::String:
+        if (m_version >= 7)
+            return !v.asString().isEmpty();
+        {
+            double n = stringToNumber(v.asString(), m_version);
+            return n != 0 && !std::isnan(n);
+        }
+    case Value::ObjectRef:
+        return true;
+    }
+    return false;
+}
+
+Value Interpreter::toPrimitive(const Value &v, bool preferString)
+{
+    Object *o = v.asObject();
+    if (!o)
+        return v;
+    if (o->kind() == Object::Kind::Clip) {
+        Clip *c = clipOfObject(o);
+        return c ? Value(clipPath(c)) : Value(QString());
+    }
+    if (o->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(o)->isDate)
+        preferString = true;
+    if (m_nesting > kMaxNesting)
+        return Value();
+    ++m_nesting;
+    struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
+    const char *order[2] = {"valueOf", "toString"};
+    if (preferString)
+        std::swap(order[0], order[1]);
+    for (const char *name : order) {
+        Value fn = getMember(v, QLatin1String(name));
+        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Function) {
+            Value r = call(fn, o, {});
+            if (!r.isObject())
+                return r;
+        }
+    }
+    return o->kind() == Object::Kind::Function ? Value(QStringLiteral("[type Function]"))
+                                               : Value(QStringLiteral("[type Object]"));
+}
+
+double Interpreter::toNumber(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Undefined:
+    case Value::Null:
+        return m_version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    case Value::Bool:
+        return v.asBool() ? 1 : 0;
+    case Value::Number:
+        return v.asNumber();
+    case Value::String:
+        return stringToNumber(v.asString(), m_version);
+    case Value::ObjectRef: {
+        Value p = toPrimitive(v, false);
+        if (p.isObject())
+            return std::numeric_limits<double>::quiet_NaN();
+        if (p.isUndefined() || p.isNull())
+            return std::numeric_limits<double>::quiet_NaN();
+        return toNumber(p);
+    }
+    }
+    return 0;
+}
+
+QString Interpreter::toString(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Undefined:
+        return m_version >= 7 ? QStringLiteral("undefined") : QString();
+    case Value::Null:
+        return QStringLiteral("null");
+    case Value::Bool:
+        return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::Number:
+        return numberToString(v.asNumber());
+    case Value::String:
+        return v.asString();
+    case Value::ObjectRef: {
+        Value p = toPrimitive(v, true);
+        if (p.isObject())
+            return QStringLiteral("[type Object]");
+        if (p.isUndefined())
+            return m_version >= 7 ? QStringLiteral("undefined") : QString();
+        return toString(p);
+    }
+    }
+    return {};
+}
+
+QString Interpreter::toDisplayString(const Value &v)
+{
+    // trace() prints undefined by name in every version.
+    return v.isUndefined() ? QStringLiteral("undefined") : toString(v);
+}
+
+Object *Interpreter::toObject(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Undefined:
+    case Value::Null:
+        return nullptr;
+    case Value::Bool:
+        return make<BoxedObject>(protos.boolean, v);
+    case Value::Number:
+        return make<BoxedObject>(protos.number, v);
+    case Value::String:
+        return make<BoxedObject>(protos.string, v);
+    case Value::ObjectRef:
+        return v.asObject();
+    }
+    return nullptr;
+}
+
+QString Interpreter::typeOf(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Undefined: return QStringLiteral("undefined");
+    case Value::Null: return QStringLiteral("null");
+    case Value::Bool: return QStringLiteral("boolean");
+    case Value::Number: return QStringLiteral("number");
+    case Value::String: return QStringLiteral("string");
+    case Value::ObjectRef: {
+        Object *o = v.asObject();
+        if (o->kind() == Object::Kind::Function)
+            return QStringLiteral("function");
+        if (o->kind() == Object::Kind::Clip) {
+            Clip *c = clipOfObject(o);
+            if (c && c->kind() == ClipKind::TextField)
+                return QStringLiteral("object");
+            return QStringLiteral("movieclip");
+        }
+        return QStringLiteral("object");
+    }
+    }
+    return {};
+}
+
+bool Interpreter::strictEquals(const Value &a, const Value &b) const
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Value::Undefined:
+    case Value::Null:
+        return true;
+    case Value::Bool:
+        return a.asBool() == b.asBool();
+    case Value::Number:
+        return a.asNumber() == b.asNumber();
+    case Value::String:
+        return a.asString() == b.asString();
+    case Value::ObjectRef:
+        return a.asObject() == b.asObject();
+    }
+    return false;
+}
+
+bool Interpreter::looseEquals(const Value &a, const Value &b)
+{
+    if (a.type() == b.type())
+        return strictEquals(a, b);
+    if (a.isNullish() && b.isNullish())
+        return true;
+    if (a.isNullish() || b.isNullish())
+        return false;
+    if (a.isNumber() && b.isString())
+        return a.asNumber() == toNumber(b);
+    if (a.isString() && b.isNumber())
+        return toNumber(a) == b.asNumber();
+    if (a.isBool())
+        return looseEquals(Value(a.asBool() ? 1.0 : 0.0), b);
+    if (b.isBool())
+        return looseEquals(a, Value(b.asBool() ? 1.0 : 0.0));
+    if (a.isObject() && !b.isObject()) {
+        Value p = toPrimitive(a, false);
+        return !p.isObject() && looseEquals(p, b);
+    }
+    if (b.isObject() && !a.isObject()) {
+        Value p = toPrimitive(b, false);
+        return !p.isObject() && looseEquals(a, p);
+    }
+    return false;
+}
+
+bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult)
+{
+    Value pa = toPrimitive(a, false), pb = toPrimitive(b, false);
+    *undefinedResult = false;
+    if (pa.isString() && pb.isString())
+        return pa.asString() < pb.asString();
+    double x = toNumber(pa), y = toNumber(pb);
+    if (std::isnan(x) || std::isnan(y)) {
+        *undefinedResult = true;
+        return false;
+    }
+    return x < y;
+}
+
+// ---------------------------------------------------------------- members
+
+bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
+{
+    int level = 0;
+    if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
+        *out = objectFor(rootOf(clip));
+        return true;
+    }
+    if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
+        Clip *p = clip->parent();
+        *out = p ? Value(objectFor(p)) : Value();
+        return true;
+    }
+    if (m_version >= 6 && name == QLatin1String("_global")) {
+        *out = m_global;
+        return true;
+    }
+    if (levelNumber(name, &level)) {
+        Clip *l = m_host.level(level);
+        *out = l ? Value(objectFor(l)) : Value();
+        return l != nullptr;
+    }
+    if (Clip *child = clip->childByName(name, caseSensitive())) {
+        *out = objectFor(child);
+        return true;
+    }
+    int index = propertyIndex(name);
+    if (index >= 0) {
+        *out = clipProperty(clip, index);
+        return true;
+    }
+    if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
+        *out = clip->text();
+        return true;
+    }
+    return false;
+}
+
+bool Interpreter::setClipMember(Clip *clip, const QString &name, const Value &v)
+{
+    int index = propertyIndex(name);
+    if (index >= 0) {
+        setClipProperty(clip, index, v);
+        return true;
+    }
+    if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
+        clip->setText(toString(v));
+        return true;
+    }
+    return false;
+}
+
+Value Interpreter::clipProperty(Clip *clip, int index)
+{
+    switch (static_cast<ClipProperty>(index)) {
+    case ClipProperty::Target: return clipSlashPath(clip);
+    case ClipProperty::Name: return clip->name();
+    case ClipProperty::DropTarget: return m_host.dropTarget(clip);
+    case ClipProperty::Url: return m_host.movieUrl();
+    case ClipProperty::HighQuality: return quality == QLatin1String("LOW") ? 0 : (quality == QLatin1String("BEST") ? 2 : 1);
+    case ClipProperty::FocusRect: return focusRect;
+    case ClipProperty::SoundBufTime: return soundBufTime;
+    case ClipProperty::Quality: return quality;
+    case ClipProperty::Visible:
+        return m_version >= 5 ? Value(clip->property(ClipProperty::Visible) != 0)
+                              : Value(clip->property(ClipProperty::Visible) != 0 ? 1 : 0);
+    default:
+        return clip->property(static_cast<ClipProperty>(index));
+    }
+}
+
+void Interpreter::setClipProperty(Clip *clip, int index, const Value &v)
+{
+    switch (static_cast<ClipProperty>(index)) {
+    case ClipProperty::Name: {
+        clip->setName(toString(v));
+        if (ClipObject *o = clip->m_object)
+            o->path = clipPath(clip);
+        return;
+    }
+    case ClipProperty::Quality:
+        quality = toString(v).toUpper();
+        return;
+    case ClipProperty::HighQuality: {
+        int q = toInt32(toNumber(v));
+        quality = q <= 0 ? QStringLiteral("LOW") : (q >= 2 ? QStringLiteral("BEST") : QStringLiteral("HIGH"));
+        return;
+    }
+    case ClipProperty::FocusRect: focusRect = toNumber(v); return;
+    case ClipProperty::SoundBufTime: soundBufTime = toNumber(v); return;
+    case ClipProperty::Visible:
+        clip->setProperty(ClipProperty::Visible, toBool(v) ? 1 : 0);
+        return;
+    case ClipProperty::CurrentFrame: case ClipProperty::TotalFrames:
+    case ClipProperty::Target: case ClipProperty::FramesLoaded: case ClipProperty::DropTarget:
+    case ClipProperty::Url: case ClipProperty::XMouse: case ClipProperty::YMouse:
+        return;
+    default: {
+        double n = toNumber(v);
+        if (std::isnan(n))
+            return; // the player leaves the property as it was
+        clip->setProperty(static_cast<ClipProperty>(index), n);
+    }
+    }
+}
+
+Value Interpreter::getMember(const Value &object, const QString &name)
+{
+    Object *o = object.asObject();
+    if (!o) {
+        switch (object.type()) {
+        case Value::String:
+            if (name == QLatin1String("length"))
+                return static_cast<double>(object.asString().size());
+            o = protos.string;
+            break;
+        case Value::Number: o = protos.number; break;
+        case Value::Bool: o = protos.boolean; break;
+        default: return Value();
+        }
+        for (int guard = 0; o && guard < 256; o = o->proto, ++guard)
+            if (const Property *p = o->findOwn(name))
+                return p->value;
+        return Value();
+    }
+    if (name == QLatin1String("__proto__"))
+        return o->proto ? Value(o->proto) : Value();
+    switch (o->kind()) {
+    case Object::Kind::Array: {
+        auto *a = static_cast<ArrayObject *>(o);
+        size_t i = 0;
+        if (name == QLatin1String("length"))
+            return static_cast<double>(a->elements.size());
+        if (arrayIndex(name, &i)) {
+            if (i < a->elements.size())
+                return a->elements[i];
+        }
+        break;
+    }
+    case Object::Kind::Clip: {
+        if (const Property *p = o->findOwn(name)) {
+            if (p->getter)
+                return call(p->getter, o, {});
+            return p->value;
+        }
+        if (Clip *c = clipOfObject(o)) {
+            Value v;
+            if (clipMember(c, name, &v))
+                return v;
+        }
+        break;
+    }
+    case Object::Kind::Boxed:
+        if (name == QLatin1String("length") && static_cast<BoxedObject *>(o)->primitive.isString())
+            return static_cast<double>(static_cast<BoxedObject *>(o)->primitive.asString().size());
+        break;
+    default:
+        break;
+    }
+    Object *thisObject = o;
+    if (o->kind() == Object::Kind::Super)
+        thisObject = static_cast<SuperObject *>(o)->thisObject;
+    int guard = 0;
+    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard) {
+        if (const Property *p = cur->findOwn(name)) {
+            if (p->getter)
+                return call(p->getter, thisObject, {});
+            return p->value;
+        }
+    }
+    return Value();
+}
+
+bool Interpreter::hasProperty(Object *o, const QString &name)
+{
+    if (!o)
+        return false;
+    if (o->kind() == Object::Kind::Clip) {
+        if (o->findOwn(name))
+            return true;
+        if (Clip *c = clipOfObject(o)) {
+            Value v;
+            if (clipMember(c, name, &v))
+                return true;
+        }
+    }
+    if (o->kind() == Object::Kind::Array) {
+        size_t i = 0;
+        if (name == QLatin1String("length"))
+            return true;
+        if (arrayIndex(name, &i) && i < static_cast<ArrayObject *>(o)->elements.size())
+            return true;
+    }
+    int guard = 0;
+    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard)
+        if (cur->findOwn(name))
+            return true;
+    return false;
+}
+
+void Interpreter::setMember(Object *o, const QString &name, const Value &value)
+{
+    if (!o)
+        return;
+    if (name == QLatin1String("__proto__")) {
+        o->proto = value.asObject();
+        return;
+    }
+    switch (o->kind()) {
+    case Object::Kind::Array: {
+        auto *a = static_cast<ArrayObject *>(o);
+        size_t i = 0;
+        if (name == QLatin1String("length")) {
+            double n = toNumber(value);
+            if (std::isfinite(n) && n >= 0)
+                a->elements.resize(std::min<size_t>(static_cast<size_t>(n), kMaxArrayLength));
+            return;
+        }
+        if (arrayIndex(name, &i) && i < kMaxArrayLength) {
+            if (i >= a->elements.size())
+                a->elements.resize(i + 1);
+            a->elements[i] = value;
+            return;
+        }
+        break;
+    }
+    case Object::Kind::Clip:
+        if (!o->findOwn(name)) {
+            if (Clip *c = clipOfObject(o))
+                if (setClipMember(c, name, value))
+                    return;
+        }
+        break;
+    default:
+        break;
+    }
+    int guard = 0;
+    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard) {
+        if (Property *p = cur->findOwn(name)) {
+            if (p->setter) {
+                call(p->setter, o, {value});
+                return;
+            }
+            if (p->getter && cur == o)
+                return; // a read-only addProperty
+            break;
+        }
+    }
+    o->setOwn(name, value);
+}
+
+bool Interpreter::deleteMember(Object *o, const QString &name)
+{
+    if (!o)
+        return false;
+    if (o->kind() == Object::Kind::Array) {
+        size_t i = 0;
+        auto *a = static_cast<ArrayObject *>(o);
+        if (arrayIndex(name, &i) && i < a->elements.size()) {
+            a->elements[i] = Value();
+            return true;
+        }
+    }
+    return o->removeOwn(name);
+}
+
+std::vector<QString> Interpreter::enumerableKeys(Object *o)
+{
+    std::vector<QString> keys;
+    QSet<QString> seen;
+    auto add = [&](const QString &k) {
+        QString norm = caseSensitive() ? k : k.toLower();
+        if (!seen.contains(norm)) {
+            seen.insert(norm);
+            keys.push_back(k);
+        }
+    };
+    if (o->kind() == Object::Kind::Array) {
+        auto *a = static_cast<ArrayObject *>(o);
+        for (size_t i = 0; i < a->elements.size(); ++i)
+            add(QString::number(i));
+    }
+    if (o->kind() == Object::Kind::Clip) {
+        if (Clip *c = clipOfObject(o))
+            for (Clip *child : c->children())
+                if (!child->name().isEmpty())
+                    add(child->name());
+    }
+    int guard = 0;
+    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard)
+        for (const Property &p : cur->properties())
+            if (!(p.flags & DontEnum))
+                add(p.name);
+            else
+                seen.insert(caseSensitive() ? p.name : p.name.toLower());
+    return keys;
+}
+
+bool Interpreter::isInstanceOf(Object *o, Object *constructor)
+{
+    if (!o || !constructor)
+        return false;
+    Object *proto = getMember(Value(constructor), QStringLiteral("prototype")).asObject();
+    if (!proto)
+        return false;
+    std::vector<Object *> work;
+    int guard = 0;
+    for (Object *cur = o->proto; cur && guard < 256; cur = cur->proto, ++guard) {
+        if (cur == proto)
+            return true;
+        for (Object *iface : cur->interfaces)
+            work.push_back(iface);
+    }
+    // Interfaces, and the interfaces they extend.
+    while (!work.empty() && guard++ < 4096) {
+        Object *i = work.back();
+        work.pop_back();
+        if (i == proto)
+            return true;
+        for (Object *j : i->interfaces)
+            work.push_back(j);
+        if (i->proto && i->proto != protos.object)
+            work.push_back(i->proto);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- calls
+
+Value Interpreter::call(const Value &function, Object *thisObject, const std::vector<Value> &args)
+{
+    Object *f = function.asObject();
+    if (!f || f->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(f);
+    if (fn->code)
+        return callScript(fn, thisObject, args, nullptr);
+    if (fn->native) {
+        if (m_nesting > kMaxNesting)
+            throw AbortRun{};
+        ++m_nesting;
+        struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
+        return fn->native(*this, thisObject, args);
+    }
+    return Value();
+}
+
+Value Interpreter::construct(const Value &constructor, const std::vector<Value> &args)
+{
+    Object *f = constructor.asObject();
+    if (!f || f->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(f);
+    if (fn->constructor)
+        return fn->constructor(*this, nullptr, args);
+    Object *obj = newObject();
+    Object *proto = getMember(constructor, QStringLiteral("prototype")).asObject();
+    obj->proto = proto ? proto : protos.object;
+    obj->defineOwn(m_version >= 6 ? QStringLiteral("__constructor__") : QStringLiteral("constructor"),
+                   constructor, DontEnum);
+    Value r;
+    if (fn->code)
+        r = callScript(fn, obj, args, proto);
+    else if (fn->native)
+        r = fn->native(*this, obj, args);
+    return r.isObject() && !fn->code ? r : Value(obj);
+}
+
+Value Interpreter::callMethodOf(const Value &object, const QString &name, const std::vector<Value> &args)
+{
+    Object *o = object.asObject();
+    Object *home = nullptr;
+    Value fn;
+    Object *thisObject = o;
+    if (o && o->kind() == Object::Kind::Super) {
+        auto *s = static_cast<SuperObject *>(o);
+        thisObject = s->thisObject;
+        int guard = 0;
+        for (Object *cur = s->proto; cur && guard < 256; cur = cur->proto, ++guard)
+            if (const Property *p = cur->findOwn(name)) {
+                fn = p->getter ? call(p->getter, thisObject, {}) : p->value;
+                home = cur;
+                break;
+            }
+    } else {
+        fn = getMember(object, name);
+        if (!o)
+            thisObject = toObject(object);
+        int guard = 0;
+        for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard)
+            if (cur->findOwn(name)) {
+                home = cur;
+                break;
+            }
+    }
+    Object *f = fn.asObject();
+    if (!f || f->kind() != Object::Kind::Function)
+        return Value();
+    auto *func = static_cast<FunctionObject *>(f);
+    if (func->code)
+        return callScript(func, thisObject, args, home);
+    return call(fn, thisObject, args);
+}
+
+Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
+                              Object *home)
+{
+    if (m_halted)
+        throw AbortRun{};
+    if (m_depth >= kMaxCallDepth) {
+        // The reference player disables scripts for the rest of the movie here.
+        m_halted = true;
+        throw AbortRun{};
+    }
+    if (m_nesting > kMaxNesting)
+        throw AbortRun{};
+    const FunctionCode &code = *fn->code;
+    Activation act;
+    act.code = code.code;
+    act.data = reinterpret_cast<const uint8_t *>(act.code.constData());
+    act.size = static_cast<int>(act.code.size());
+    act.constants = code.constants;
+    act.thisObject = thisObject;
+    Clip *base = clipOfObject(fn->definingClip);
+    if (!base)
+        base = clipOfObject(thisObject);
+    if (!base)
+        base = m_host.level(0);
+    act.base = act.target = base;
+    act.locals = make<Object>(Object::Kind::Plain, nullptr);
+    auto local = std::make_shared<Scope>();
+    local->kind = Scope::Local;
+    local->object = act.locals;
+    local->parent = fn->scope;
+    act.scope = local;
+    act.stackBase = m_stack.size();
+
+    ArrayObject *arguments = newArray(args);
+    arguments->defineOwn(QStringLiteral("callee"), Value(fn), DontEnum);
+    Object *superObject = nullptr;
+    if (home || thisObject) {
+        Object *h = home ? home : (thisObject ? thisObject->proto : nullptr);
+        Object *superCtor = nullptr;
+        if (h)
+            if (const Property *p = h->findOwn(QStringLiteral("__constructor__")))
+                superCtor = p->value.asObject();
+        superObject = make<SuperObject>(thisObject, h ? h->proto : nullptr, superCtor);
+    }
+
+    if (code.version == 2) {
+        act.registers.resize(std::max<int>(code.registerCount, 1));
+        int reg = 1;
+        auto preload = [&](uint16_t flag, const Value &v) {
+            if ((code.flags & flag) && reg < static_cast<int>(act.registers.size()))
+                act.registers[reg++] = v;
+        };
+        preload(0x0001, thisObject ? Value(thisObject) : Value());
+        preload(0x0004, Value(arguments));
+        preload(0x0010, superObject ? Value(superObject) : Value());
+        preload(0x0040, Value(objectFor(rootOf(base))));
+        preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
+        preload(0x0100, Value(m_global));
+        if (!(code.flags & 0x0008) && !(code.flags & 0x0004))
+            act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
+        if (!(code.flags & 0x0020) && !(code.flags & 0x0010) && superObject)
+            act.locals->setOwn(QStringLiteral("super"), Value(superObject));
+    } else {
+        act.registers.resize(4);
+        act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
+        if (superObject)
+            act.locals->setOwn(QStringLiteral("super"), Value(superObject));
+    }
+    for (size_t i = 0; i < code.params.size(); ++i) {
+        Value v = i < args.size() ? args[i] : Value();
+        const auto &p = code.params[i];
+        if (code.version == 2 && p.reg != 0 && p.reg < act.registers.size())
+            act.registers[p.reg] = v;
+        else
+            act.locals->setOwn(p.name, v);
+    }
+
+    ++m_depth;
+    ++m_nesting;
+    m_activations.push_back(&act);
+    struct Guard {
+        Interpreter &in;
+        ~Guard() { --in.m_depth; --in.m_nesting; in.m_activations.pop_back(); }
+    } guard{*this};
+    Result r = execute(act, code.start, code.end);
+    if (m_stack.size() > act.stackBase)
+        m_stack.resize(act.stackBase);
+    return r.flow == Flow::Return ? act.returnValue : Value();
+}
+
+// ---------------------------------------------------------------- stack
+
+Value Interpreter::pop()
+{
+    size_t floor = m_activations.empty() ? 0 : m_activations.back()->stackBase;
+    if (m_stack.size() <= floor)
+        return Value();
+    Value v = std::move(m_stack.back());
+    m_stack.pop_back();
+    return v;
+}
+
+void Interpreter::push(const Value &v)
+{
+    if (m_stack.size() >= kMaxStack)
+        throw AbortRun{};
+    m_stack.push_back(v);
+}
+
+void Interpreter::checkBudget()
+{
+    if (++m_actions > m_actionLimit || m_halted)
+        throw AbortRun{};
+}
+
+// ---------------------------------------------------------------- variables
+
+Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found)
+{
+    *found = true;
+    if (name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+        return act.thisObject ? Value(act.thisObject) : Value();
+    for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
+        if (s->kind == Scope::Target && !act.targetValid)
+            continue;
+        if (hasProperty(s->object, name))
+            return getMember(Value(s->object), name);
+    }
+    int level = 0;
+    Clip *from = act.target ? act.target : act.base;
+    if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
+        return objectFor(rootOf(from));
+    if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
+        return from && from->parent() ? Value(objectFor(from->parent())) : Value();
+    if (m_version >= 6 && name == QLatin1String("_global"))
+        return m_global;
+    if (levelNumber(name, &level)) {
+        Clip *l = m_host.level(level);
+        return l ? Value(objectFor(l)) : Value();
+    }
+    *found = false;
+    return Value();
+}
+
+Value Interpreter::resolveDotPath(Activation &act, const QString &path, bool *found)
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    Value cur = lookupScope(act, parts[0], found);
+    for (int i = 1; i < parts.size() && *found; ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        if (!cur.isObject()) {
+            *found = false;
+            return Value();
+        }
+        cur = getMember(cur, parts[i]);
+    }
+    return cur;
+}
+
+bool Interpreter::resolvePathVariable(Activation &act, const QString &path, Object **owner, QString *name)
+{
+    int colon = path.lastIndexOf(QLatin1Char(':'));
+    Clip *from = act.target ? act.target : act.base;
+    if (colon >= 0) {
+        Clip *c = resolveTarget(from, path.left(colon));
+        *owner = c ? objectFor(c) : nullptr;
+        *name = path.mid(colon + 1);
+        return *owner != nullptr;
+    }
+    int dot = path.lastIndexOf(QLatin1Char('.'));
+    int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (dot > 0 && dot > slash && !path.contains(QLatin1String(".."))) {
+        bool found = false;
+        Value o = resolveDotPath(act, path.left(dot), &found);
+        *owner = o.asObject();
+        *name = path.mid(dot + 1);
+        return *owner != nullptr;
+    }
+    if (slash >= 0) {
+        Clip *c = resolveTarget(from, slash == 0 ? QStringLiteral("/") : path.left(slash));
+        *owner = c ? objectFor(c) : nullptr;
+        *name = path.mid(slash + 1);
+        return *owner != nullptr;
+    }
+    return false;
+}
+
+Value Interpreter::getVariableIn(Activation &act, const QString &name)
+{
+    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char('.'))) {
+        Clip *from = act.target ? act.target : act.base;
+        if (!name.contains(QLatin1Char(':')) && name.contains(QLatin1Char('/'))) {
+            // "/a/b" names a clip.
+            if (Clip *c = resolveTarget(from, name))
+                return objectFor(c);
+        }
+        if (!name.contains(QLatin1Char(':')) && !name.contains(QLatin1Char('/'))) {
+            bool found = false;
+            Value v = resolveDotPath(act, name, &found);
+            if (found)
+                return v;
+            if (Clip *c = resolveTarget(from, name))
+                return objectFor(c);
+            return Value();
+        }
+        Object *owner = nullptr;
+        QString var;
+        if (resolvePathVariable(act, name, &owner, &var))
+            return getMember(Value(owner), var);
+        return Value();
+    }
+    bool found = false;
+    return lookupScope(act, name, &found);
+}
+
+void Interpreter::setVariableIn(Activation &act, const QString &name, const Value &value)
+{
+    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char('.'))) {
+        Object *owner = nullptr;
+        QString var;
+        if (resolvePathVariable(act, name, &owner, &var))
+            setMember(owner, var, value);
+        return;
+    }
+    for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
+        if (s->kind == Scope::Target) {
+            if (act.targetValid)
+                setMember(s->object, name, value);
+            return;
+        }
+        if (s->kind == Scope::Global)
+            break;
+        if (hasProperty(s->object, name)) {
+            setMember(s->object, name, value);
+            return;
+        }
+    }
+    if (act.targetValid && act.target)
+        setMember(objectFor(act.target), name, value);
+}
+
+Value Interpreter::getVariable(Clip *scope, const QString &path)
+{
+    Activation act;
+    act.base = act.target = scope ? scope : m_host.level(0);
+    auto g = std::make_shared<Scope>();
+    g->kind = Scope::Global;
+    g->object = m_global;
+    auto t = std::make_shared<Scope>();
+    t->kind = Scope::Target;
+    t->object = objectFor(act.target);
+    t->parent = g;
+    act.scope = t;
+    act.thisObject = t->object;
+    try {
+        return getVariableIn(act, path);
+    } catch (...) {
+        return Value();
+    }
+}
+
+void Interpreter::setVariable(Clip *scope, const QString &path, const Value &value)
+{
+    Activation act;
+    act.base = act.target = scope ? scope : m_host.level(0);
+    auto g = std::make_shared<Scope>();
+    g->kind = Scope::Global;
+    g->object = m_global;
+    auto t = std::make_shared<Scope>();
+    t->kind = Scope::Target;
+    t->object = objectFor(act.target);
+    t->parent = g;
+    act.scope = t;
+    try {
+        setVariableIn(act, path, value);
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------- targets, frames
+
+Clip *Interpreter::targetFor(Activation &act, const Value &target)
+{
+    Clip *from = act.target ? act.target : act.base;
+    if (target.isObject())
+        return clipOf(target);
+    QString path = toString(target);
+    if (path.isEmpty())
+        return act.targetValid ? act.target : nullptr;
+    return resolveTarget(from, path);
+}
+
+static ScopePtr withTarget(const ScopePtr &s, Object *target)
+{
+    if (!s)
+        return nullptr;
+    auto copy = std::make_shared<Scope>(*s);
+    if (s->kind == Scope::Target) {
+        copy->object = target;
+        return copy;
+    }
+    copy->parent = withTarget(s->parent, target);
+    return copy;
+}
+
+void Interpreter::gotoFrame2(Activation &act, const Value &frame, bool play, int bias)
+{
+    Clip *clip = act.targetValid ? act.target : nullptr;
+    if (frame.isString()) {
+        QString s = frame.asString();
+        int colon = s.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            clip = resolveTarget(act.target ? act.target : act.base, s.left(colon));
+            s = s.mid(colon + 1);
+        }
+        if (!clip)
+            return;
+        double n = stringToNumber(s, std::max(m_version, 5));
+        if (!std::isnan(n)) {
+            clip->gotoFrame(static_cast<int>(n) + bias, play);
+        } else {
+            clip->gotoLabel(s, play);
+        }
+        return;
+    }
+    if (!clip)
+        return;
+    double n = toNumber(frame);
+    if (std::isnan(n) || std::isinf(n))
+        return;
+    clip->gotoFrame(static_cast<int>(std::clamp(n, -1e9, 1e9)) + bias, play);
+}
+
+// ---------------------------------------------------------------- running
+
+void Interpreter::run(const QByteArray &code, Clip *clip)
+{
+    if (!clip || m_halted)
+        return;
+    runBlock(code, clip, objectFor(clip));
+}
+
+void Interpreter::runBlock(const QByteArray &code, Clip *clip, Object *thisObject)
+{
+    const bool outermost = m_activations.empty() && m_nesting == 0;
+    if (outermost)
+        m_actions = 0;
+    if (m_nesting > kMaxNesting)
+        return;
+    Activation act;
+    act.code = code;
+    act.data = reinterpret_cast<const uint8_t *>(act.code.constData());
+    act.size = static_cast<int>(act.code.size());
+    act.constants = std::make_shared<std::vector<QString>>();
+    act.registers.resize(4);
+    act.base = act.target = clip;
+    act.thisObject = thisObject;
+    auto g = std::make_shared<Scope>();
+    g->kind = Scope::Global;
+    g->object = m_global;
+    auto t = std::make_shared<Scope>();
+    t->kind = Scope::Target;
+    t->object = objectFor(clip);
+    t->parent = g;
+    act.scope = t;
+    act.stackBase = 0;
+    if (!m_activations.empty())
+        act.stackBase = m_stack.size(); // a nested block (Call) keeps its caller's values
+    ++m_nesting;
+    m_activations.push_back(&act);
+    try {
+        execute(act, 0, act.size);
+    } catch (const ScriptThrow &) {
+        // An uncaught throw ends the block.
+    } catch (const AbortRun &) {
+        if (!outermost) {
+            m_activations.pop_back();
+            --m_nesting;
+            throw;
+        }
+    }
+    m_activations.pop_back();
+    --m_nesting;
+    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
+        collectGarbage();
+}
+
+bool Interpreter::hasMethod(Clip *clip, const QString &name)
+{
+    if (!clip)
+        return false;
+    Value fn = getMember(Value(objectFor(clip)), name);
+    return fn.asObject() && fn.asObject()->kind() == Object::Kind::Function;
+}
+
+bool Interpreter::callMethod(Clip *clip, const QString &name, const std::vector<Value> &args)
+{
+    if (!clip || m_halted)
+        return false;
+    Object *o = objectFor(clip);
+    Value fn = getMember(Value(o), name);
+    if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
+        return false;
+    const bool outermost = m_activations.empty() && m_nesting == 0;
+    if (outermost)
+        m_actions = 0;
+    try {
+        callMethodOf(Value(o), name, args);
+    } catch (const ScriptThrow &) {
+    } catch (const AbortRun &) {
+        if (!outermost)
+            throw;
+    }
+    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
+        collectGarbage();
+    return true;
+}
+
+void Interpreter::runTimers()
+{
+    if (m_halted || timers.empty())
+        return;
+    const double now = m_host.timerMs();
+    std::vector<int> due;
+    for (auto &[id, t] : timers)
+        if (t.next <= now)
+            due.push_back(id);
+    for (int id : due) {
+        auto it = timers.find(id);
+        if (it == timers.end())
+            continue;
+        Timer t = it->second;
+        if (t.repeat)
+            it->second.next = now + std::max(t.interval, 1.0);
+        else
+            timers.erase(it);
+        m_actions = 0;
+        try {
+            if (t.method.isEmpty())
+                call(t.function, t.thisObject, t.args);
+            else
+                callMethodOf(t.function, t.method, t.args);
+        } catch (const ScriptThrow &) {
+        } catch (const AbortRun &) {
+        }
+    }
+    if (m_heap.size() > m_heapAtLastGc * 2 + 4096)
+        collectGarbage();
+}
+
+void Interpreter::collectGarbage()
+{
+    if (!m_activations.empty() || m_nesting != 0)
+        return;
+    std::vector<Object *> work;
+    work.push_back(m_global);
+    for (Object *p : {protos.object, protos.function, protos.array, protos.string, protos.number,
+                      protos.boolean, protos.movieClip, protos.button, protos.textField,
+                      protos.date, protos.error})
+        if (p)
+            work.push_back(p);
+    for (Object *o : m_heap)
+        if (o->kind() == Object::Kind::Clip && static_cast<ClipObject *>(o)->clip)
+            work.push_back(o);
+    for (const Value &v : m_stack)
+        if (Object *o = v.asObject())
+            work.push_back(o);
+    for (auto &[id, t] : timers) {
+        if (Object *o = t.function.asObject())
+            work.push_back(o);
+        if (t.thisObject)
+            work.push_back(t.thisObject);
+        for (const Value &v : t.args)
+            if (Object *o = v.asObject())
+                work.push_back(o);
+    }
+    while (!work.empty()) {
+        Object *o = work.back();
+        work.pop_back();
+        if (o->marked)
+            continue;
+        o->marked = true;
+        o->markChildren(work);
+    }
+    std::vector<Object *> live;
+    live.reserve(m_heap.size());
+    for (Object *o : m_heap) {
+        if (o->marked) {
+            o->marked = false;
+            live.push_back(o);
+        } else {
+            delete o;
+        }
+    }
+    m_heap.swap(live);
+    m_heapAtLastGc = m_heap.size();
+}
+
+// ---------------------------------------------------------------- the action loop
+
+Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
+{
+    const uint8_t *d = act.data;
+    end = std::min(end, act.size);
+    int pc = start;
+    auto branch = [&](int target) -> std::optional<Result> {
+        if (target == end)
+            return Result{Flow::Normal, end};
+        if (target < start || target > end)
+            return Result{Flow::Jump, target};
+        pc = target;
+        return std::nullopt;
+    };
+    // Reads an argument count and keeps it within what the stack holds.
+    auto count = [&]() -> size_t {
+        double n = toNumber(pop());
+        if (!(n > 0))
+            return 0;
+        size_t avail = m_stack.size();
+        return static_cast<size_t>(std::min<double>(n, static_cast<double>(avail)));
+    };
+    auto popArgs = [&](size_t n) {
+        std::vector<Value> args;
+        args.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            args.push_back(pop());
+        return args;
+    };
+    auto str = [&](const QByteArray &b) { return act.text(b, m_version); };
+    auto targetClip = [&]() -> Clip * { return act.targetValid ? act.target : nullptr; };
+
+    while (pc < end) {
+        checkBudget();
+        const uint8_t op = d[pc];
+        int len = 0;
+        int payload = pc + 1;
+        if (op >= 0x80) {
+            if (pc + 3 > act.size)
+                return {Flow::Abort, pc};
+            len = d[pc + 1] | (d[pc + 2] << 8);
+            payload = pc + 3;
+            if (payload + len > act.size)
+                return {Flow::Abort, pc};
+        }
+        int next = payload + len;
+        Reader r{d, payload, payload + len};
+        if (op == 0x00)
+            return {Flow::Normal, end};
+
+        switch (op) {
+        // ---- timeline
+        case 0x04: if (Clip *c = targetClip()) c->nextFrame(); break;
+        case 0x05: if (Clip *c = targetClip()) c->prevFrame(); break;
+        case 0x06: if (Clip *c = targetClip()) c->play(); break;
+        case 0x07: if (Clip *c = targetClip()) c->stop(); break;
+        case 0x08: m_host.toggleQuality(); break;
+        case 0x09: m_host.stopSounds(); break;
+        case 0x81: { // GotoFrame
+            int frame = r.u16();
+            if (Clip *c = targetClip())
+                c->gotoFrame(frame + 1, false);
+            break;
+        }
+        case 0x8C: { // GoToLabel
+            QString label = str(r.cstr());
+            if (Clip *c = targetClip())
+                c->gotoLabel(label, false);
+            break;
+        }
+        case 0x9F: { // GotoFrame2
+            uint8_t flags = r.u8();
+            int bias = (flags & 0x02) ? r.u16() : 0;
+            gotoFrame2(act, pop(), flags & 0x01, bias);
+            break;
+        }
+        case 0x8A: // WaitForFrame: every frame counts as loaded
+            break;
+        case 0x8D:
+            pop();
+            break;
+        case 0x8B: // SetTarget
+        case 0x20: { // SetTarget2
+            Clip *c = nullptr;
+            bool reset = false;
+            if (op == 0x8B) {
+                QString path = str(r.cstr());
+                reset = path.isEmpty();
+                c = reset ? act.base : resolveTarget(act.base, path);
+            } else {
+                Value v = pop();
+                if (v.isObject()) {
+                    c = clipOf(v);
+                } else {
+                    QString path = toString(v);
+                    reset = path.isEmpty();
+                    c = reset ? act.base : resolveTarget(act.base, path);
+                }
+            }
+            act.target = c;
+            act.targetValid = c != nullptr;
+            act.scope = withTarget(act.scope, c ? static_cast<Object *>(objectFor(c)) : newObject());
+            break;
+        }
+        case 0x9E: { // Call: run another frame's scripts on the target
+            Value frame = pop();
+            Clip *c = targetClip();
+            QString s = toString(frame);
+            int colon = s.lastIndexOf(QLatin1Char(':'));
+            if (colon >= 0) {
+                c = resolveTarget(act.target ? act.target : act.base, s.left(colon));
+                s = s.mid(colon + 1);
+            }
+            if (!c)
+                break;
+            double n = stringToNumber(s, std::max(m_version, 5));
+            int f = std::isnan(n) ? c->frameOfLabel(s) : static_cast<int>(n);
+            if (f <= 0)
+                break;
+            for (const QByteArray &block : c->frameActions(f))
+                runBlock(block, c, objectFor(c));
+            break;
+        }
+
+        // ---- arithmetic
+        case 0x0A: { // Add (SWF 4)
+            double b = toNumber(pop()), a = toNumber(pop());
+            push(a + b);
+            break;
+        }
+        case 0x0B: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
+        case 0x0C: { double b = toNumber(pop()), a = toNumber(pop()); push(a * b); break; }
+        case 0x0D: {
+            double b = toNumber(pop()), a = toNumber(pop());
+            if (b == 0 && m_version < 5)
+                push(QStringLiteral("#ERROR#"));
+            else
+                push(a / b);
+            break;
+        }
+        case 0x3F: { double b = toNumber(pop()), a = toNumber(pop()); push(std::fmod(a, b)); break; }
+        case 0x50: push(toNumber(pop()) + 1); break;
+        case 0x51: push(toNumber(pop()) - 1); break;
+        case 0x47: { // Add2
+            Value b = toPrimitive(pop()), a = toPrimitive(pop());
+            if (a.isString() || b.isString())
+                push(capString(toString(a) + toString(b)));
+            else
+                push(toNumber(a) + toNumber(b));
+            break;
+        }
+        case 0x60: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a & b)); break; }
+        case 0x61: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a | b)); break; }
+        case 0x62: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a ^ b)); break; }
+        case 0x63: {
+            uint32_t b = toUint32(toNumber(pop())) & 31;
+            int32_t a = toInt32(toNumber(pop()));
+            push(double(int32_t(uint32_t(a) << b)));
+            break;
+        }
+        case 0x64: {
+            uint32_t b = toUint32(toNumber(pop())) & 31;
+            int32_t a = toInt32(toNumber(pop()));
+            push(double(a >> b));
+            break;
+        }
+        case 0x65: {
+            uint32_t b = toUint32(toNumber(pop())) & 31;
+            uint32_t a = toUint32(toNumber(pop()));
+            push(double(a >> b));
+            break;
+        }
+
+        // ---- comparison and logic
+        case 0x0E: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
+        case 0x0F: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a < b)); break; }
+        case 0x10: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
+        case 0x11: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
+        case 0x12: push(fromBool(!toBool(pop()))); break;
+        case 0x48: // Less2
+        case 0x67: { // Greater
+            Value b = pop(), a = pop();
+            bool undef = false;
+            bool res = op == 0x48 ? lessThan(a, b, &undef) : lessThan(b, a, &undef);
+            push(undef ? Value() : Value(res));
+            break;
+        }
+        case 0x49: { Value b = pop(), a = pop(); push(fromBool(looseEquals(a, b))); break; }
+        case 0x66: { Value b = pop(), a = pop(); push(Value(strictEquals(a, b))); break; }
+        case 0x13: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a == b)); break; }
+        case 0x29: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a < b)); break; }
+        case 0x68: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a > b)); break; }
+
+        // ---- strings
+        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(capString(a + b)); break; }
+        case 0x14:
+        case 0x31: push(double(toString(pop()).size())); break;
+        case 0x15:
+        case 0x35: { // StringExtract: 1-based index
+            double n = toNumber(pop()), i = toNumber(pop());
+            QString s = toString(pop());
+            qsizetype from = std::isnan(i) ? 0 : static_cast<qsizetype>(std::clamp(i - 1, 0.0, double(s.size())));
+            qsizetype cnt = (std::isnan(n) || n < 0) ? -1 : static_cast<qsizetype>(std::min(n, double(s.size())));
+            push(s.mid(from, cnt));
+            break;
+        }
+        case 0x32:
+        case 0x36: {
+            QString s = toString(pop());
+            push(s.isEmpty() ? 0.0 : double(s[0].unicode()));
+            break;
+        }
+        case 0x33:
+        case 0x37: {
+            uint32_t c = toUint32(toNumber(pop())) & 0xFFFF;
+            push(c == 0 ? QString() : QString(QChar(char16_t(c))));
+            break;
+        }
+        case 0x18: push(double(toInt32(toNumber(pop())))); break; // ToInteger
+        case 0x4A: push(toNumber(pop())); break;
+        case 0x4B: push(toString(pop())); break;
+        case 0x44: push(typeOf(pop())); break;
+
+        // ---- stack and registers
+        case 0x96: { // Push
+            while (r.pos < r.end && r.ok) {
+                uint8_t type = r.u8();
+                switch (type) {
+                case 0: push(str(r.cstr())); break;
+                case 1: { uint32_t bits = r.u32(); float f; std::memcpy(&f, &bits, 4); push(double(f)); break; }
+                case 2: push(Value::null()); break;
+                case 3: push(Value()); break;
+                case 4: {
+                    uint8_t reg = r.u8();
+                    push(reg < act.registers.size() ? act.registers[reg] : Value());
+                    break;
+                }
+                case 5: push(Value(r.u8() != 0)); break;
+                case 6: { // two little-endian words, high word first
+                    uint64_t hi = r.u32(), lo = r.u32();
+                    uint64_t bits = hi << 32 | lo;
+                    double v;
+                    std::memcpy(&v, &bits, 8);
+                    push(v);
+                    break;
+                }
+                case 7: push(double(int32_t(r.u32()))); break;
+                case 8:
+                case 9: {
+                    unsigned i = type == 8 ? r.u8() : r.u16();
+                    push(act.constants && i < act.constants->size() ? Value((*act.constants)[i]) : Value());
+                    break;
+                }
+                default:
+                    r.ok = false; // unknown type: the rest of this push is unreadable
+                    break;
+                }
+            }
+            break;
+        }
+        case 0x17: pop(); break;
+        case 0x4C: {
+            size_t floor = act.stackBase;
+            push(m_stack.size() > floor ? Value(m_stack.back()) : Value());
+            break;
+        }
+        case 0x4D: { Value b = pop(), a = pop(); push(b); push(a); break; }
+        case 0x87: { // StoreRegister keeps the value on the stack
+            uint8_t reg = r.u8();
+            Value v = m_stack.size() > act.stackBase ? m_stack.back() : Value();
+            if (r.ok && reg < act.registers.size())
+                act.registers[reg] = v;
+            break;
+        }
+        case 0x88: { // ConstantPool
+            unsigned n = r.u16();
+            auto pool = std::make_shared<std::vector<QString>>();
+            for (unsigned i = 0; i < n && r.ok; ++i) {
+                QByteArray s = r.cstr();
+                if (r.ok)
+                    pool->push_back(str(s));
+            }
+            act.constants = pool;
+            break;
+        }
+
+        // ---- variables
+        case 0x1C: push(getVariableIn(act, toString(pop()))); break;
+        case 0x1D: { Value v = pop(); setVariableIn(act, toString(pop()), v); break; }
+        case 0x3C:   // DefineLocal
+        case 0x41: { // DefineLocal2
+            Value v;
+            if (op == 0x3C)
+                v = pop();
+            QString name = toString(pop());
+            Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
+            if (!where)
+                break;
+            if (op == 0x3C)
+                setMember(where, name, v);
+            else if (!where->findOwn(name))
+                where->setOwn(name, Value());
+            break;
+        }
+        case 0x3A: { // Delete
+            QString name = toString(pop());
+            Object *o = pop().asObject();
+            push(fromBool(deleteMember(o, name)));
+            break;
+        }
+        case 0x3B: { // Delete2
+            QString name = toString(pop());
+            bool done = false;
+            for (Scope *s = act.scope.get(); s && !done; s = s->parent.get())
+                if (s->object && s->object->findOwn(name))
+                    done = deleteMember(s->object, name);
+            push(fromBool(done));
+            break;
+        }
+        case 0x4E: { // GetMember
+            QString name = toString(pop());
+            Value o = pop();
+            push(getMember(o, name));
+            break;
+        }
+        case 0x4F: { // SetMember
+            Value v = pop();
+            QString name = toString(pop());
+            Value o = pop();
+            if (Object *obj = o.asObject())
+                setMember(obj, name, v);
+            break;
+        }
+
+        // ---- objects
+        case 0x42: { // InitArray
+            size_t n = count();
+            push(Value(newArray(popArgs(n))));
+            break;
+        }
+        case 0x43: { // InitObject
+            size_t n = count();
+            Object *o = newObject();
+            for (size_t i = 0; i < n; ++i) {
+                Value v = pop();
+                setMember(o, toString(pop()), v);
+            }
+            push(Value(o));
+            break;
+        }
+        case 0x40: { // NewObject
+            QString name = toString(pop());
+            std::vector<Value> args = popArgs(count());
+            push(construct(getVariableIn(act, name), args));
+            break;
+        }
+        case 0x53: { // NewMethod
+            Value nameV = pop();
+            Value o = pop();
+            std::vector<Value> args = popArgs(count());
+            QString name = toString(nameV);
+            Value ctor = (nameV.isUndefined() || name.isEmpty()) ? o : getMember(o, name);
+            push(construct(ctor, args));
+            break;
+        }
+        case 0x3D: { // CallFunction
+            QString name = toString(pop());
+            std::vector<Value> args = popArgs(count());
+            Value fn = getVariableIn(act, name);
+            Object *self = act.target ? static_cast<Object *>(objectFor(act.target)) : act.thisObject;
+            push(call(fn, self, args));
+            break;
+        }
+        case 0x52: { // CallMethod
+            Value nameV = pop();
+            Value o = pop();
+            std::vector<Value> args = popArgs(count());
+            QString name = toString(nameV);
+            if (nameV.isUndefined() || name.isEmpty()) {
+                Object *obj = o.asObject();
+                if (obj && obj->kind() == Object::Kind::Super) {
+                    auto *s = static_cast<SuperObject *>(obj);
+                    Value ctor(s->superConstructor);
+                    if (s->superConstructor && s->superConstructor->kind() == Object::Kind::Function) {
+                        auto *fn = static_cast<FunctionObject *>(s->superConstructor);
+                        Object *superHome = getMember(ctor, QStringLiteral("prototype")).asObject();
+                        push(fn->code ? callScript(fn, s->thisObject, args, superHome)
+                                      : call(ctor, s->thisObject, args));
+                    } else {
+                        push(Value());
+                    }
+                } else {
+                    push(call(o, act.thisObject, args));
+                }
+            } else {
+                push(callMethodOf(o, name, args));
+            }
+            break;
+        }
+        case 0x3E: // Return
+            act.returnValue = pop();
+            return {Flow::Return, pc};
+        case 0x9B:   // DefineFunction
+        case 0x8E: { // DefineFunction2
+            auto code = std::make_shared<FunctionCode>();
+            code->version = op == 0x8E ? 2 : 1;
+            code->name = str(r.cstr());
+            unsigned nparams = r.u16();
+            if (op == 0x8E) {
+                code->registerCount = r.u8();
+                code->flags = r.u16();
+            }
+            for (unsigned i = 0; i < nparams && r.ok; ++i) {
+                FunctionCode::Param p;
+                if (op == 0x8E)
+                    p.reg = r.u8();
+                p.name = str(r.cstr());
+                code->params.push_back(p);
+            }
+            unsigned size = r.u16();
+            if (!r.ok)
+                return {Flow::Abort, pc};
+            code->code = act.code;
+            code->start = next;
+            code->end = std::min(next + int(size), act.size);
+            code->constants = act.constants;
+            auto *fn = make<FunctionObject>(protos.function);
+            fn->code = code;
+            fn->scope = act.scope;
+            fn->definingClip = act.target ? objectFor(act.target) : (act.base ? objectFor(act.base) : nullptr);
+            Object *proto = newObject();
+            proto->defineOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
+            fn->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
+            if (code->name.isEmpty()) {
+                push(Value(fn));
+            } else {
+                Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
+                if (where)
+                    setMember(where, code->name, Value(fn));
+            }
+            next = code->end;
+            break;
+        }
+        case 0x46:   // Enumerate
+        case 0x55: { // Enumerate2
+            Value v = pop();
+            Value o = op == 0x46 ? getVariableIn(act, toString(v)) : v;
+            std::vector<QString> keys = o.isObject() ? enumerableKeys(o.asObject()) : std::vector<QString>();
+            push(Value());
+            // Pushed in order, so the loop pops the newest property first.
+            for (const QString &k : keys)
+                push(k);
+            break;
+        }
+        case 0x54: { // InstanceOf
+            Object *ctor = pop().asObject();
+            Value o = pop();
+            push(Value(isInstanceOf(o.asObject(), ctor)));
+            break;
+        }
+        case 0x2B: { // CastOp
+            Value o = pop();
+            Object *ctor = pop().asObject();
+            push(isInstanceOf(o.asObject(), ctor) ? o : Value::null());
+            break;
+        }
+        case 0x2C: { // ImplementsOp
+            Value ctor = pop();
+            std::vector<Value> ifaces = popArgs(count());
+            Object *proto = getMember(ctor, QStringLiteral("prototype")).asObject();
+            if (proto) {
+                proto->interfaces.clear();
+                for (const Value &i : ifaces)
+                    if (Object *ip = getMember(i, QStringLiteral("prototype")).asObject())
+                        proto->interfaces.push_back(ip);
+            }
+            break;
+        }
+        case 0x69: { // Extends
+            Value super = pop();
+            Object *sub = pop().asObject();
+            Object *superProto = getMember(super, QStringLiteral("prototype")).asObject();
+            if (!sub || !superProto)
+                break;
+            Object *proto = newObject();
+            proto->proto = superProto;
+            proto->defineOwn(QStringLiteral("__constructor__"), super, DontEnum);
+            setMember(sub, QStringLiteral("prototype"), Value(proto));
+            break;
+        }
+        case 0x45: { // TargetPath
+            Value v = pop();
+            Clip *c = clipOf(v);
+            push(c ? Value(clipPath(c)) : Value());
+            break;
+        }
+        case 0x94: { // With
+            unsigned size = r.u16();
+            Value v = pop();
+            int bodyEnd = std::min(next + int(size), act.size);
+            Object *o = v.asObject();
+            if (!r.ok || !o || m_nesting > kMaxNesting) {
+                next = bodyEnd;
+                break;
+            }
+            auto with = std::make_shared<Scope>();
+            with->kind = Scope::With;
+            with->object = o;
+            with->parent = act.scope;
+            ScopePtr saved = act.scope;
+            act.scope = with;
+            ++m_nesting;
+            Result res;
+            try {
+                res = execute(act, next, bodyEnd);
+            } catch (...) {
+                --m_nesting;
+                act.scope = saved;
+                throw;
+            }
+            --m_nesting;
+            act.scope = saved;
+            if (res.flow == Flow::Return || res.flow == Flow::Abort)
+                return res;
+            if (res.flow == Flow::Jump) {
+                if (auto out = branch(res.pc))
+                    return *out;
+                continue;
+            }
+            next = bodyEnd;
+            break;
+        }
+        case 0x8F: { // Try
+            uint8_t flags = r.u8();
+            unsigned trySize = r.u16(), catchSize = r.u16(), finallySize = r.u16();
+            bool catchInRegister = flags & 0x04;
+            QString catchName;
+            uint8_t catchReg = 0;
+            if (catchInRegister)
+                catchReg = r.u8();
+            else
+                catchName = str(r.cstr());
+            if (!r.ok || m_nesting > kMaxNesting)
+                return {Flow::Abort, pc};
+            const int tryStart = next;
+            const int tryEnd = std::min(tryStart + int(trySize), act.size);
+            const int catchEnd = std::min(tryEnd + int(catchSize), act.size);
+            const int finallyEnd = std::min(catchEnd + int(finallySize), act.size);
+            const bool hasCatch = flags & 0x01, hasFinally = flags & 0x02;
+            ++m_nesting;
+            struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
+            Result res{Flow::Normal, tryEnd};
+            bool pending = false;
+            Value pendingValue;
+            try {
+                res = execute(act, tryStart, tryEnd);
+            } catch (const ScriptThrow &t) {
+                if (hasCatch) {
+                    if (catchInRegister) {
+                        if (catchReg < act.registers.size())
+                            act.registers[catchReg] = t.value;
+                    } else if (act.locals) {
+                        act.locals->setOwn(catchName, t.value);
+                    } else {
+                        setVariableIn(act, catchName, t.value);
+                    }
+                    try {
+                        res = execute(act, tryEnd, catchEnd);
+                    } catch (const ScriptThrow &again) {
+                        pending = true;
+                        pendingValue = again.value;
+                    }
+                } else {
+                    pending = true;
+                    pendingValue = t.value;
+                }
+            }
+            if (hasFinally) {
+                Result f = execute(act, catchEnd, finallyEnd);
+                if (f.flow != Flow::Normal)
+                    return f; // a return or jump in finally wins
+            }
+            if (pending)
+                throw ScriptThrow{pendingValue};
+            if (res.flow == Flow::Return || res.flow == Flow::Abort)
+                return res;
+            if (res.flow == Flow::Jump) {
+                if (auto out = branch(res.pc))
+                    return *out;
+                continue;
+            }
+            next = finallyEnd;
+            break;
+        }
+        case 0x2A: // Throw
+            throw ScriptThrow{pop()};
+
+        // ---- branches
+        case 0x99: { // Jump
+            int16_t offset = int16_t(r.u16());
+            if (!r.ok)
+                return {Flow::Abort, pc};
+            if (auto out = branch(next + offset))
+                return *out;
+            continue;
+        }
+        case 0x9D: { // If
+            int16_t offset = int16_t(r.u16());
+            if (!r.ok)
+                return {Flow::Abort, pc};
+            if (toBool(pop())) {
+                if (auto out = branch(next + offset))
+                    return *out;
+                continue;
+            }
+            break;
+        }
+
+        // ---- clips
+        case 0x22: { // GetProperty
+            double index = toNumber(pop());
+            Clip *c = targetFor(act, pop());
+            int i = std::isnan(index) ? -1 : int(index);
+            push(c && i >= 0 && i < kPropertyCount ? clipProperty(c, i) : Value());
+            break;
+        }
+        case 0x23: { // SetProperty
+            Value v = pop();
+            double index = toNumber(pop());
+            Clip *c = targetFor(act, pop());
+            int i = std::isnan(index) ? -1 : int(index);
+            if (c && i >= 0 && i < kPropertyCount)
+                setClipProperty(c, i, v);
+            break;
+        }
+        case 0x24: { // CloneSprite
+            double depth = toNumber(pop());
+            QString name = toString(pop());
+            Clip *source = targetFor(act, pop());
+            if (source && std::isfinite(depth))
+                source->duplicate(name, toInt32(depth) - kDepthOffset);
+            break;
+        }
+        case 0x25: { // RemoveSprite
+            if (Clip *c = targetFor(act, pop()))
+                c->removeFromParent();
+            break;
+        }
+        case 0x27: { // StartDrag
+            Clip *c = targetFor(act, pop());
+            bool lock = toBool(pop());
+            if (toBool(pop()))
+                popArgs(4);
+            if (c)
+                m_host.startDrag(c, lock);
+            break;
+        }
+        case 0x28: m_host.stopDrag(); break;
+
+        // ---- host
+        case 0x26: m_host.trace(toDisplayString(pop())); break;
+        case 0x34: push(std::floor(m_host.timerMs())); break;
+        case 0x30: {
+            int32_t max = toInt32(toNumber(pop()));
+            push(max <= 0 ? 0.0 : std::floor(m_host.random() * max));
+            break;
+        }
+        case 0x83: { // GetURL
+            QString url = str(r.cstr());
+            QString target = str(r.cstr());
+            m_host.getUrl(url, target, 0);
+            break;
+        }
+        case 0x9A: { // GetURL2
+            uint8_t flags = r.u8();
+            Value target = pop();
+            QString url = toString(pop());
+            Clip *tc = clipOf(target);
+            m_host.getUrl(url, tc ? clipPath(tc) : toString(target), flags & 0x03);
+            break;
+        }
+        default:
+            // Unknown actions are skipped by their length, as the player does.
+            break;
+        }
+        if (!r.ok && op >= 0x80 && op != 0x96)
+            return {Flow::Abort, pc};
+        pc = next;
+    }
+    return {Flow::Normal, end};
+}
+
+} // namespace flash::avm1

@@ -1,0 +1,168 @@
+// The ActionScript 1/2 interpreter: runs action blocks against the display
+// list the host offers (Avm1Host.h).
+//
+// Use: one Interpreter per player. The timeline calls run() for frame actions,
+// DoInitAction blocks, clip event actions and button actions, in the order the
+// player defines; callMethod() for event handler functions (onEnterFrame...);
+// runTimers() once per frame for setInterval. Garbage is collected after each
+// outermost run.
+#pragma once
+
+#include "Avm1Host.h"
+#include "Avm1Object.h"
+#include "Avm1Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace flash::avm1 {
+
+class Interpreter {
+public:
+    explicit Interpreter(Host &host);
+    ~Interpreter();
+    Interpreter(const Interpreter &) = delete;
+    Interpreter &operator=(const Interpreter &) = delete;
+
+    // ---------------------------------------------------------------- for the player
+    // Runs one action block with `clip` as this and as the target.
+    void run(const QByteArray &code, Clip *clip);
+    // Calls the function stored under `name` on the clip (its own variables or
+    // its prototype chain). False when there is no such function.
+    bool callMethod(Clip *clip, const QString &name, const std::vector<Value> &args = {});
+    bool hasMethod(Clip *clip, const QString &name);
+    // Fires the setInterval/setTimeout callbacks that are due at host.timerMs().
+    void runTimers();
+    // Variables named by a path ("score", "_root.hud:score", "a/b:c"), resolved
+    // from `scope`; used for text fields bound to a variable.
+    Value getVariable(Clip *scope, const QString &path);
+    void setVariable(Clip *scope, const QString &path, const Value &value);
+    QString toDisplayString(const Value &v); // as trace() prints it
+
+    // After a recursion overflow the player stops running scripts for good, as
+    // the reference player does.
+    bool halted() const { return m_halted; }
+    void setActionLimit(long long n) { m_actionLimit = n; }
+    void collectGarbage();
+    size_t objectCount() const { return m_heap.size(); }
+
+    // ---------------------------------------------------------------- for built-ins
+    Host &host() { return m_host; }
+    int swfVersion() const { return m_version; }
+    bool caseSensitive() const { return m_version >= 7; }
+
+    template <typename T, typename... A>
+    T *make(A &&...args)
+    {
+        auto *o = new T(std::forward<A>(args)...);
+        o->caseSensitive = caseSensitive();
+        m_heap.push_back(o);
+        return o;
+    }
+    Object *newObject();
+    ArrayObject *newArray(std::vector<Value> elements = {});
+    FunctionObject *newNative(const NativeFunction &fn, int length = 0);
+    Object *global() const { return m_global; }
+    ClipObject *objectFor(Clip *clip);
+    Clip *clipOf(const Value &v);        // the live clip a value refers to, or nullptr
+    Clip *clipOfObject(Object *o);
+
+    double toNumber(const Value &v);
+    QString toString(const Value &v);
+    bool toBool(const Value &v) const;
+    Value toPrimitive(const Value &v, bool preferString = false);
+    Object *toObject(const Value &v); // boxes primitives; nullptr for undefined/null
+    QString typeOf(const Value &v);
+    bool looseEquals(const Value &a, const Value &b);
+    bool strictEquals(const Value &a, const Value &b) const;
+
+    Value getMember(const Value &object, const QString &name);
+    void setMember(Object *object, const QString &name, const Value &value);
+    bool deleteMember(Object *object, const QString &name);
+    bool hasProperty(Object *object, const QString &name);
+    Value call(const Value &function, Object *thisObject, const std::vector<Value> &args);
+    Value construct(const Value &constructor, const std::vector<Value> &args);
+    Value callMethodOf(const Value &object, const QString &name, const std::vector<Value> &args);
+    std::vector<QString> enumerableKeys(Object *o);
+    bool isInstanceOf(Object *o, Object *constructor);
+
+    QString clipPath(Clip *clip) const;      // "_level0.a.b"
+    QString clipSlashPath(Clip *clip) const; // "/a/b"
+    Clip *resolveTarget(Clip *base, const QString &path);
+    Clip *rootOf(Clip *clip) const;
+
+    struct Protos {
+        Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr,
+               *number = nullptr, *boolean = nullptr, *movieClip = nullptr, *button = nullptr,
+               *textField = nullptr, *date = nullptr, *error = nullptr;
+    } protos;
+
+    struct Timer {
+        int id = 0;
+        Value function;       // function, or an object whose method is named
+        QString method;
+        Object *thisObject = nullptr;
+        std::vector<Value> args;
+        double interval = 0, next = 0;
+        bool repeat = true;
+    };
+    std::map<int, Timer> timers;
+    int nextTimerId = 1;
+
+    // Quality settings kept for the _quality/_highquality/_focusrect/_soundbuftime properties.
+    QString quality = QStringLiteral("HIGH");
+    double focusRect = 1, soundBufTime = 5;
+
+private:
+    struct Activation;
+    enum class Flow { Normal, Return, Jump, Abort };
+    struct Result { Flow flow; int pc; };
+
+    Result execute(Activation &act, int pc, int end);
+    Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
+                     Object *superProto);
+    void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
+
+    Value pop();
+    void push(const Value &v);
+
+    Value getVariableIn(Activation &act, const QString &name);
+    void setVariableIn(Activation &act, const QString &name, const Value &value);
+    bool resolvePathVariable(Activation &act, const QString &path, Object **owner, QString *name);
+    Value lookupScope(Activation &act, const QString &name, bool *found);
+    Value resolveDotPath(Activation &act, const QString &path, bool *found);
+    Clip *targetFor(Activation &act, const Value &target);
+    Value clipProperty(Clip *clip, int index);
+    void setClipProperty(Clip *clip, int index, const Value &v);
+    bool clipMember(Clip *clip, const QString &name, Value *out);
+    bool setClipMember(Clip *clip, const QString &name, const Value &v);
+    void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
+    void checkBudget();
+    Value fromBool(bool b) const;
+    bool lessThan(const Value &a, const Value &b, bool *undefinedResult);
+
+    void installBuiltins();
+
+    Host &m_host;
+    int m_version = 6;
+    Object *m_global = nullptr;
+    std::vector<Object *> m_heap;
+    std::vector<Value> m_stack; // shared across blocks, as the reference player keeps it
+    std::vector<Activation *> m_activations;
+    int m_depth = 0;       // nested script function calls
+    int m_nesting = 0;     // C++ recursion of any kind (with, try, calls, conversions)
+    long long m_actions = 0;
+    long long m_actionLimit = 1000000;
+    bool m_halted = false;
+    size_t m_heapAtLastGc = 0;
+
+    friend void installBuiltinFunctions(Interpreter &);
+};
+
+void installBuiltinFunctions(Interpreter &in);
+
+} // namespace flash::avm1
