@@ -6,7 +6,12 @@ function(glimmora_test name)
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # The test main() exports these when the environment does not set them.
+  target_compile_definitions(${name} PRIVATE
+    GLIMMORA_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
+    GLIMMORA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIMMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GLIMMORA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,0 +1,96 @@
+// UnpackFile as the installer build calls it: folders it makes and the
+// messages it shows.
+#include "ContainerFixtures.h"
+#include "KztZipUnit.h"
+#include "Messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace fixtures;
+
+namespace {
+
+const QString kSorry =
+    QStringLiteral("Execuse me, the procedure want for document, may read to put to have the mistake.");
+
+class UnpackFileTest : public ScratchTest {
+protected:
+    void SetUp() override
+    {
+        m_oldTmp = qgetenv("TMPDIR");
+        m_tmp = makeFolder(QStringLiteral("tmp"));
+        qputenv("TMPDIR", m_tmp.toLocal8Bit());
+        m_pack = path(QStringLiteral("setup.pack"));
+        m_dest = path(QStringLiteral("Setup"));
+    }
+    void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
+
+    QString workFolder() const { return m_tmp + QStringLiteral("/kzt"); }
+
+    void expectOneMessage(const QString &caption, const QString &text) const
+    {
+        ASSERT_EQ(m_messages.messages().size(), 1u);
+        EXPECT_EQ(m_messages.messages()[0].caption, caption);
+        EXPECT_EQ(m_messages.messages()[0].text, text);
+    }
+
+    platform::MessageRecorder m_messages;
+    QByteArray m_oldTmp;
+    QString m_tmp;
+    QString m_pack;
+    QString m_dest;
+};
+
+TEST_F(UnpackFileTest, MissingPackWarnsAndCreatesNothing)
+{
+    KztZipUnit::UnpackFile(m_pack, m_dest);
+    expectOneMessage(QStringLiteral("Warning"), QStringLiteral("Can not open the file!"));
+    EXPECT_FALSE(QFileInfo::exists(m_dest));
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
+{
+    writeFile(m_pack, QByteArray("packed") + le32(0));
+    KztZipUnit::UnpackFile(m_pack, m_dest);
+    expectOneMessage(QStringLiteral("Error"),
+                     QStringLiteral("The procedure carried out the illegal operation, will soon close."));
+    EXPECT_TRUE(QFileInfo(workFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(m_dest).isDir());
+    EXPECT_TRUE(QDir(m_dest).isEmpty());
+}
+
+TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
+{
+    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1)),
+                                 packPart(QStringLiteral("setup.iss"), "[Setup]")}));
+    for (const QString &dest : {m_dest, path(QStringLiteral("Other/"))}) {
+        KztZipUnit::UnpackFile(m_pack, dest);
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), QStringList({"ISCC.exe", "setup.iss"}));
+        EXPECT_EQ(readFile(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+    }
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+}
+
+TEST_F(UnpackFileTest, DamagedEntryShowsTheErrorAndKeepsEntriesTakenBefore)
+{
+    PackPart damaged = packPart(QStringLiteral("isbzip.dll"), noise(600, 2));
+    damaged.bytes[9] = '\x00';
+    writeFile(m_pack, packBytes({damaged, packPart(QStringLiteral("unins000.dat"), "dat")}));
+    KztZipUnit::UnpackFile(m_pack, m_dest);
+    expectOneMessage(QStringLiteral("Error"), kSorry);
+    EXPECT_EQ(QDir(m_dest).entryList(QDir::Files), QStringList({"unins000.dat"}));
+}
+
+TEST_F(UnpackFileTest, NonNumericSizeShowsTheError)
+{
+    PackPart bad = packPart(QStringLiteral("a.dll"), "a");
+    bad.line = "FileName=a.dll.Tmp#FileSize=many";
+    writeFile(m_pack, packBytes({bad}));
+    KztZipUnit::UnpackFile(m_pack, m_dest);
+    expectOneMessage(QStringLiteral("Error"), kSorry);
+}
+
+} // namespace
