@@ -1,11 +1,24 @@
-// Glimmora entry point.
-#include <QCoreApplication>
-#include <cstdio>
+// Glimmora, the maker: turns Flash movies into screen savers.
+#include "ErrorHandler.h"
+#include "FlashCheck.h"
+#include "MainUnit.h"
+
+#include <QStringList>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    std::printf("Glimmora: the maker's window is not built yet.\n"
-                "Available now in build/bin: vespra, swfrender, kztpack and the tests (./test.sh).\n");
-    return 0;
+    maker::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Glimmora"));
+    maker::InstallFatalSignalHandlers();
+
+    if (!maker::FlashPlayerAvailable()) {
+        maker::ReportMissingFlashPlayer();
+        return 0;
+    }
+
+    maker::TFrmMain frmMain;
+    frmMain.show();
+    frmMain.FormShow(QApplication::arguments().mid(1));
+    return app.exec();
 }

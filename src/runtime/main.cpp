@@ -1,10 +1,7 @@
-// Vespra entry point. The start-up and the show are built on the runtime library.
-#include <QApplication>
-#include <cstdio>
+// Vespra: the runtime every built screen saver is made of.
+#include "Vespra.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    std::fprintf(stderr, "vespra: the screen-saver runtime is not built yet\n");
-    return 1;
+    return vespra::RunVespra(argc, argv);
 }

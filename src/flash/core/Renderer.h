@@ -27,6 +27,9 @@ public:
     // Drops cached shape geometry (for example when a movie is unloaded).
     void clearCache();
 
+    // Shapes and glyphs whose paths are cached now.
+    size_t cachedShapeCount() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

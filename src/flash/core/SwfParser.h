@@ -13,6 +13,9 @@ struct ParseLimits {
     // What declared or inflated sizes may make the parser allocate.
     qint64 maxUncompressedSize = 256LL * 1024 * 1024;
     qint64 maxBitmapPixels = 64LL * 1024 * 1024;
+    // All bitmaps of one file together: a small compressed file can declare
+    // many large bitmaps.
+    qint64 maxTotalBitmapPixels = 256LL * 1024 * 1024;
 };
 
 struct SwfHeader {

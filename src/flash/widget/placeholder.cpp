@@ -1,1 +1,0 @@
-// placeholder, replaced by the widget's sources
