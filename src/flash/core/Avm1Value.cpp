@@ -39,7 +39,9 @@ QString numberToString(double n)
         out += digits.left(1);
         if (digits.size() > 1)
             out += QLatin1Char('.') + digits.mid(1);
-        out += QLatin1Char('e') + QLatin1Char(exp < 0 ? '-' : '+') + QString::number(std::abs(exp));
+        out += QLatin1Char('e');
+        out += QLatin1Char(exp < 0 ? '-' : '+');
+        out += QString::number(std::abs(exp));
     } else if (exp >= 0) {
         if (digits.size() <= exp + 1) {
             out += digits + QString(exp + 1 - digits.size(), QLatin1Char('0'));

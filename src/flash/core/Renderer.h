@@ -10,6 +10,16 @@ namespace flash {
 
 enum class Quality { Low, Medium, High }; // no anti-aliasing, 2x2, 4x4 coverage
 
+// Shapes are turned into paths once per cacheKey (commands with cacheKey 0
+// are converted on every draw) and flattened once per key and linear
+// transform, so moving shapes cost only their pixels. A key must change when
+// the geometry does (a morph at another ratio needs its own key).
+//
+// PushLayer/PopLayer: the draws between them are composited with the
+// PushLayer command's blendMode and colorTransform (the colour transform
+// applies to the layer as a whole, as Layer and alpha fades need; it should
+// not also be folded into the commands inside). Filters are carried on the
+// command for the compositing step.
 class Renderer {
 public:
     Renderer();

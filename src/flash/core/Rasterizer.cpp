@@ -1,0 +1,212 @@
+#include "Rasterizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace flash {
+
+namespace {
+// A fully covered pixel sums to this in the accumulator.
+constexpr int kFull = 1 << 14;
+} // namespace
+
+void Rasterizer::setSubsamples(int s)
+{
+    m_sub = s >= 4 ? 4 : (s >= 2 ? 2 : 1);
+    m_weight = kFull / m_sub;
+}
+
+void Rasterizer::addSpan(float xa, float xb)
+{
+    xa = std::max(xa, float(m_clipL));
+    xb = std::min(xb, float(m_clipR));
+    if (!(xb > xa))
+        return;
+    int32_t fa, fb; // 24.8 fixed point
+    if (m_sub == 1) {
+        // Aliased: a pixel is in when its centre is.
+        fa = int32_t(std::ceil(xa - 0.5f)) << 8;
+        fb = int32_t(std::ceil(xb - 0.5f)) << 8;
+        if (fa >= fb)
+            return;
+    } else {
+        fa = int32_t(xa * 256.0f);
+        fb = int32_t(xb * 256.0f);
+        if (fa >= fb)
+            return;
+    }
+    const int ia = fa >> 8, ib = fb >> 8;
+    const int w = m_weight;
+    const int a0 = ((256 - (fa & 255)) * w) >> 8;
+    const int b0 = ((256 - (fb & 255)) * w) >> 8;
+    int32_t *acc = m_acc.data();
+    acc[ia] += a0;
+    acc[ia + 1] += w - a0;
+    acc[ib] -= b0;
+    acc[ib + 1] -= w - b0;
+    uint64_t *bits = m_touched.data();
+    bits[ia >> 6] |= 1ull << (ia & 63);
+    bits[(ia + 1) >> 6] |= 1ull << ((ia + 1) & 63);
+    bits[ib >> 6] |= 1ull << (ib & 63);
+    bits[(ib + 1) >> 6] |= 1ull << ((ib + 1) & 63);
+    m_minX = std::min(m_minX, ia);
+    m_maxX = std::max(m_maxX, ib + 1);
+}
+
+void Rasterizer::flushRow(int y, SpanSink &sink)
+{
+    if (m_maxX < m_minX)
+        return;
+    // Coverage only changes at the cells spans touched: between two of them
+    // it stays constant. The touched cells are bits of m_touched, so a row
+    // costs its cell count plus a word per 64 pixels, not a step per pixel.
+    m_spans.clear();
+    int32_t *acc = m_acc.data();
+    uint64_t *bits = m_touched.data();
+    int32_t sum = 0;
+    int prev = -1;
+    auto emitSpan = [&](int from, int to) {
+        int cov = sum >> 6; // kFull >> 6 == 256
+        cov = cov > 255 ? 255 : (cov < 0 ? 0 : cov);
+        to = std::min(to, m_clipR);
+        if (cov == 0 || to <= from)
+            return;
+        if (!m_spans.empty() && m_spans.back().coverage == cov &&
+            m_spans.back().x + m_spans.back().len == from)
+            m_spans.back().len += to - from;
+        else
+            m_spans.push_back({from, to - from, uint8_t(cov)});
+    };
+    const int lastWord = m_maxX >> 6;
+    for (int w = m_minX >> 6; w <= lastWord; ++w) {
+        uint64_t word = bits[w];
+        if (!word)
+            continue;
+        bits[w] = 0;
+        do {
+            const int x = (w << 6) + __builtin_ctzll(word);
+            word &= word - 1;
+            if (prev >= 0)
+                emitSpan(prev, x);
+            sum += acc[x];
+            acc[x] = 0;
+            prev = x;
+        } while (word);
+    }
+    m_minX = INT_MAX;
+    m_maxX = -1;
+    if (!m_spans.empty())
+        sink.blendRow(y, m_spans.data(), int(m_spans.size()));
+}
+
+void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, FillRule rule,
+                      const QRect &clip, SpanSink &sink)
+{
+    if (clip.isEmpty() || count == 0)
+        return;
+    const int S = m_sub;
+    const double kMin = double(clip.top()) * S, kMax = double(clip.bottom() + 1) * S;
+    m_pending.clear();
+    double yTop = kMax, yBottom = kMin;
+    for (size_t i = 0; i < count; ++i) {
+        const FlatEdge &e = edges[i];
+        double x0 = e.x0 + dx, y0 = e.y0 + dy, x1 = e.x1 + dx, y1 = e.y1 + dy;
+        if (y0 == y1 || !std::isfinite(x0 + y0 + x1 + y1))
+            continue;
+        int32_t dir = 1;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dir = -1;
+        }
+        // Sub-scanline k samples y = (k + 0.5) / S.
+        const double k0 = std::max(kMin, std::ceil(y0 * S - 0.5));
+        const double k1 = std::min(kMax, std::ceil(y1 * S - 0.5));
+        if (k0 >= k1)
+            continue;
+        const double slope = (x1 - x0) / (y1 - y0);
+        const double ys = (k0 + 0.5) / S;
+        m_pending.push_back({int32_t(k0), int32_t(k1), float(x0 + (ys - y0) * slope),
+                             float(slope / S), dir});
+        yTop = std::min(yTop, k0);
+        yBottom = std::max(yBottom, k1);
+    }
+    if (m_pending.empty())
+        return;
+    std::sort(m_pending.begin(), m_pending.end(),
+              [](const Pending &a, const Pending &b) { return a.firstK < b.firstK; });
+
+    m_clipL = std::max(0, clip.left());
+    m_clipR = clip.right() + 1;
+    if (int(m_acc.size()) < m_clipR + 2) {
+        m_acc.assign(size_t(m_clipR + 2), 0);
+        m_touched.assign(size_t((m_clipR + 2 + 63) / 64), 0);
+    }
+    m_minX = INT_MAX;
+    m_maxX = -1;
+    m_active.clear();
+
+    size_t next = 0;
+    int32_t k = m_pending[0].firstK;
+    int row = k / S;
+    const bool evenOdd = rule == FillRule::EvenOdd;
+    while (next < m_pending.size() || !m_active.empty()) {
+        if (m_active.empty() && m_pending[next].firstK > k) {
+            const int32_t nk = m_pending[next].firstK;
+            if (nk / S != row) {
+                flushRow(row, sink);
+                row = nk / S;
+            }
+            k = nk;
+        }
+        while (next < m_pending.size() && m_pending[next].firstK == k) {
+            const Pending &p = m_pending[next++];
+            m_active.push_back({p.x, p.dx, p.lastK, p.dir});
+        }
+        // Keep the active edges ordered by x; from one sub-scanline to the
+        // next the order barely changes, so insertion sort is near linear.
+        Active *act = m_active.data();
+        const size_t n = m_active.size();
+        for (size_t i = 1; i < n; ++i) {
+            if (act[i].x < act[i - 1].x) {
+                Active t = act[i];
+                size_t j = i;
+                do {
+                    act[j] = act[j - 1];
+                    --j;
+                } while (j > 0 && t.x < act[j - 1].x);
+                act[j] = t;
+            }
+        }
+        int32_t winding = 0;
+        float spanStart = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const bool wasIn = evenOdd ? (winding & 1) != 0 : winding != 0;
+            winding += act[i].dir;
+            const bool isIn = evenOdd ? (winding & 1) != 0 : winding != 0;
+            if (isIn && !wasIn)
+                spanStart = act[i].x;
+            else if (wasIn && !isIn)
+                addSpan(spanStart, act[i].x);
+        }
+        // Advance and drop the edges that end here.
+        size_t w = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (act[i].lastK > k + 1) {
+                act[w] = act[i];
+                act[w].x += act[w].dx;
+                ++w;
+            }
+        }
+        m_active.resize(w);
+        ++k;
+        if (k % S == 0) {
+            flushRow(row, sink);
+            row = k / S;
+        }
+    }
+    flushRow(row, sink);
+}
+
+} // namespace flash

@@ -1,0 +1,65 @@
+// A scanline coverage rasterizer for flattened outlines. Each pixel row is
+// sampled on 1, 2 or 4 sub-scanlines; along a sub-scanline the covered length
+// of each pixel is exact, so 4 sub-scanlines look at least as smooth as 4x4
+// supersampling at a fraction of its cost. One sub-scanline through the pixel
+// centres with spans rounded to whole pixels gives aliased output.
+#pragma once
+
+#include "ShapePaths.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+namespace flash {
+
+enum class FillRule { EvenOdd, NonZero };
+
+struct Span {
+    int32_t x = 0, len = 0;
+    uint8_t coverage = 0; // 255 = fully covered
+};
+
+class SpanSink {
+public:
+    virtual ~SpanSink() = default;
+    // Covered runs of pixel row y, left to right, never overlapping.
+    virtual void blendRow(int y, const Span *spans, int count) = 0;
+};
+
+class Rasterizer {
+public:
+    // 1 = no anti-aliasing, 2 or 4 sub-scanlines per pixel row.
+    void setSubsamples(int s);
+    int subsamples() const { return m_sub; }
+
+    // Fills the edges moved by (dx, dy), restricted to clip (pixels).
+    void fill(const FlatEdge *edges, size_t count, float dx, float dy, FillRule rule,
+              const QRect &clip, SpanSink &sink);
+
+private:
+    struct Pending {
+        int32_t firstK, lastK; // sub-scanlines [firstK, lastK)
+        float x, dx;           // x at firstK, change per sub-scanline
+        int32_t dir;
+    };
+    struct Active {
+        float x, dx;
+        int32_t lastK, dir;
+    };
+    void addSpan(float xa, float xb);
+    void flushRow(int y, SpanSink &sink);
+
+    int m_sub = 4;
+    int m_weight = 4096; // accumulator units of one sub-scanline
+    int m_clipL = 0, m_clipR = 0;
+    std::vector<Pending> m_pending;
+    std::vector<Active> m_active;
+    std::vector<int32_t> m_acc;   // coverage changes per pixel of the current row
+    std::vector<uint64_t> m_touched; // bit per pixel of m_acc touched in the current row
+    int m_minX = 0, m_maxX = -1;
+    std::vector<Span> m_spans;
+};
+
+} // namespace flash

@@ -1,0 +1,469 @@
+#include "RenderPaint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace flash {
+
+namespace {
+
+inline uint32_t alpha256(uint32_t a)
+{
+    return a + (a >> 7);
+}
+
+// Multiplies all four channels by a / 256 (a in 0..256).
+inline uint32_t byteMul(uint32_t x, uint32_t a)
+{
+    const uint32_t rb = (((x & 0x00ff00ffu) * a) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = (((x >> 8) & 0x00ff00ffu) * a) & 0xff00ff00u;
+    return rb | ag;
+}
+
+inline uint32_t over(uint32_t s, uint32_t d)
+{
+    return s + byteMul(d, 256 - alpha256(s >> 24));
+}
+
+// a * (256 - t) + b * t, per channel; weights summing to 256 keep opaque
+// pixels opaque.
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t t)
+{
+    const uint32_t ia = 256 - t;
+    const uint32_t rb = ((((a & 0x00ff00ffu) * ia) + ((b & 0x00ff00ffu) * t)) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * ia) + (((b >> 8) & 0x00ff00ffu) * t)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+#if defined(__SSE2__)
+// byteMul on four pixels; a holds the factor (0..256) in both 16-bit halves
+// of every 32-bit lane.
+inline __m128i byteMul4(__m128i x, __m128i a)
+{
+    const __m128i mask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(x, mask), a), 8);
+    const __m128i ag = _mm_andnot_si128(mask, _mm_mullo_epi16(_mm_srli_epi16(x, 8), a));
+    return _mm_or_si128(rb, ag);
+}
+
+// 256 - alpha256(alpha of s), spread over both 16-bit halves of each lane.
+inline __m128i inverseAlpha4(__m128i s)
+{
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    a = _mm_sub_epi32(_mm_set1_epi32(256), a);
+    return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+}
+#endif
+
+// dst = color over dst, one colour for the whole run.
+void blendSolidRun(uint32_t *dst, int len, uint32_t color)
+{
+    const uint32_t ia = 256 - alpha256(color >> 24);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(color));
+    const __m128i a = _mm_set1_epi32(int(ia | (ia << 16)));
+    for (; i + 4 <= len; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        d = _mm_add_epi32(c, byteMul4(d, a));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), d);
+    }
+#endif
+    for (; i < len; ++i)
+        dst[i] = color + byteMul(dst[i], ia);
+}
+
+// dst = (src * coverage) over dst; cov256 in 0..256.
+void blendRun(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(cov256 | (cov256 << 16)));
+    for (; i + 4 <= len; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (cov256 != 256)
+            s = byteMul4(s, c);
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        d = _mm_add_epi32(s, byteMul4(d, inverseAlpha4(s)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), d);
+    }
+#endif
+    for (; i < len; ++i) {
+        const uint32_t sp = cov256 == 256 ? src[i] : byteMul(src[i], cov256);
+        dst[i] = over(sp, dst[i]);
+    }
+}
+
+inline uint8_t clampChannel(double v)
+{
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
+
+} // namespace
+
+uint32_t transformPremultiplied(uint32_t p, const ColorTransform &t)
+{
+    const uint32_t a = p >> 24;
+    Rgba c;
+    if (a == 0) {
+        c = {0, 0, 0, 0};
+    } else {
+        c.r = uint8_t(std::min(255u, (((p >> 16) & 255) * 255 + a / 2) / a));
+        c.g = uint8_t(std::min(255u, (((p >> 8) & 255) * 255 + a / 2) / a));
+        c.b = uint8_t(std::min(255u, ((p & 255) * 255 + a / 2) / a));
+        c.a = uint8_t(a);
+    }
+    return premultiply(applyColorTransform(c, t));
+}
+
+namespace {
+
+inline double srgbToLinear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+inline double linearToSrgb(double c)
+{
+    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+} // namespace
+
+uint32_t premultiply(Rgba c)
+{
+    const uint32_t a = c.a;
+    auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
+    return (a << 24) | (mul(c.r) << 16) | (mul(c.g) << 8) | mul(c.b);
+}
+
+Rgba applyColorTransform(Rgba c, const ColorTransform &t)
+{
+    if (t.isIdentity())
+        return c;
+    return {clampChannel(c.r * t.rMul + t.rAdd), clampChannel(c.g * t.gMul + t.gAdd),
+            clampChannel(c.b * t.bMul + t.bAdd), clampChannel(c.a * t.aMul + t.aAdd)};
+}
+
+GradientLut buildGradientLut(const Gradient &g, const ColorTransform &t)
+{
+    GradientLut lut{};
+    if (g.records.empty())
+        return lut;
+    std::vector<GradientRecord> recs = g.records;
+    // Ratios should ascend; a file that breaks this still gets a gradient.
+    std::stable_sort(recs.begin(), recs.end(),
+                     [](const GradientRecord &a, const GradientRecord &b) { return a.ratio < b.ratio; });
+    const bool linear = g.interpolation == Gradient::LinearRgb;
+    size_t seg = 0;
+    for (int i = 0; i < 256; ++i) {
+        while (seg + 1 < recs.size() && recs[seg + 1].ratio <= i)
+            ++seg;
+        Rgba c;
+        if (i <= recs.front().ratio) {
+            c = recs.front().color;
+        } else if (seg + 1 >= recs.size()) {
+            c = recs.back().color;
+        } else {
+            const GradientRecord &a = recs[seg], &b = recs[seg + 1];
+            const double f = double(i - a.ratio) / double(b.ratio - a.ratio);
+            auto mix = [&](uint8_t ca, uint8_t cb) {
+                if (!linear)
+                    return clampChannel(ca + (cb - ca) * f);
+                const double la = srgbToLinear(ca / 255.0), lb = srgbToLinear(cb / 255.0);
+                return clampChannel(linearToSrgb(la + (lb - la) * f) * 255.0);
+            };
+            c.r = mix(a.color.r, b.color.r);
+            c.g = mix(a.color.g, b.color.g);
+            c.b = mix(a.color.b, b.color.b);
+            c.a = clampChannel(a.color.a + (b.color.a - a.color.a) * f);
+        }
+        lut[size_t(i)] = premultiply(applyColorTransform(c, t));
+    }
+    return lut;
+}
+
+bool invert(const Matrix &m, Matrix &out)
+{
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12)
+        return false;
+    out.a = m.d / det;
+    out.b = -m.b / det;
+    out.c = -m.c / det;
+    out.d = m.a / det;
+    out.tx = -(out.a * m.tx + out.c * m.ty);
+    out.ty = -(out.b * m.tx + out.d * m.ty);
+    return true;
+}
+
+void SpanPainter::setTarget(const PaintTarget &target, const ClipMask &clip)
+{
+    m_target = target;
+    m_clip = clip;
+    if (m_buffer.size() < size_t(target.width))
+        m_buffer.resize(size_t(target.width));
+    if (m_cov.size() < size_t(target.width))
+        m_cov.resize(size_t(target.width));
+}
+
+void SpanPainter::setSolid(uint32_t premultipliedColor)
+{
+    m_kind = Kind::Solid;
+    m_color = premultipliedColor;
+}
+
+void SpanPainter::setGradient(Kind kind, const GradientLut *lut, Gradient::Spread spread,
+                              const Matrix &toGradient, double focal)
+{
+    m_kind = kind;
+    m_lut = lut;
+    m_spread = spread;
+    m_inv = toGradient;
+    // A focal point on the rim leaves the outside undefined.
+    m_focal = std::clamp(focal, -0.98, 0.98);
+}
+
+void SpanPainter::setBitmap(const QImage *image, const Matrix &toBitmap, bool repeat, bool smooth,
+                            const ColorTransform &t)
+{
+    m_kind = Kind::Bitmap;
+    m_image = image;
+    m_inv = toBitmap;
+    m_repeat = repeat;
+    m_smooth = smooth;
+    m_cxform = t;
+    m_cxformAlphaOnly = t.rMul == 1 && t.gMul == 1 && t.bMul == 1 && t.rAdd == 0 &&
+                        t.gAdd == 0 && t.bAdd == 0 && t.aAdd == 0;
+}
+
+void SpanPainter::fetch(int x, int y, int len, uint32_t *out) const
+{
+    if (m_kind == Kind::Bitmap)
+        fetchBitmap(x, y, len, out);
+    else
+        fetchGradient(x, y, len, out);
+}
+
+void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
+{
+    const double px = x + 0.5, py = y + 0.5;
+    double gx = m_inv.a * px + m_inv.c * py + m_inv.tx;
+    double gy = m_inv.b * px + m_inv.d * py + m_inv.ty;
+    const double sx = m_inv.a, sy = m_inv.b;
+    const uint32_t *lut = m_lut->data();
+    const Gradient::Spread spread = m_spread;
+    auto index = [spread](double t) -> int {
+        if (spread == Gradient::Repeat) {
+            t -= std::floor(t);
+        } else if (spread == Gradient::Reflect) {
+            t = std::fmod(std::abs(t), 2.0);
+            if (t > 1)
+                t = 2 - t;
+        }
+        const int i = int(t * 255.0 + 0.5);
+        return i < 0 ? 0 : (i > 255 ? 255 : i);
+    };
+    switch (m_kind) {
+    case Kind::Linear:
+        if (spread == Gradient::Pad) {
+            // The common case, kept free of calls and branches on spread.
+            double t = (gx + 1) * 127.5 + 0.5;
+            const double st = sx * 127.5;
+            int i = 0;
+#if defined(__SSE2__)
+            if (std::abs(t) < 1e6 && std::abs(st * len) < 1e6) {
+                const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+                __m128 t4 = _mm_add_ps(_mm_set1_ps(float(t)), _mm_mul_ps(steps, _mm_set1_ps(float(st))));
+                const __m128 d4 = _mm_set1_ps(float(4 * st));
+                const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f);
+                alignas(16) int32_t idx[4];
+                for (; i + 4 <= len; i += 4) {
+                    const __m128 c = _mm_min_ps(_mm_max_ps(t4, lo), hi);
+                    _mm_store_si128(reinterpret_cast<__m128i *>(idx), _mm_cvttps_epi32(c));
+                    out[i] = lut[idx[0]];
+                    out[i + 1] = lut[idx[1]];
+                    out[i + 2] = lut[idx[2]];
+                    out[i + 3] = lut[idx[3]];
+                    t4 = _mm_add_ps(t4, d4);
+                }
+                t += i * st;
+            }
+#endif
+            for (; i < len; ++i, t += st) {
+                const int k = t < 0 ? 0 : (t > 255 ? 255 : int(t));
+                out[i] = lut[k];
+            }
+        } else {
+            for (int i = 0; i < len; ++i, gx += sx)
+                out[i] = lut[index((gx + 1) * 0.5)];
+        }
+        break;
+    case Kind::Radial: {
+        int i = 0;
+#if defined(__SSE2__)
+        if (spread == Gradient::Pad) {
+            // Four distances at a time; the gradient square is small enough
+            // for single precision.
+            const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+            __m128 x4 = _mm_add_ps(_mm_set1_ps(float(gx)), _mm_mul_ps(steps, _mm_set1_ps(float(sx))));
+            __m128 y4 = _mm_add_ps(_mm_set1_ps(float(gy)), _mm_mul_ps(steps, _mm_set1_ps(float(sy))));
+            const __m128 dx4 = _mm_set1_ps(float(4 * sx)), dy4 = _mm_set1_ps(float(4 * sy));
+            const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+            alignas(16) int32_t idx[4];
+            for (; i + 4 <= len; i += 4) {
+                __m128 t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x4, x4), _mm_mul_ps(y4, y4)));
+                t = _mm_min_ps(_mm_add_ps(_mm_mul_ps(t, k255), half), k255);
+                _mm_store_si128(reinterpret_cast<__m128i *>(idx), _mm_cvttps_epi32(t));
+                out[i] = lut[idx[0]];
+                out[i + 1] = lut[idx[1]];
+                out[i + 2] = lut[idx[2]];
+                out[i + 3] = lut[idx[3]];
+                x4 = _mm_add_ps(x4, dx4);
+                y4 = _mm_add_ps(y4, dy4);
+            }
+            gx += i * sx;
+            gy += i * sy;
+        }
+#endif
+        for (; i < len; ++i, gx += sx, gy += sy)
+            out[i] = lut[index(std::sqrt(gx * gx + gy * gy))];
+        break;
+    }
+    case Kind::Focal: {
+        const double f = m_focal, c = f * f - 1;
+        for (int i = 0; i < len; ++i, gx += sx, gy += sy) {
+            // Ratio of the distance from the focal point to the distance
+            // from it to the rim along the same ray.
+            const double dx = gx - f, dy = gy;
+            const double a = dx * dx + dy * dy;
+            const double b = f * dx;
+            const double den = -b + std::sqrt(b * b - a * c);
+            out[i] = lut[index(den > 0 ? a / den : 0.0)];
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SpanPainter::fetchBitmap(int x, int y, int len, uint32_t *out) const
+{
+    const QImage &img = *m_image;
+    const int w = img.width(), h = img.height();
+    const uint8_t *bits = img.constBits();
+    const qsizetype bpl = img.bytesPerLine();
+    auto pixel = [&](int u, int v) {
+        return reinterpret_cast<const uint32_t *>(bits + v * bpl)[u];
+    };
+    const double px = x + 0.5, py = y + 0.5;
+    const double u = m_inv.a * px + m_inv.c * py + m_inv.tx;
+    const double v = m_inv.b * px + m_inv.d * py + m_inv.ty;
+    // 32.32 fixed point: exact enough that stepping across a whole row
+    // lands on the same texel as computing each pixel afresh. Positions and
+    // steps far outside any sensible bitmap are clamped first.
+    auto fixed = [](double d, double limit) {
+        return int64_t(std::llround(std::clamp(d, -limit, limit) * 4294967296.0));
+    };
+    const int64_t su = fixed(m_inv.a, 1e5), sv = fixed(m_inv.b, 1e5);
+    const double off = m_smooth ? 0.5 : 0.0;
+    int64_t fu = fixed(u - off, 1e6), fv = fixed(v - off, 1e6);
+    auto run = [&](auto index) {
+        if (!m_smooth) {
+            for (int i = 0; i < len; ++i, fu += su, fv += sv)
+                out[i] = pixel(index(int(fu >> 32), w), index(int(fv >> 32), h));
+            return;
+        }
+        for (int i = 0; i < len; ++i, fu += su, fv += sv) {
+            const int u0 = int(fu >> 32), v0 = int(fv >> 32);
+            const uint32_t au = uint32_t(fu >> 24) & 255, av = uint32_t(fv >> 24) & 255;
+            const int ua = index(u0, w), ub = index(u0 + 1, w);
+            const int va = index(v0, h), vb = index(v0 + 1, h);
+            const uint32_t top = lerpPixel(pixel(ua, va), pixel(ub, va), au);
+            const uint32_t bottom = lerpPixel(pixel(ua, vb), pixel(ub, vb), au);
+            out[i] = lerpPixel(top, bottom, av);
+        }
+    };
+    if (m_repeat)
+        run([](int c, int n) {
+            c %= n;
+            return c < 0 ? c + n : c;
+        });
+    else
+        run([](int c, int n) { return c < 0 ? 0 : (c >= n ? n - 1 : c); });
+    if (!m_cxform.isIdentity()) {
+        if (m_cxformAlphaOnly) {
+            const uint32_t a = uint32_t(std::clamp(m_cxform.aMul, 0.0, 1.0) * 256.0 + 0.5);
+            for (int i = 0; i < len; ++i)
+                out[i] = byteMul(out[i], a);
+        } else {
+            for (int i = 0; i < len; ++i)
+                out[i] = transformPremultiplied(out[i], m_cxform);
+        }
+    }
+}
+
+void SpanPainter::blendRow(int y, const Span *spans, int count)
+{
+    if (y < 0 || y >= m_target.height)
+        return;
+    const uint8_t *clipRow = m_clip.data ? m_clip.data + size_t(y) * size_t(m_clip.stride) : nullptr;
+
+    if (!m_target.pixels) {
+        // Building a mask: only the shape's area counts, not its colours.
+        uint8_t *row = m_target.mask + size_t(y) * size_t(m_target.stride);
+        for (int s = 0; s < count; ++s) {
+            const Span &sp = spans[s];
+            for (int i = sp.x; i < sp.x + sp.len; ++i) {
+                uint32_t c = sp.coverage;
+                if (clipRow)
+                    c = (c * clipRow[i] + 127) / 255;
+                row[i] = uint8_t(row[i] + (c * (255u - row[i]) + 127) / 255);
+            }
+        }
+        return;
+    }
+
+    uint32_t *row = m_target.pixels + size_t(y) * size_t(m_target.stride);
+    for (int s = 0; s < count; ++s) {
+        const Span &sp = spans[s];
+        uint32_t *dst = row + sp.x;
+        const int len = sp.len;
+        if (m_kind == Kind::Solid) {
+            if (!clipRow) {
+                if (sp.coverage == 255 && (m_color >> 24) == 255)
+                    std::fill(dst, dst + len, m_color);
+                else
+                    blendSolidRun(dst, len, byteMul(m_color, alpha256(sp.coverage)));
+            } else {
+                const uint8_t *cl = clipRow + sp.x;
+                for (int i = 0; i < len; ++i) {
+                    const uint32_t c = (uint32_t(sp.coverage) * cl[i] + 127) / 255;
+                    if (c)
+                        dst[i] = over(byteMul(m_color, alpha256(c)), dst[i]);
+                }
+            }
+            continue;
+        }
+        uint32_t *src = m_buffer.data();
+        fetch(sp.x, y, len, src);
+        if (!clipRow) {
+            blendRun(dst, src, len, alpha256(sp.coverage));
+        } else {
+            const uint8_t *cl = clipRow + sp.x;
+            for (int i = 0; i < len; ++i) {
+                const uint32_t c = (uint32_t(sp.coverage) * cl[i] + 127) / 255;
+                if (c)
+                    dst[i] = over(byteMul(src[i], alpha256(c)), dst[i]);
+            }
+        }
+    }
+}
+
+} // namespace flash
