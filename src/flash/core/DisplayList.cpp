@@ -1,0 +1,160 @@
+#include "DisplayList.h"
+
+#include "DisplayObject.h"
+
+#include <vector>
+
+namespace flash {
+
+namespace {
+
+class Builder {
+public:
+    Builder(uint64_t serial, RenderList &list) : m_serial(serial), m_list(list) {}
+
+    void object(const DisplayObject &o, const Matrix &parentMatrix,
+                const ColorTransform &parentCt, bool asMask)
+    {
+        const Matrix m = parentMatrix * o.matrix;
+        const ColorTransform ct = parentCt * o.colorTransform;
+        // Blend modes and filters need the object drawn on its own first; masks
+        // only contribute their coverage, so they never get a layer.
+        const bool layer = !asMask && ((o.blendMode != BlendMode::Normal &&
+                                        o.blendMode != BlendMode::Layer) ||
+                                       !o.filters.empty());
+        if (layer) {
+            RenderCommand c;
+            c.kind = RenderCommand::PushLayer;
+            c.matrix = m;
+            c.colorTransform = ct;
+            c.blendMode = o.blendMode;
+            c.filters = o.filters;
+            m_list.commands.push_back(std::move(c));
+        }
+        leaf(o, m, ct);
+        if (const DisplayObject::ChildMap *children = o.childMap())
+            childList(*children, m, ct, asMask);
+        if (layer) {
+            RenderCommand c;
+            c.kind = RenderCommand::PopLayer;
+            c.matrix = m;
+            c.colorTransform = ct;
+            c.blendMode = o.blendMode;
+            c.filters = o.filters;
+            m_list.commands.push_back(std::move(c));
+        }
+    }
+
+private:
+    struct OpenMask {
+        int clipDepth;
+        const DisplayObject *mask;
+        Matrix matrix;
+        ColorTransform ct;
+    };
+
+    uint64_t key(uint64_t characterId, uint64_t variant) const
+    {
+        // Same character and variant (a morph's ratio) = same geometry.
+        return (m_serial << 40) ^ (variant << 16) ^ characterId ^ (1ull << 63);
+    }
+
+    void leaf(const DisplayObject &o, const Matrix &m, const ColorTransform &ct)
+    {
+        RenderCommand c;
+        c.matrix = m;
+        c.colorTransform = ct;
+        switch (o.type()) {
+        case DisplayObject::Type::Graphic: {
+            const auto &g = static_cast<const GraphicObject &>(o);
+            c.kind = RenderCommand::DrawShape;
+            c.shape = g.shape();
+            if (!c.shape)
+                return;
+            const bool morph = o.character()->kind == CharacterDef::MorphShape;
+            c.cacheKey = key(o.characterId(), morph ? uint64_t(o.ratio) + 1 : 0);
+            break;
+        }
+        case DisplayObject::Type::StaticText:
+            c.kind = RenderCommand::DrawStaticText;
+            c.staticText = o.character()->text.get();
+            if (!c.staticText)
+                return;
+            c.cacheKey = key(o.characterId(), 0);
+            break;
+        case DisplayObject::Type::EditText:
+            c.kind = RenderCommand::DrawEditText;
+            c.editText = o.character()->editText.get();
+            if (!c.editText)
+                return;
+            c.text = static_cast<const EditTextObject &>(o).currentText();
+            break;
+        case DisplayObject::Type::Bitmap:
+            c.kind = RenderCommand::DrawBitmap;
+            if (!o.character()->bitmap)
+                return;
+            c.bitmap = &o.character()->bitmap->image;
+            c.cacheKey = key(o.characterId(), 0);
+            break;
+        default:
+            return;
+        }
+        m_list.commands.push_back(std::move(c));
+    }
+
+    void closeMask(const OpenMask &mask)
+    {
+        RenderCommand c;
+        c.kind = RenderCommand::DeactivateMask;
+        m_list.commands.push_back(c);
+        object(*mask.mask, mask.matrix, mask.ct, true);
+        c.kind = RenderCommand::PopMask;
+        m_list.commands.push_back(c);
+    }
+
+    void childList(const DisplayObject::ChildMap &children, const Matrix &m,
+                   const ColorTransform &ct, bool asMask)
+    {
+        std::vector<OpenMask> open;
+        for (const auto &[depth, child] : children) {
+            while (!open.empty() && depth > open.back().clipDepth) {
+                closeMask(open.back());
+                open.pop_back();
+            }
+            if (child->clipDepth > 0 && !asMask) {
+                // A clip layer: it draws nothing itself and masks the depths above
+                // it up to its clip depth.
+                if (child->clipDepth <= depth)
+                    continue;
+                RenderCommand c;
+                c.kind = RenderCommand::PushMask;
+                m_list.commands.push_back(c);
+                object(*child, m, ct, true);
+                c.kind = RenderCommand::ActivateMask;
+                m_list.commands.push_back(c);
+                open.push_back({child->clipDepth, child.get(), m, ct});
+                continue;
+            }
+            if (!child->visible && !asMask)
+                continue;
+            object(*child, m, ct, asMask);
+        }
+        while (!open.empty()) {
+            closeMask(open.back());
+            open.pop_back();
+        }
+    }
+
+    uint64_t m_serial;
+    RenderList &m_list;
+};
+
+} // namespace
+
+void buildRenderList(const DisplayObject &root, uint64_t movieSerial, RenderList &list)
+{
+    Builder b(movieSerial, list);
+    b.object(root, Matrix{}, ColorTransform{}, false);
+}
+
+} // namespace flash

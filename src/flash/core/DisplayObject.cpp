@@ -1,0 +1,369 @@
+#include "DisplayObject.h"
+
+#include "MovieClip.h"
+#include "Player.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace flash {
+
+Rect transformRect(const Matrix &m, const Rect &r)
+{
+    const double xs[4] = {double(r.xMin), double(r.xMax), double(r.xMin), double(r.xMax)};
+    const double ys[4] = {double(r.yMin), double(r.yMin), double(r.yMax), double(r.yMax)};
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const double x = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const double y = m.b * xs[i] + m.d * ys[i] + m.ty;
+        x0 = std::min(x0, x); x1 = std::max(x1, x);
+        y0 = std::min(y0, y); y1 = std::max(y1, y);
+    }
+    return Rect{int32_t(std::floor(x0)), int32_t(std::ceil(x1)), int32_t(std::floor(y0)),
+                int32_t(std::ceil(y1))};
+}
+
+Rect unionRect(const Rect &a, const Rect &b)
+{
+    if (isEmptyRect(a)) return b;
+    if (isEmptyRect(b)) return a;
+    return Rect{std::min(a.xMin, b.xMin), std::max(a.xMax, b.xMax), std::min(a.yMin, b.yMin),
+                std::max(a.yMax, b.yMax)};
+}
+
+// ---------------------------------------------------------------- DisplayObject
+
+DisplayObject::DisplayObject(Player &player, Type type, const CharacterDef *character)
+    : m_player(player), m_type(type), m_character(character)
+{
+    m_instanceId = m_player.registerObject(this);
+}
+
+DisplayObject::~DisplayObject()
+{
+    m_player.unregisterObject(this);
+}
+
+void DisplayObject::applyPlace(const PlaceObject &place)
+{
+    if (place.matrix && !transformedByScript) {
+        matrix = *place.matrix;
+        hasScriptGeometry = false;
+    }
+    if (place.colorTransform && !transformedByScript)
+        colorTransform = *place.colorTransform;
+    if (place.ratio)
+        ratio = *place.ratio;
+    if (place.name)
+        instanceName = *place.name;
+    if (place.clipDepth)
+        clipDepth = *place.clipDepth;
+    if (place.blendMode)
+        blendMode = *place.blendMode;
+    if (place.filters)
+        filters = *place.filters;
+    if (place.cacheAsBitmap)
+        cacheAsBitmap = *place.cacheAsBitmap;
+    if (place.visible)
+        visible = *place.visible;
+}
+
+bool DisplayObject::replaceCharacter(const CharacterDef *)
+{
+    return false;
+}
+
+Rect DisplayObject::localBounds() const
+{
+    return {};
+}
+
+avm1::ClipKind DisplayObject::kind() const
+{
+    switch (m_type) {
+    case Type::Button: return avm1::ClipKind::Button;
+    case Type::EditText: return avm1::ClipKind::TextField;
+    default: return avm1::ClipKind::MovieClip;
+    }
+}
+
+avm1::Clip *DisplayObject::parent() const
+{
+    return parentClip;
+}
+
+avm1::Clip *DisplayObject::childByName(const QString &name, bool caseSensitive) const
+{
+    const ChildMap *map = childMap();
+    if (!map)
+        return nullptr;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The lowest depth wins when names repeat, as scripts of the time expect.
+    for (const auto &[d, child] : *map)
+        if (child->instanceName.compare(name, cs) == 0 && !child->instanceName.isEmpty())
+            return child.get();
+    return nullptr;
+}
+
+std::vector<avm1::Clip *> DisplayObject::children() const
+{
+    std::vector<avm1::Clip *> out;
+    if (const ChildMap *map = childMap())
+        for (const auto &[d, child] : *map)
+            out.push_back(child.get());
+    return out;
+}
+
+void DisplayObject::syncScriptGeometry()
+{
+    if (hasScriptGeometry)
+        return;
+    scriptXScale = std::hypot(matrix.a, matrix.b) * 100;
+    scriptYScale = std::hypot(matrix.c, matrix.d) * 100;
+    scriptRotation = std::atan2(matrix.b, matrix.a) * 180 / M_PI;
+    // A negative determinant is a flip; scripts see it as a negative y scale.
+    if (matrix.a * matrix.d - matrix.b * matrix.c < 0)
+        scriptYScale = -scriptYScale;
+    hasScriptGeometry = true;
+}
+
+double DisplayObject::property(avm1::ClipProperty p) const
+{
+    using P = avm1::ClipProperty;
+    auto *self = const_cast<DisplayObject *>(this);
+    switch (p) {
+    case P::X: return matrix.tx / 20.0;
+    case P::Y: return matrix.ty / 20.0;
+    case P::XScale: self->syncScriptGeometry(); return scriptXScale;
+    case P::YScale: self->syncScriptGeometry(); return scriptYScale;
+    case P::Rotation: self->syncScriptGeometry(); return scriptRotation;
+    case P::Alpha: return colorTransform.aMul * 100;
+    case P::Visible: return visible ? 1 : 0;
+    case P::Width:
+    case P::Height: {
+        const Rect b = transformRect(matrix, localBounds());
+        if (isEmptyRect(b))
+            return 0;
+        return (p == P::Width ? b.width() : b.height()) / 20.0;
+    }
+    case P::CurrentFrame: return 1;
+    case P::TotalFrames: return 1;
+    case P::FramesLoaded: return 1;
+    default: return 0;
+    }
+}
+
+void DisplayObject::setProperty(avm1::ClipProperty p, double value)
+{
+    using P = avm1::ClipProperty;
+    if (std::isnan(value))
+        return;
+    auto rebuild = [this] {
+        const double r = scriptRotation * M_PI / 180;
+        const double sx = scriptXScale / 100, sy = scriptYScale / 100;
+        matrix.a = sx * std::cos(r);
+        matrix.b = sx * std::sin(r);
+        matrix.c = -sy * std::sin(r);
+        matrix.d = sy * std::cos(r);
+    };
+    switch (p) {
+    case P::X: matrix.tx = value * 20; transformedByScript = true; break;
+    case P::Y: matrix.ty = value * 20; transformedByScript = true; break;
+    case P::XScale: syncScriptGeometry(); scriptXScale = value; rebuild(); transformedByScript = true; break;
+    case P::YScale: syncScriptGeometry(); scriptYScale = value; rebuild(); transformedByScript = true; break;
+    case P::Rotation: {
+        syncScriptGeometry();
+        double r = std::fmod(value, 360.0);
+        if (r > 180) r -= 360;
+        if (r < -180) r += 360;
+        scriptRotation = r;
+        rebuild();
+        transformedByScript = true;
+        break;
+    }
+    case P::Alpha: colorTransform.aMul = value / 100; transformedByScript = true; break;
+    case P::Visible: visible = value != 0; break;
+    case P::Width:
+    case P::Height: {
+        const Rect local = localBounds();
+        const double extent = p == P::Width ? local.width() : local.height();
+        if (extent <= 0)
+            break;
+        syncScriptGeometry();
+        const Rect now = transformRect(matrix, local);
+        const double cur = (p == P::Width ? now.width() : now.height());
+        if (cur <= 0)
+            break;
+        const double factor = value * 20 / cur;
+        if (p == P::Width) scriptXScale *= factor; else scriptYScale *= factor;
+        rebuild();
+        transformedByScript = true;
+        break;
+    }
+    default: break;
+    }
+}
+
+bool DisplayObject::removeFromParent()
+{
+    if (!parentClip || placedDepth < kScriptDepthOffset)
+        return false;
+    parentClip->removeChild(placedDepth);
+    return true;
+}
+
+bool DisplayObject::swapDepths(int depth)
+{
+    if (!parentClip)
+        return false;
+    return parentClip->moveChild(placedDepth, depth + kScriptDepthOffset);
+}
+
+bool DisplayObject::swapDepths(Clip *other)
+{
+    auto *o = dynamic_cast<DisplayObject *>(other);
+    if (!o || !parentClip || o->parentClip != parentClip)
+        return false;
+    return parentClip->moveChild(placedDepth, o->placedDepth);
+}
+
+// ---------------------------------------------------------------- GraphicObject
+
+GraphicObject::GraphicObject(Player &player, const CharacterDef *character)
+    : DisplayObject(player, Type::Graphic, character)
+{
+}
+
+const ShapeDef *GraphicObject::shape() const
+{
+    if (!m_character)
+        return nullptr;
+    if (m_character->kind == CharacterDef::Shape)
+        return m_character->shape.get();
+    if (m_character->kind == CharacterDef::MorphShape && m_character->morph) {
+        if (m_morphRatio != ratio || !m_morphShape) {
+            m_morphShape = std::make_shared<ShapeDef>(morphShapeAt(*m_character->morph, ratio));
+            m_morphRatio = ratio;
+        }
+        return m_morphShape.get();
+    }
+    return nullptr;
+}
+
+Rect GraphicObject::localBounds() const
+{
+    const ShapeDef *s = shape();
+    return s ? s->bounds : Rect{};
+}
+
+bool GraphicObject::replaceCharacter(const CharacterDef *character)
+{
+    if (!character ||
+        (character->kind != CharacterDef::Shape && character->kind != CharacterDef::MorphShape))
+        return false;
+    m_character = character;
+    m_morphShape.reset();
+    m_morphRatio = -1;
+    return true;
+}
+
+Rect StaticTextObject::localBounds() const
+{
+    return m_character && m_character->text ? m_character->text->bounds : Rect{};
+}
+
+Rect BitmapObject::localBounds() const
+{
+    if (!m_character || !m_character->bitmap)
+        return {};
+    const QImage &img = m_character->bitmap->image;
+    return Rect{0, img.width() * 20, 0, img.height() * 20};
+}
+
+// ---------------------------------------------------------------- EditTextObject
+
+static QString htmlToPlain(const QString &html)
+{
+    QString s = html;
+    static const QRegularExpression breaks(QStringLiteral("<\\s*(br|/p)\\s*/?>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    s.replace(breaks, QStringLiteral("\n"));
+    s.remove(tags);
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    s.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    if (s.endsWith(QLatin1Char('\n')))
+        s.chop(1);
+    return s;
+}
+
+EditTextObject::EditTextObject(Player &player, const CharacterDef *character)
+    : DisplayObject(player, Type::EditText, character)
+{
+    if (character && character->editText && character->editText->initialText) {
+        const EditTextDef &def = *character->editText;
+        m_text = def.html ? htmlToPlain(*def.initialText) : *def.initialText;
+    }
+}
+
+QString EditTextObject::currentText() const
+{
+    if (m_character && m_character->editText && !m_character->editText->variableName.isEmpty()) {
+        QString v = m_player.variableText(const_cast<EditTextObject *>(this),
+                                          m_character->editText->variableName);
+        if (!v.isNull())
+            return m_character->editText->html ? htmlToPlain(v) : v;
+    }
+    return m_text;
+}
+
+Rect EditTextObject::localBounds() const
+{
+    return m_character && m_character->editText ? m_character->editText->bounds : Rect{};
+}
+
+// ---------------------------------------------------------------- ButtonObject
+
+ButtonObject::ButtonObject(Player &player, const CharacterDef *character)
+    : DisplayObject(player, Type::Button, character)
+{
+}
+
+void ButtonObject::buildUpState()
+{
+    m_children.clear();
+    if (!m_character || !m_character->button)
+        return;
+    for (const ButtonRecord &rec : m_character->button->records) {
+        if (!rec.stateUp)
+            continue;
+        std::unique_ptr<DisplayObject> child = m_player.instantiate(rec.characterId);
+        if (!child)
+            continue;
+        child->placedDepth = rec.depth;
+        child->matrix = rec.matrix;
+        child->colorTransform = rec.colorTransform;
+        child->filters = rec.filters;
+        child->blendMode = rec.blendMode;
+        DisplayObject *raw = child.get();
+        m_children[rec.depth] = std::move(child);
+        if (auto *clip = dynamic_cast<MovieClip *>(raw))
+            clip->runFirstFrame();
+    }
+}
+
+Rect ButtonObject::localBounds() const
+{
+    Rect r;
+    for (const auto &[d, child] : m_children)
+        r = unionRect(r, transformRect(child->matrix, child->localBounds()));
+    return r;
+}
+
+} // namespace flash

@@ -1,0 +1,163 @@
+// Objects on the display list: what a placed character becomes at run time.
+// The timeline (MovieClip) creates them from PlaceObject tags; scripts reach
+// them through the avm1::Clip interface.
+#pragma once
+
+#include "Avm1Host.h"
+#include "SwfModel.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace flash {
+
+class Player;
+class MovieClip;
+
+// Depths as stored in PlaceObject tags. Scripts see them shifted by this much.
+constexpr int kScriptDepthOffset = 16384;
+
+class DisplayObject : public avm1::Clip {
+public:
+    enum class Type { Graphic, StaticText, EditText, Bitmap, Button, MovieClip, Empty };
+
+    DisplayObject(Player &player, Type type, const CharacterDef *character);
+    ~DisplayObject() override;
+
+    Type type() const { return m_type; }
+    Player &player() const { return m_player; }
+    const CharacterDef *character() const { return m_character; }
+    uint16_t characterId() const { return m_character ? m_character->id : 0; }
+    uint64_t instanceId() const { return m_instanceId; }
+
+    // Placement state, as the last PlaceObject (or a script) left it.
+    int placedDepth = 0;          // raw depth (timeline depths are 1..16383)
+    Matrix matrix;
+    ColorTransform colorTransform;
+    uint16_t ratio = 0;
+    QString instanceName;
+    uint16_t clipDepth = 0;       // > 0: this object masks depths up to clipDepth
+    BlendMode blendMode = BlendMode::Normal;
+    std::vector<Filter> filters;
+    bool visible = true;
+    bool cacheAsBitmap = false;
+    int placeFrame = 0;           // the parent's frame that placed it
+    bool placedByScript = false;  // duplicated/attached/created: the timeline leaves it alone
+    bool transformedByScript = false; // a script moved it: timeline moves no longer apply
+    MovieClip *parentClip = nullptr;
+    // Script-side rotation and scales are kept so that reading back gives what
+    // was written (a matrix cannot tell -0 degrees from 360, or a flip from 180).
+    bool hasScriptGeometry = false;
+    double scriptXScale = 100, scriptYScale = 100, scriptRotation = 0;
+
+    // Copies the fields a PlaceObject carries.
+    virtual void applyPlace(const PlaceObject &place);
+    // Swaps the character of a shape-like object (PlaceObject move with a new id).
+    virtual bool replaceCharacter(const CharacterDef *character);
+    // The bounds of the drawn content in this object's own space (twips).
+    virtual Rect localBounds() const;
+
+    // Children for containers (movie clips, buttons); nullptr for leaves.
+    using ChildMap = std::map<int, std::unique_ptr<DisplayObject>>;
+    virtual const ChildMap *childMap() const { return nullptr; }
+
+    // avm1::Clip
+    avm1::ClipKind kind() const override;
+    QString name() const override { return instanceName; }
+    void setName(const QString &name) override { instanceName = name; }
+    Clip *parent() const override;
+    Clip *childByName(const QString &name, bool caseSensitive) const override;
+    std::vector<Clip *> children() const override;
+    int depth() const override { return placedDepth - kScriptDepthOffset; }
+    double property(avm1::ClipProperty p) const override;
+    void setProperty(avm1::ClipProperty p, double value) override;
+    void gotoFrame(int, bool) override {}
+    bool gotoLabel(const QString &, bool) override { return false; }
+    void play() override {}
+    void stop() override {}
+    void nextFrame() override {}
+    void prevFrame() override {}
+    bool isPlaying() const override { return false; }
+    bool removeFromParent() override;
+    bool swapDepths(int depth) override;
+    bool swapDepths(Clip *other) override;
+
+protected:
+    Player &m_player;
+    Type m_type;
+    const CharacterDef *m_character;
+    uint64_t m_instanceId;
+
+private:
+    void syncScriptGeometry();
+};
+
+// Shapes and morph shapes.
+class GraphicObject : public DisplayObject {
+public:
+    GraphicObject(Player &player, const CharacterDef *character);
+    // The shape to draw now: the shape itself, or the morph at the current ratio.
+    const ShapeDef *shape() const;
+    Rect localBounds() const override;
+    bool replaceCharacter(const CharacterDef *character) override;
+
+private:
+    mutable std::shared_ptr<ShapeDef> m_morphShape;
+    mutable int m_morphRatio = -1;
+};
+
+class StaticTextObject : public DisplayObject {
+public:
+    StaticTextObject(Player &player, const CharacterDef *character)
+        : DisplayObject(player, Type::StaticText, character) {}
+    Rect localBounds() const override;
+};
+
+class BitmapObject : public DisplayObject {
+public:
+    BitmapObject(Player &player, const CharacterDef *character)
+        : DisplayObject(player, Type::Bitmap, character) {}
+    Rect localBounds() const override;
+};
+
+class EditTextObject : public DisplayObject {
+public:
+    EditTextObject(Player &player, const CharacterDef *character);
+    // What the field shows: its bound variable's value when it has one.
+    QString currentText() const;
+    QString text() const override { return currentText(); }
+    void setText(const QString &text) override { m_text = text; }
+    Rect localBounds() const override;
+
+private:
+    QString m_text;
+};
+
+// Buttons show their up state; the up-state records become children so that
+// sprites inside a button animate like anywhere else.
+class ButtonObject : public DisplayObject {
+public:
+    ButtonObject(Player &player, const CharacterDef *character);
+    const ChildMap *childMap() const override { return &m_children; }
+    void buildUpState();
+    Rect localBounds() const override;
+
+private:
+    ChildMap m_children;
+};
+
+// Video and anything else that takes a depth but draws nothing yet.
+class EmptyObject : public DisplayObject {
+public:
+    EmptyObject(Player &player, const CharacterDef *character)
+        : DisplayObject(player, Type::Empty, character) {}
+};
+
+Rect transformRect(const Matrix &m, const Rect &r);
+Rect unionRect(const Rect &a, const Rect &b);
+inline bool isEmptyRect(const Rect &r) { return r.xMax <= r.xMin || r.yMax <= r.yMin; }
+
+} // namespace flash

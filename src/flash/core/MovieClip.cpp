@@ -1,0 +1,475 @@
+#include "MovieClip.h"
+
+#include "Player.h"
+
+#include <algorithm>
+
+namespace flash {
+
+namespace {
+// Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
+constexpr uint32_t kEventLoad = 0x01;
+constexpr uint32_t kEventEnterFrame = 0x02;
+constexpr uint32_t kEventInitialize = 0x200;
+constexpr uint32_t kEventConstruct = 0x40000;
+} // namespace
+
+MovieClip::MovieClip(Player &player, const CharacterDef *character, const Timeline *timeline,
+                     bool isRoot)
+    : DisplayObject(player, Type::MovieClip, character), m_timeline(timeline), m_isRoot(isRoot)
+{
+    if (!m_timeline) {
+        m_ownTimeline = std::make_unique<Timeline>();
+        m_timeline = m_ownTimeline.get();
+    }
+    player.registerClip(this);
+}
+
+MovieClip::~MovieClip()
+{
+    // Children go first so that none outlives the clip it points to.
+    m_children.clear();
+}
+
+DisplayObject *MovieClip::childAtDepth(int depth) const
+{
+    auto it = m_children.find(depth);
+    return it == m_children.end() ? nullptr : it->second.get();
+}
+
+void MovieClip::queueClipEvent(uint32_t eventMask)
+{
+    // Construction events come before the scripts of the frame that placed the clip.
+    const bool early = eventMask & (kEventInitialize | kEventConstruct);
+    for (const ClipAction &a : clipActions)
+        if (a.events & eventMask) {
+            if (early)
+                m_player.queueEarlyActions(this, a.code);
+            else
+                m_player.queueActions(this, a.code);
+        }
+}
+
+void MovieClip::runFirstFrame()
+{
+    if (m_currentFrame != 0)
+        return;
+    m_currentFrame = 1;
+    executeFrame(1, true, true);
+    if (!m_loaded) {
+        m_loaded = true;
+        queueClipEvent(kEventLoad);
+    }
+}
+
+void MovieClip::runFrame()
+{
+    if (m_currentFrame == 0) {
+        runFirstFrame();
+        return;
+    }
+    queueClipEvent(kEventEnterFrame);
+    if (!m_playing)
+        return;
+    const int total = totalFrames();
+    if (m_currentFrame < total) {
+        if (m_currentFrame < m_timeline->loadedFrames()) {
+            ++m_currentFrame;
+            executeFrame(m_currentFrame, true, true);
+        }
+    } else if (m_isRoot && !m_player.loop()) {
+        m_playing = false;
+    } else if (total > 1) {
+        // Wrapping round is a rewind to frame 1, so objects that live through
+        // the whole loop keep their state.
+        goTo(1);
+    }
+}
+
+void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
+{
+    const Frame *f = m_timeline->frame(frame);
+    if (!f)
+        return;
+    for (const FrameCommand &cmd : f->commands) {
+        switch (cmd.kind) {
+        case FrameCommand::Place:
+            if (displayTags)
+                placeObject(cmd.place, frame);
+            break;
+        case FrameCommand::Remove:
+            if (displayTags)
+                removeTimelineChild(cmd.remove.depth);
+            break;
+        case FrameCommand::DoAction:
+            if (!scripts)
+                break;
+            if (cmd.action.initSpriteId != 0)
+                m_player.queueInitActions(cmd.action.initSpriteId, this, cmd.action.code);
+            else
+                m_player.queueActions(this, cmd.action.code);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const PlaceObject &place,
+                                        int frame)
+{
+    std::unique_ptr<DisplayObject> child = m_player.instantiate(characterId);
+    if (!child)
+        return nullptr;
+    child->placedDepth = depth;
+    child->parentClip = this;
+    child->placeFrame = frame;
+    child->applyPlace(place);
+    DisplayObject *raw = child.get();
+    m_children[depth] = std::move(child);
+    if (auto *clip = dynamic_cast<MovieClip *>(raw)) {
+        clip->clipActions = place.clipActions;
+        clip->queueClipEvent(kEventConstruct | kEventInitialize);
+        clip->runFirstFrame();
+    } else if (auto *button = dynamic_cast<ButtonObject *>(raw)) {
+        button->buildUpState();
+    }
+    return raw;
+}
+
+void MovieClip::placeObject(const PlaceObject &place, int frame)
+{
+    const int depth = place.depth;
+    DisplayObject *existing = childAtDepth(depth);
+    if (place.isMove) {
+        if (!existing || existing->placedByScript)
+            return;
+        if (place.characterId && *place.characterId != existing->characterId()) {
+            const CharacterDef *c = m_player.movieRef().character(*place.characterId);
+            if (!existing->replaceCharacter(c)) {
+                // A different kind of character: the object is replaced, keeping
+                // where the old one stood.
+                PlaceObject merged = place;
+                if (!merged.matrix) merged.matrix = existing->matrix;
+                if (!merged.colorTransform) merged.colorTransform = existing->colorTransform;
+                if (!merged.name && !existing->instanceName.isEmpty()) merged.name = existing->instanceName;
+                if (!merged.clipDepth && existing->clipDepth) merged.clipDepth = existing->clipDepth;
+                if (!merged.ratio) merged.ratio = existing->ratio;
+                discardChild(depth);
+                instantiateAt(*place.characterId, depth, merged, frame);
+                return;
+            }
+            existing->placeFrame = frame;
+        }
+        existing->applyPlace(place);
+        return;
+    }
+    if (!place.characterId)
+        return;
+    if (existing) {
+        // Placing on an occupied depth leaves the first object there; the
+        // reference player says so in its output.
+        m_player.trace(QStringLiteral("Warning: Failed to place object at depth %1.").arg(depth));
+        return;
+    }
+    instantiateAt(*place.characterId, depth, place, frame);
+}
+
+void MovieClip::removeTimelineChild(int depth)
+{
+    auto it = m_children.find(depth);
+    if (it == m_children.end() || it->second->placedByScript)
+        return;
+    discardChild(depth);
+}
+
+void MovieClip::goTo(int frame)
+{
+    frame = std::clamp(frame, 1, m_timeline->loadedFrames());
+    if (frame == m_currentFrame)
+        return;
+
+    // The goto replays the timeline's deltas: from the start for a rewind, from
+    // here for a forward jump. Placements of the skipped frames are merged per
+    // depth, so objects are made once and in their final state.
+    struct Pending {
+        PlaceObject place;   // merged placement
+        bool create = false; // a new object (not a move of an existing one)
+        int frame = 0;       // where the object would have been placed
+        int order = 0;       // tag order, so that scripts queue as in playback
+    };
+    std::map<int, Pending> pending;
+    const bool rewind = frame < m_currentFrame;
+    int from = rewind ? 1 : m_currentFrame + 1;
+    int order = 0;
+
+    auto mergeInto = [](PlaceObject &into, const PlaceObject &p) {
+        if (p.characterId) into.characterId = p.characterId;
+        if (p.matrix) into.matrix = p.matrix;
+        if (p.colorTransform) into.colorTransform = p.colorTransform;
+        if (p.ratio) into.ratio = p.ratio;
+        if (p.name) into.name = p.name;
+        if (p.clipDepth) into.clipDepth = p.clipDepth;
+        if (p.filters) into.filters = p.filters;
+        if (p.blendMode) into.blendMode = p.blendMode;
+        if (p.cacheAsBitmap) into.cacheAsBitmap = p.cacheAsBitmap;
+        if (p.visible) into.visible = p.visible;
+        if (!p.clipActions.empty()) into.clipActions = p.clipActions;
+    };
+
+    for (int f = from; f <= frame; ++f) {
+        const Frame *fr = m_timeline->frame(f);
+        if (!fr)
+            continue;
+        for (const FrameCommand &cmd : fr->commands) {
+            if (cmd.kind == FrameCommand::Place) {
+                const PlaceObject &p = cmd.place;
+                auto it = pending.find(p.depth);
+                if (!p.isMove) {
+                    if (!p.characterId)
+                        continue;
+                    if (it != pending.end() && it->second.create)
+                        continue; // occupied depth: the first placement stays
+                    Pending n;
+                    n.place = p;
+                    n.create = true;
+                    n.frame = f;
+                    n.order = order++;
+                    pending[p.depth] = std::move(n);
+                } else if (it != pending.end()) {
+                    if (p.characterId && it->second.place.characterId != p.characterId)
+                        it->second.frame = f;
+                    mergeInto(it->second.place, p);
+                } else {
+                    Pending n;
+                    n.place = p;
+                    n.frame = f;
+                    n.order = order++;
+                    pending[p.depth] = std::move(n);
+                }
+            } else if (cmd.kind == FrameCommand::Remove) {
+                pending.erase(cmd.remove.depth);
+                // Forward jumps remove what existed before the goto at once;
+                // a rewind decides about the old children below.
+                if (!rewind)
+                    removeTimelineChild(cmd.remove.depth);
+            } else if (cmd.kind == FrameCommand::DoAction && cmd.action.initSpriteId != 0 && f < frame) {
+                m_player.queueInitActions(cmd.action.initSpriteId, this, cmd.action.code);
+            }
+        }
+    }
+
+    if (rewind) {
+        // Objects placed after the target frame would not exist there.
+        for (auto it = m_children.begin(); it != m_children.end();) {
+            if (!it->second->placedByScript && it->second->placeFrame > frame) {
+                m_player.retire(std::move(it->second));
+                it = m_children.erase(it);
+            } else
+                ++it;
+        }
+    }
+
+    std::vector<std::pair<int, Pending *>> ordered;
+    for (auto &[depth, p] : pending)
+        ordered.emplace_back(depth, &p);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &x, const auto &y) { return x.second->order < y.second->order; });
+
+    auto apply = [&](int depth, Pending &p) {
+        DisplayObject *existing = childAtDepth(depth);
+        if (existing && existing->placedByScript)
+            return;
+        if (existing && (rewind || !p.create)) {
+            if (p.place.characterId && *p.place.characterId != existing->characterId()) {
+                const CharacterDef *c = m_player.movieRef().character(*p.place.characterId);
+                if (!existing->replaceCharacter(c)) {
+                    discardChild(depth);
+                    instantiateAt(*p.place.characterId, depth, p.place, p.frame);
+                    return;
+                }
+                existing->placeFrame = p.frame;
+            }
+            existing->applyPlace(p.place);
+            return;
+        }
+        if (existing)
+            return; // forward jump onto an occupied depth: the old object stays
+        if (p.place.characterId)
+            instantiateAt(*p.place.characterId, depth, p.place, p.frame);
+    };
+
+    for (auto &[depth, p] : ordered)
+        if (p->frame < frame)
+            apply(depth, *p);
+    m_currentFrame = frame;
+    // The target frame's scripts, then the objects it places (whose own first
+    // frames then queue their scripts after the parent's).
+    executeFrame(frame, false, true);
+    for (auto &[depth, p] : ordered)
+        if (p->frame >= frame)
+            apply(depth, *p);
+}
+
+void MovieClip::gotoFrame(int frame, bool play)
+{
+    m_playing = play;
+    goTo(frame);
+}
+
+bool MovieClip::gotoLabel(const QString &label, bool play)
+{
+    const int frame = m_timeline->frameOfLabel(label);
+    if (frame == 0)
+        return false;
+    gotoFrame(frame, play);
+    return true;
+}
+
+void MovieClip::nextFrame()
+{
+    m_playing = false;
+    if (m_currentFrame < totalFrames())
+        goTo(m_currentFrame + 1);
+}
+
+void MovieClip::prevFrame()
+{
+    m_playing = false;
+    if (m_currentFrame > 1)
+        goTo(m_currentFrame - 1);
+}
+
+double MovieClip::property(avm1::ClipProperty p) const
+{
+    switch (p) {
+    case avm1::ClipProperty::CurrentFrame: return m_currentFrame;
+    case avm1::ClipProperty::TotalFrames: return totalFrames();
+    case avm1::ClipProperty::FramesLoaded: return totalFrames();
+    default: return DisplayObject::property(p);
+    }
+}
+
+DisplayObject *MovieClip::addScriptChild(std::unique_ptr<DisplayObject> child, int depth,
+                                         const QString &name)
+{
+    discardChild(depth);
+    child->placedDepth = depth;
+    child->parentClip = this;
+    child->placedByScript = true;
+    child->instanceName = name;
+    DisplayObject *raw = child.get();
+    m_children[depth] = std::move(child);
+    return raw;
+}
+
+std::unique_ptr<DisplayObject> MovieClip::takeChild(int depth)
+{
+    auto it = m_children.find(depth);
+    if (it == m_children.end())
+        return nullptr;
+    std::unique_ptr<DisplayObject> c = std::move(it->second);
+    m_children.erase(it);
+    return c;
+}
+
+void MovieClip::removeChild(int depth)
+{
+    discardChild(depth);
+}
+
+void MovieClip::discardChild(int depth)
+{
+    auto it = m_children.find(depth);
+    if (it == m_children.end())
+        return;
+    // Scripts may still be running on the object (a clip whose script sends
+    // its parent to a frame without it): it dies when the tick is over.
+    m_player.retire(std::move(it->second));
+    m_children.erase(it);
+}
+
+bool MovieClip::moveChild(int fromDepth, int toDepth)
+{
+    auto it = m_children.find(fromDepth);
+    if (it == m_children.end())
+        return false;
+    if (fromDepth == toDepth)
+        return true;
+    std::unique_ptr<DisplayObject> moving = std::move(it->second);
+    m_children.erase(it);
+    auto other = m_children.find(toDepth);
+    if (other != m_children.end()) {
+        std::unique_ptr<DisplayObject> swapped = std::move(other->second);
+        m_children.erase(other);
+        swapped->placedDepth = fromDepth;
+        // Swapped objects are out of the timeline's reach from now on.
+        swapped->placedByScript = true;
+        m_children[fromDepth] = std::move(swapped);
+    }
+    moving->placedDepth = toDepth;
+    moving->placedByScript = true;
+    m_children[toDepth] = std::move(moving);
+    return true;
+}
+
+avm1::Clip *MovieClip::duplicate(const QString &newName, int depth)
+{
+    if (!parentClip)
+        return nullptr;
+    std::unique_ptr<DisplayObject> copy = m_player.instantiate(characterId());
+    auto *clip = dynamic_cast<MovieClip *>(copy.get());
+    if (!clip)
+        return nullptr;
+    clip->matrix = matrix;
+    clip->colorTransform = colorTransform;
+    clip->clipActions = clipActions;
+    clip->visible = visible;
+    clip->blendMode = blendMode;
+    clip->filters = filters;
+    clip->placeFrame = placeFrame;
+    parentClip->addScriptChild(std::move(copy), depth + kScriptDepthOffset, newName);
+    clip->runFirstFrame();
+    return clip;
+}
+
+avm1::Clip *MovieClip::createEmptyChild(const QString &name, int depth)
+{
+    auto clip = std::make_unique<MovieClip>(m_player, nullptr, nullptr, false);
+    MovieClip *raw = clip.get();
+    addScriptChild(std::move(clip), depth + kScriptDepthOffset, name);
+    raw->runFirstFrame();
+    return raw;
+}
+
+avm1::Clip *MovieClip::attachChild(const QString &exportName, const QString &name, int depth)
+{
+    const Movie &movie = m_player.movieRef();
+    uint16_t id = 0;
+    for (const auto &[n, cid] : movie.exports)
+        if (n.compare(exportName, Qt::CaseInsensitive) == 0) {
+            id = cid;
+            break;
+        }
+    if (id == 0)
+        return nullptr;
+    std::unique_ptr<DisplayObject> obj = m_player.instantiate(id);
+    if (!obj)
+        return nullptr;
+    DisplayObject *raw = addScriptChild(std::move(obj), depth + kScriptDepthOffset, name);
+    if (auto *clip = dynamic_cast<MovieClip *>(raw))
+        clip->runFirstFrame();
+    else if (auto *button = dynamic_cast<ButtonObject *>(raw))
+        button->buildUpState();
+    return raw;
+}
+
+Rect MovieClip::localBounds() const
+{
+    Rect r;
+    for (const auto &[d, child] : m_children)
+        r = unionRect(r, transformRect(child->matrix, child->localBounds()));
+    return r;
+}
+
+} // namespace flash

@@ -1,0 +1,71 @@
+// A timeline with its display list: the root movie and every sprite instance.
+#pragma once
+
+#include "DisplayObject.h"
+#include "Timeline.h"
+
+namespace flash {
+
+class MovieClip : public DisplayObject {
+public:
+    // character is null for the root, whose timeline is the movie's own.
+    MovieClip(Player &player, const CharacterDef *character, const Timeline *timeline, bool isRoot);
+    ~MovieClip() override;
+
+    bool isRoot() const { return m_isRoot; }
+    const Timeline &timeline() const { return *m_timeline; }
+    int currentFrame() const { return m_currentFrame; } // 1-based; 0 before the first frame
+    int totalFrames() const { return m_timeline->totalFrames(); }
+    bool playing() const { return m_playing; }
+
+    const ChildMap *childMap() const override { return &m_children; }
+    DisplayObject *childAtDepth(int depth) const;
+
+    // One tick of this clip: its clip event, then the next frame when playing.
+    void runFrame();
+    // Runs frame 1 of a clip that was just placed (its first frame is shown at once).
+    void runFirstFrame();
+    // Moves the playhead; display-list changes happen now, the frame's scripts are queued.
+    void goTo(int frame);
+
+    // Script-made children.
+    DisplayObject *addScriptChild(std::unique_ptr<DisplayObject> child, int depth, const QString &name);
+    std::unique_ptr<DisplayObject> takeChild(int depth);
+    void removeChild(int depth);
+    bool moveChild(int fromDepth, int toDepth); // swaps when toDepth is occupied
+
+    // avm1::Clip
+    double property(avm1::ClipProperty p) const override;
+    void gotoFrame(int frame, bool play) override;
+    bool gotoLabel(const QString &label, bool play) override;
+    void play() override { m_playing = true; }
+    void stop() override { m_playing = false; }
+    void nextFrame() override;
+    void prevFrame() override;
+    bool isPlaying() const override { return m_playing; }
+    Clip *duplicate(const QString &newName, int depth) override;
+    Clip *createEmptyChild(const QString &name, int depth) override;
+    Clip *attachChild(const QString &exportName, const QString &name, int depth) override;
+    Rect localBounds() const override;
+
+    // The clip's own clip actions (onClipEvent), from the PlaceObject that made it.
+    std::vector<ClipAction> clipActions;
+
+private:
+    void executeFrame(int frame, bool displayTags, bool scripts);
+    void placeObject(const PlaceObject &place, int frame);
+    void removeTimelineChild(int depth);
+    void discardChild(int depth);
+    DisplayObject *instantiateAt(uint16_t characterId, int depth, const PlaceObject &place, int frame);
+    void queueClipEvent(uint32_t eventMask);
+
+    const Timeline *m_timeline;
+    std::unique_ptr<Timeline> m_ownTimeline; // empty clips made by scripts
+    bool m_isRoot;
+    int m_currentFrame = 0;
+    bool m_playing = true;
+    bool m_loaded = false; // the load event has been sent
+    ChildMap m_children;
+};
+
+} // namespace flash

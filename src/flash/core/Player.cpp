@@ -1,0 +1,401 @@
+#include "Player.h"
+
+#include "Avm1Interpreter.h"
+#include "DisplayList.h"
+#include "MovieClip.h"
+#include "SwfParser.h"
+#include "Timeline.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace flash {
+
+namespace {
+std::atomic<uint64_t> g_movieSerial{1};
+// Scripts that keep queueing actions (a clip that re-queues itself forever)
+// must not stall a tick.
+constexpr int kMaxQueuedActionsPerTick = 100000;
+} // namespace
+
+Player::Player() = default;
+
+Player::~Player()
+{
+    unload();
+}
+
+bool Player::loadFile(const QString &path, QString *error)
+{
+    unload();
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("no such file: %1").arg(path);
+        return false;
+    }
+    ParseResult r = parseSwfFile(path);
+    if (!r.ok || !r.movie) {
+        if (error)
+            *error = r.error.isEmpty() ? QStringLiteral("not a Flash movie: %1").arg(path) : r.error;
+        return false;
+    }
+    loadMovie(r.movie);
+    m_url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    return true;
+}
+
+void Player::loadMovie(std::shared_ptr<const Movie> movie)
+{
+    unload();
+    if (!movie)
+        return;
+    m_movie = std::move(movie);
+    m_serial = g_movieSerial++;
+    m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount);
+    m_interpreter = std::make_unique<avm1::Interpreter>(*this);
+    m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
+    m_root->instanceName.clear();
+    m_ticks = 0;
+}
+
+void Player::unload()
+{
+    m_actionQueue.clear();
+    m_initQueue.clear();
+    m_retired.clear();
+    // The display list goes before the interpreter: clips detach their script objects.
+    m_root.reset();
+    m_interpreter.reset();
+    m_execList.clear();
+    m_spriteTimelines.clear();
+    m_rootTimeline.reset();
+    m_initDone.clear();
+    m_trace.clear();
+    m_urlRequests.clear();
+    m_quit = false;
+    m_movie.reset();
+    m_url.clear();
+    m_renderer.clearCache();
+}
+
+uint64_t Player::registerObject(DisplayObject *object)
+{
+    const uint64_t id = m_nextInstance++;
+    m_live.emplace(id, object);
+    return id;
+}
+
+void Player::unregisterObject(DisplayObject *object)
+{
+    m_live.erase(object->instanceId());
+}
+
+void Player::retire(std::unique_ptr<DisplayObject> object)
+{
+    if (!object)
+        return;
+    std::vector<DisplayObject *> stack{object.get()};
+    while (!stack.empty()) {
+        DisplayObject *o = stack.back();
+        stack.pop_back();
+        m_live.erase(o->instanceId());
+        if (const DisplayObject::ChildMap *children = o->childMap())
+            for (const auto &[d, c] : *children)
+                stack.push_back(c.get());
+    }
+    // A removed clip belongs to no one: paths resolved from it no longer reach the stage.
+    object->parentClip = nullptr;
+    m_retired.push_back(std::move(object));
+}
+
+void Player::registerClip(MovieClip *clip)
+{
+    m_execList.push_back(clip->instanceId());
+}
+
+const Timeline *Player::spriteTimeline(uint16_t characterId)
+{
+    auto it = m_spriteTimelines.find(characterId);
+    if (it != m_spriteTimelines.end())
+        return it->second.get();
+    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
+    if (!c || c->kind != CharacterDef::Sprite || !c->sprite)
+        return nullptr;
+    auto t = std::make_unique<Timeline>(&c->sprite->frames, c->sprite->frameCount);
+    const Timeline *raw = t.get();
+    m_spriteTimelines.emplace(characterId, std::move(t));
+    return raw;
+}
+
+std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
+{
+    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
+    if (!c)
+        return nullptr;
+    switch (c->kind) {
+    case CharacterDef::Shape:
+    case CharacterDef::MorphShape:
+        return std::make_unique<GraphicObject>(*this, c);
+    case CharacterDef::StaticText:
+        return std::make_unique<StaticTextObject>(*this, c);
+    case CharacterDef::EditText:
+        return std::make_unique<EditTextObject>(*this, c);
+    case CharacterDef::Bitmap:
+        return std::make_unique<BitmapObject>(*this, c);
+    case CharacterDef::Sprite:
+        return std::make_unique<MovieClip>(*this, c, spriteTimeline(characterId), false);
+    case CharacterDef::Button:
+        return std::make_unique<ButtonObject>(*this, c);
+    case CharacterDef::Video:
+        return std::make_unique<EmptyObject>(*this, c);
+    default:
+        return nullptr;
+    }
+}
+
+bool Player::scriptsEnabled() const
+{
+    // Movies flagged ActionScript 3 still play their timelines; their code is not run.
+    return m_movie && !m_movie->as3 && m_interpreter && !m_interpreter->halted();
+}
+
+void Player::queueActions(MovieClip *target, const QByteArray &code)
+{
+    if (!scriptsEnabled() || code.isEmpty())
+        return;
+    m_actionQueue.push_back({target->instanceId(), code});
+}
+
+void Player::queueEarlyActions(MovieClip *target, const QByteArray &code)
+{
+    if (!scriptsEnabled() || code.isEmpty())
+        return;
+    m_initQueue.push_back({target->instanceId(), code});
+}
+
+void Player::queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code)
+{
+    if (!scriptsEnabled() || !m_initDone.insert(spriteId).second)
+        return;
+    m_initQueue.push_back({target->instanceId(), code});
+}
+
+void Player::runQueuedActions()
+{
+    int budget = kMaxQueuedActionsPerTick;
+    while ((!m_initQueue.empty() || !m_actionQueue.empty()) && budget-- > 0 && !m_quit) {
+        // Init actions of a frame run before its other actions.
+        std::deque<QueuedAction> &q = m_initQueue.empty() ? m_actionQueue : m_initQueue;
+        QueuedAction a = std::move(q.front());
+        q.pop_front();
+        auto it = m_live.find(a.target);
+        if (it == m_live.end() || !scriptsEnabled())
+            continue; // the clip was removed before its turn
+        m_interpreter->run(a.code, it->second);
+    }
+    if (budget <= 0) {
+        m_actionQueue.clear();
+        m_initQueue.clear();
+    }
+}
+
+void Player::tick()
+{
+    if (!m_root || m_quit)
+        return;
+    ++m_ticks;
+    if (m_root->currentFrame() == 0) {
+        m_root->runFirstFrame();
+    } else {
+        // Clips run newest first, the root last, as the players of the time did.
+        std::vector<uint64_t> order(m_execList.rbegin(), m_execList.rend());
+        for (uint64_t id : order) {
+            auto it = m_live.find(id);
+            if (it == m_live.end())
+                continue;
+            static_cast<MovieClip *>(it->second)->runFrame();
+        }
+        m_execList.erase(std::remove_if(m_execList.begin(), m_execList.end(),
+                                        [this](uint64_t id) { return !m_live.count(id); }),
+                         m_execList.end());
+    }
+    runQueuedActions();
+    if (scriptsEnabled()) {
+        runEnterFrameHandlers();
+        m_interpreter->runTimers();
+        runQueuedActions();
+    }
+    m_retired.clear();
+}
+
+void Player::runEnterFrameHandlers()
+{
+    std::vector<uint64_t> order(m_execList.rbegin(), m_execList.rend());
+    for (uint64_t id : order) {
+        auto it = m_live.find(id);
+        if (it == m_live.end() || !scriptsEnabled() || m_quit)
+            continue;
+        if (m_interpreter->hasMethod(it->second, QStringLiteral("onEnterFrame")))
+            m_interpreter->callMethod(it->second, QStringLiteral("onEnterFrame"));
+    }
+}
+
+void Player::play()
+{
+    if (m_root)
+        m_root->play();
+}
+
+void Player::stop()
+{
+    if (m_root)
+        m_root->stop();
+}
+
+bool Player::isPlaying() const
+{
+    return m_root && !m_quit && m_root->playing();
+}
+
+void Player::gotoFrame(int frame)
+{
+    if (!m_root)
+        return;
+    m_root->gotoFrame(frame, false);
+    runQueuedActions();
+    m_retired.clear();
+}
+
+int Player::currentFrame() const
+{
+    return m_root ? m_root->currentFrame() : 0;
+}
+
+int Player::totalFrames() const
+{
+    return m_root ? m_root->totalFrames() : 0;
+}
+
+double Player::frameRate() const
+{
+    if (!m_movie || !(m_movie->frameRate > 0))
+        return 12;
+    return m_movie->frameRate;
+}
+
+Rect Player::stageRect() const
+{
+    return m_movie ? m_movie->frameSize : Rect{};
+}
+
+Rgba Player::backgroundColor() const
+{
+    if (m_backgroundOverride)
+        return *m_backgroundOverride;
+    if (m_movie && m_movie->backgroundColor)
+        return *m_movie->backgroundColor;
+    return Rgba{255, 255, 255, 255};
+}
+
+RenderList Player::renderList() const
+{
+    RenderList list;
+    list.background = backgroundColor();
+    list.movie = m_movie.get();
+    if (m_root)
+        buildRenderList(*m_root, m_serial, list);
+    return list;
+}
+
+Matrix Player::showAllMatrix(int width, int height) const
+{
+    Matrix m;
+    const Rect stage = stageRect();
+    const double sw = stage.width() / 20.0, sh = stage.height() / 20.0;
+    if (sw <= 0 || sh <= 0 || width <= 0 || height <= 0) {
+        m.a = m.d = 1 / 20.0;
+        return m;
+    }
+    const double s = std::min(width / sw, height / sh);
+    m.a = m.d = s / 20.0;
+    m.tx = (width - sw * s) / 2 - stage.xMin * m.a;
+    m.ty = (height - sh * s) / 2 - stage.yMin * m.d;
+    return m;
+}
+
+void Player::render(QImage &target)
+{
+    if (target.isNull())
+        return;
+    if (target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_renderer.render(renderList(), showAllMatrix(target.width(), target.height()), target);
+}
+
+QStringList Player::takeTraceLines()
+{
+    QStringList out;
+    out.swap(m_trace);
+    return out;
+}
+
+QString Player::variableText(DisplayObject *owner, const QString &variable)
+{
+    if (!m_interpreter || !owner)
+        return QString();
+    avm1::Clip *scope = owner->parentClip ? static_cast<avm1::Clip *>(owner->parentClip)
+                                           : static_cast<avm1::Clip *>(owner);
+    const avm1::Value v = m_interpreter->getVariable(scope, variable);
+    if (v.isUndefined())
+        return QString();
+    return m_interpreter->toDisplayString(v);
+}
+
+// ---------------------------------------------------------------- avm1::Host
+
+int Player::swfVersion() const
+{
+    return m_movie ? m_movie->version : 0;
+}
+
+avm1::Clip *Player::level(int n)
+{
+    return n == 0 ? m_root.get() : nullptr;
+}
+
+void Player::trace(const QString &line)
+{
+    m_trace.append(line);
+    if (onTrace)
+        onTrace(line);
+}
+
+void Player::getUrl(const QString &url, const QString &target, int method)
+{
+    m_urlRequests.push_back({url, target, method});
+    // fscommand("quit") ends the movie for good: nothing runs or advances after it.
+    if (url.startsWith(QLatin1String("fscommand:"), Qt::CaseInsensitive) &&
+        url.mid(10).compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
+        m_quit = true;
+}
+
+double Player::timerMs() const
+{
+    // Time as the frames count it: reproducible, and a movie that cannot keep
+    // its frame rate slows down evenly instead of skipping its scripted timing.
+    return m_ticks * 1000.0 / frameRate();
+}
+
+double Player::random()
+{
+    m_randomState ^= m_randomState << 13;
+    m_randomState ^= m_randomState >> 17;
+    m_randomState ^= m_randomState << 5;
+    return (m_randomState >> 8) / double(1u << 24);
+}
+
+} // namespace flash

@@ -1,0 +1,146 @@
+// The headless player: one loaded movie, its display list, the clock's tick
+// and the ActionScript host. The widget and the command-line renderer are thin
+// layers over it.
+#pragma once
+
+#include "Avm1Host.h"
+#include "RenderCommands.h"
+#include "Renderer.h"
+#include "SwfModel.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+namespace flash {
+
+class DisplayObject;
+class MovieClip;
+class Timeline;
+
+namespace avm1 { class Interpreter; }
+
+// A GetURL or fscommand a movie asked for: recorded, never opened.
+struct UrlRequest {
+    QString url;
+    QString target;
+    int method = 0;
+};
+
+class Player : public avm1::Host {
+public:
+    Player();
+    ~Player() override;
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
+
+    // Loading replaces the current movie. Nothing runs until the first tick.
+    bool loadFile(const QString &path, QString *error = nullptr);
+    void loadMovie(std::shared_ptr<const Movie> movie);
+    void unload();
+    bool isLoaded() const { return bool(m_movie); }
+    const Movie *movie() const { return m_movie.get(); }
+
+    // With loop on, the root starts again after its last frame; off, it stops there.
+    void setLoop(bool loop) { m_loop = loop; }
+    bool loop() const { return m_loop; }
+
+    // One frame of the clock: every clip advances, then the queued scripts run.
+    // The first tick after loading shows frame 1.
+    void tick();
+    void play();
+    void stop();
+    bool isPlaying() const;
+    bool hasQuit() const { return m_quit; }
+    // 1-based root frame; clamps; the playhead stays there until play().
+    void gotoFrame(int frame);
+    int currentFrame() const;   // 0 before the first tick
+    int totalFrames() const;    // 0 without a movie
+    double frameRate() const;   // frames per second; 12 without a movie
+    Rect stageRect() const;     // twips
+
+    // Drawing. The background is the movie's unless overridden.
+    void setBackgroundOverride(std::optional<Rgba> color) { m_backgroundOverride = color; }
+    Rgba backgroundColor() const;
+    RenderList renderList() const;
+    // Maps the stage into a w x h device area: whole stage in view, aspect kept, centred.
+    Matrix showAllMatrix(int width, int height) const;
+    // Draws the current frame into target (keeps its size), stage shown whole.
+    void render(QImage &target);
+    Renderer &renderer() { return m_renderer; }
+
+    // What scripts produced.
+    const QStringList &traceLines() const { return m_trace; }
+    QStringList takeTraceLines();
+    const std::vector<UrlRequest> &urlRequests() const { return m_urlRequests; }
+    // Called for every trace line as it is written (swfrender streams them).
+    std::function<void(const QString &)> onTrace;
+
+    // ---- used by the display objects
+    const Movie &movieRef() const { return *m_movie; }
+    MovieClip *root() const { return m_root.get(); }
+    uint64_t registerObject(DisplayObject *object);
+    void registerClip(MovieClip *clip);
+    void unregisterObject(DisplayObject *object);
+    // Takes an object off the stage: it stops running at once and is freed
+    // after the scripts of the current tick.
+    void retire(std::unique_ptr<DisplayObject> object);
+    bool isAlive(uint64_t id) const { return m_live.count(id) != 0; }
+    std::unique_ptr<DisplayObject> instantiate(uint16_t characterId);
+    const Timeline *spriteTimeline(uint16_t characterId);
+    void queueActions(MovieClip *target, const QByteArray &code);
+    void queueEarlyActions(MovieClip *target, const QByteArray &code);
+    void queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code);
+    // The value a text field bound to this variable shows ("" when unset).
+    QString variableText(DisplayObject *owner, const QString &variable);
+    uint64_t movieSerial() const { return m_serial; }
+    bool scriptsEnabled() const;
+
+    // avm1::Host
+    int swfVersion() const override;
+    avm1::Clip *level(int n) override;
+    void trace(const QString &line) override;
+    void getUrl(const QString &url, const QString &target, int method) override;
+    double timerMs() const override;
+    QString movieUrl() const override { return m_url; }
+    double random() override;
+
+private:
+    void runQueuedActions();
+    void runEnterFrameHandlers();
+
+    struct QueuedAction {
+        uint64_t target;
+        QByteArray code;
+    };
+
+    std::shared_ptr<const Movie> m_movie;
+    QString m_url;
+    uint64_t m_serial = 0;
+    std::unique_ptr<MovieClip> m_root;
+    std::unique_ptr<Timeline> m_rootTimeline;
+    std::unordered_map<uint16_t, std::unique_ptr<Timeline>> m_spriteTimelines;
+    std::unordered_map<uint64_t, DisplayObject *> m_live;
+    std::vector<std::unique_ptr<DisplayObject>> m_retired;
+    uint64_t m_nextInstance = 1;
+    std::deque<QueuedAction> m_initQueue, m_actionQueue;
+    std::set<uint16_t> m_initDone;
+    std::unique_ptr<avm1::Interpreter> m_interpreter;
+    bool m_loop = true;
+    std::optional<Rgba> m_backgroundOverride;
+    QStringList m_trace;
+    std::vector<UrlRequest> m_urlRequests;
+    std::vector<uint64_t> m_execList; // movie clips in creation order
+    long long m_ticks = 0;
+    bool m_quit = false; // the movie asked to quit
+    uint32_t m_randomState = 0x2545F491;
+    Renderer m_renderer;
+};
+
+} // namespace flash

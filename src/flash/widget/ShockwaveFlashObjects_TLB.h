@@ -1,0 +1,83 @@
+// The Flash control as the forms use it: a widget that plays one movie with
+// our own player, offering the calls the forms make on the control.
+#pragma once
+
+#include "Player.h"
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class TShockwaveFlash : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Movie READ Movie WRITE setMovie)
+    Q_PROPERTY(int Quality READ Quality WRITE setQuality)
+    Q_PROPERTY(bool Loop READ Loop WRITE setLoop)
+    Q_PROPERTY(int BackgroundColor READ BackgroundColor WRITE setBackgroundColor)
+    Q_PROPERTY(int TotalFrames READ TotalFrames)
+
+public:
+    // Quality values as the control numbers them.
+    enum QualityValue { QualityLow = 0, QualityHigh = 1, QualityAutoLow = 2, QualityAutoHigh = 3,
+                        QualityMedium = 4, QualityBest = 5 };
+
+    explicit TShockwaveFlash(QWidget *parent = nullptr);
+    ~TShockwaveFlash() override;
+
+    // Writing a movie's path loads it and shows its first frame; a path that
+    // names no file unloads the current movie and shows nothing.
+    QString Movie() const { return m_moviePath; }
+    void setMovie(const QString &path);
+
+    int Quality() const { return m_quality; }
+    void setQuality(int quality);
+
+    // On by default: the movie starts again at its end.
+    bool Loop() const { return m_player.loop(); }
+    void setLoop(bool loop) { m_player.setLoop(loop); }
+
+    // A colour number (red in the low byte); -1, the default, keeps the movie's own.
+    int BackgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(int color);
+
+    int TotalFrames() const { return m_player.totalFrames(); }
+
+    // 100 (or 0) shows the whole movie frame scaled to the control, aspect kept
+    // and centred; other percentages zoom that view, smaller numbers magnifying.
+    void Zoom(int factor);
+    void Play();
+    // Frames are numbered from 1, as CurrentFrame reports them; the movie
+    // holds there until Play.
+    void GotoFrame(int frame);
+    int CurrentFrame() const { return m_player.currentFrame(); }
+
+    // The headless core and the last frame drawn, for hosts and tests.
+    flash::Player &player() { return m_player; }
+    const QImage &frameImage() const { return m_frame; }
+    // The device matrix the current zoom gives at this size.
+    flash::Matrix stageToDevice() const;
+    // Advances one frame now, as the clock does.
+    void advanceFrame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Subclasses swallow right-button presses here; the control opens no menu.
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void redraw();
+    void restartClock();
+
+    flash::Player m_player;
+    QString m_moviePath;
+    int m_quality = QualityHigh;
+    int m_backgroundColor = -1;
+    int m_zoom = 100;
+    QTimer m_clock;
+    QImage m_frame;
+};

@@ -1,0 +1,291 @@
+// Timeline and display-list semantics on hand-made movies.
+#include "DisplayList.h"
+#include "MovieClip.h"
+#include "Player.h"
+
+#include <gtest/gtest.h>
+
+using namespace flash;
+
+namespace {
+
+// A movie built in code: shapes 1..9 are squares, other characters added by tests.
+struct MovieFixture {
+    std::shared_ptr<Movie> movie = std::make_shared<Movie>();
+
+    MovieFixture()
+    {
+        movie->version = 8;
+        movie->frameSize = Rect{0, 2000, 0, 2000};
+        for (uint16_t id = 1; id <= 9; ++id) {
+            auto c = std::make_shared<CharacterDef>();
+            c->kind = CharacterDef::Shape;
+            c->id = id;
+            c->shape = std::make_shared<ShapeDef>();
+            c->shape->id = id;
+            c->shape->bounds = Rect{0, 200, 0, 200};
+            movie->dictionary[id] = c;
+        }
+    }
+    static FrameCommand place(uint16_t depth, std::optional<uint16_t> id, double tx = 0, bool move = false)
+    {
+        FrameCommand c;
+        c.kind = FrameCommand::Place;
+        c.place.version = 2;
+        c.place.depth = depth;
+        c.place.characterId = id;
+        c.place.isMove = move;
+        Matrix m;
+        m.tx = tx;
+        c.place.matrix = m;
+        return c;
+    }
+    static FrameCommand remove(uint16_t depth)
+    {
+        FrameCommand c;
+        c.kind = FrameCommand::Remove;
+        c.remove.depth = depth;
+        return c;
+    }
+    static FrameCommand trace(const QByteArray &text)
+    {
+        // push text; trace; end
+        QByteArray code;
+        code.append(char(0x96));
+        const int len = text.size() + 2;
+        code.append(char(len & 0xFF)).append(char(len >> 8)).append(char(0)).append(text).append(char(0));
+        code.append(char(0x26)).append(char(0));
+        FrameCommand c;
+        c.kind = FrameCommand::DoAction;
+        c.action.code = code;
+        return c;
+    }
+    void sprite(uint16_t id, std::vector<Frame> frames)
+    {
+        auto c = std::make_shared<CharacterDef>();
+        c->kind = CharacterDef::Sprite;
+        c->id = id;
+        c->sprite = std::make_shared<SpriteDef>();
+        c->sprite->frameCount = uint16_t(frames.size());
+        c->sprite->frames = std::move(frames);
+        movie->dictionary[id] = c;
+    }
+    void frames(std::vector<Frame> f)
+    {
+        movie->frames = std::move(f);
+        movie->frameCount = uint16_t(movie->frames.size());
+    }
+};
+
+Frame frame(std::vector<FrameCommand> commands, std::vector<QString> labels = {})
+{
+    Frame f;
+    f.commands = std::move(commands);
+    f.labels = std::move(labels);
+    return f;
+}
+
+std::vector<int> depths(const MovieClip &clip)
+{
+    std::vector<int> out;
+    for (const auto &[d, c] : *clip.childMap())
+        out.push_back(d);
+    return out;
+}
+
+} // namespace
+
+TEST(Timeline, PlaceMoveReplaceRemoveFollowTheFrames)
+{
+    MovieFixture f;
+    FrameCommand replace = MovieFixture::place(1, 3, 0, true);
+    replace.place.matrix.reset(); // a replacement without a matrix keeps the old one
+    f.frames({frame({MovieFixture::place(1, 1, 100), MovieFixture::place(2, 2)}),
+              frame({MovieFixture::place(1, std::nullopt, 300, true)}), frame({replace}),
+              frame({MovieFixture::remove(2)})});
+    Player p;
+    p.loadMovie(f.movie);
+    EXPECT_EQ(p.currentFrame(), 0);
+
+    p.tick();
+    ASSERT_EQ(depths(*p.root()), (std::vector<int>{1, 2}));
+    DisplayObject *first = p.root()->childAtDepth(1);
+    EXPECT_EQ(first->characterId(), 1);
+    EXPECT_EQ(first->matrix.tx, 100);
+
+    p.tick();
+    EXPECT_EQ(p.root()->childAtDepth(1), first) << "a move keeps the object";
+    EXPECT_EQ(first->matrix.tx, 300);
+
+    p.tick();
+    EXPECT_EQ(p.root()->childAtDepth(1), first) << "a shape replaced by a shape keeps the object";
+    EXPECT_EQ(first->characterId(), 3);
+    EXPECT_EQ(first->matrix.tx, 300);
+
+    p.tick();
+    EXPECT_EQ(depths(*p.root()), (std::vector<int>{1}));
+    EXPECT_EQ(p.currentFrame(), 4);
+}
+
+TEST(Timeline, NestedSpritesAdvanceWithTheRoot)
+{
+    MovieFixture f;
+    f.sprite(20, {frame({MovieFixture::place(1, 1)}), frame({MovieFixture::place(2, 2)}),
+                  frame({MovieFixture::remove(1)})});
+    f.frames({frame({MovieFixture::place(5, 20)}), frame({}), frame({}), frame({})});
+    f.movie->frames[3].commands.push_back(MovieFixture::place(6, 20)); // a second instance later
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    auto *clip = dynamic_cast<MovieClip *>(p.root()->childAtDepth(5));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->currentFrame(), 1) << "a placed sprite shows its first frame at once";
+    EXPECT_EQ(depths(*clip), (std::vector<int>{1}));
+    p.tick();
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_EQ(depths(*clip), (std::vector<int>{1, 2}));
+    p.tick();
+    EXPECT_EQ(depths(*clip), (std::vector<int>{2}));
+    p.tick();
+    EXPECT_EQ(clip->currentFrame(), 1) << "sprites loop";
+    EXPECT_EQ(depths(*clip), (std::vector<int>{1}));
+    auto *second = dynamic_cast<MovieClip *>(p.root()->childAtDepth(6));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->currentFrame(), 1);
+}
+
+TEST(Timeline, BackwardGotoKeepsSurvivorsAndDropsLaterObjects)
+{
+    MovieFixture f;
+    f.sprite(20, {frame({}), frame({}), frame({}), frame({}), frame({})});
+    f.frames({frame({MovieFixture::place(1, 20, 0)}),
+              frame({MovieFixture::place(1, std::nullopt, 500, true)}),
+              frame({MovieFixture::place(2, 2)}), frame({})});
+    Player p;
+    p.loadMovie(f.movie);
+    for (int i = 0; i < 4; ++i)
+        p.tick();
+    auto *clip = dynamic_cast<MovieClip *>(p.root()->childAtDepth(1));
+    ASSERT_NE(clip, nullptr);
+    const uint64_t id = clip->instanceId();
+    EXPECT_EQ(clip->currentFrame(), 4);
+    EXPECT_EQ(clip->matrix.tx, 500);
+
+    p.gotoFrame(1);
+    EXPECT_EQ(p.currentFrame(), 1);
+    ASSERT_EQ(depths(*p.root()), (std::vector<int>{1})) << "placed after frame 1: gone";
+    auto *after = p.root()->childAtDepth(1);
+    EXPECT_EQ(after->instanceId(), id) << "the sprite lives through the rewind";
+    EXPECT_EQ(static_cast<MovieClip *>(after)->currentFrame(), 4) << "and keeps its own playhead";
+    EXPECT_EQ(after->matrix.tx, 0) << "its placement is replayed";
+    EXPECT_FALSE(p.isPlaying()) << "the control's goto holds the playhead";
+
+    p.gotoFrame(3); // forward: frames 2 and 3 are applied
+    EXPECT_EQ(depths(*p.root()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(p.root()->childAtDepth(1)->matrix.tx, 500);
+}
+
+TEST(Timeline, GotoLabelIgnoresCaseAndUnknownLabelsFail)
+{
+    MovieFixture f;
+    f.frames({frame({}), frame({}, {QStringLiteral("Loop")}), frame({})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    EXPECT_TRUE(p.root()->gotoLabel(QStringLiteral("LOOP"), false));
+    EXPECT_EQ(p.currentFrame(), 2);
+    EXPECT_FALSE(p.root()->gotoLabel(QStringLiteral("nowhere"), false));
+    EXPECT_EQ(p.currentFrame(), 2);
+}
+
+TEST(Timeline, LoopDecidesWhatTheRootDoesAtItsEnd)
+{
+    struct Case { bool loop; std::vector<int> frames; bool playingAtEnd; };
+    for (const Case &c : {Case{true, {1, 2, 3, 1, 2}, true}, Case{false, {1, 2, 3, 3, 3}, false}}) {
+        MovieFixture f;
+        f.frames({frame({}), frame({}), frame({})});
+        Player p;
+        p.setLoop(c.loop);
+        p.loadMovie(f.movie);
+        std::vector<int> seen;
+        for (int i = 0; i < 5; ++i) {
+            p.tick();
+            seen.push_back(p.currentFrame());
+        }
+        EXPECT_EQ(seen, c.frames) << "loop " << c.loop;
+        EXPECT_EQ(p.isPlaying(), c.playingAtEnd);
+    }
+}
+
+TEST(Timeline, FrameScriptsRunAfterTheFrameIsBuiltAndTraceIsCollected)
+{
+    MovieFixture f;
+    f.sprite(20, {frame({MovieFixture::trace("child 1")}), frame({MovieFixture::trace("child 2")})});
+    f.frames({frame({MovieFixture::trace("root 1"), MovieFixture::place(1, 20)}),
+              frame({MovieFixture::trace("root 2")})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    p.tick();
+    EXPECT_EQ(p.traceLines(), (QStringList{"root 1", "child 1", "child 2", "root 2"}))
+        << "child placed in a frame runs after the scripts before it; later, children run first";
+}
+
+TEST(Timeline, MovieFlaggedAs3StillPlaysButRunsNoScripts)
+{
+    MovieFixture f;
+    f.movie->as3 = true;
+    f.frames({frame({MovieFixture::trace("never"), MovieFixture::place(1, 1)}), frame({})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    p.tick();
+    EXPECT_TRUE(p.traceLines().isEmpty());
+    EXPECT_EQ(p.currentFrame(), 2);
+    EXPECT_NE(p.root()->childAtDepth(1), nullptr);
+}
+
+TEST(DisplayList, ClipLayersBracketTheDepthsTheyMask)
+{
+    MovieFixture f;
+    FrameCommand mask = MovieFixture::place(2, 2);
+    mask.place.clipDepth = 4;
+    f.frames({frame({MovieFixture::place(1, 1), mask, MovieFixture::place(3, 3),
+                     MovieFixture::place(4, 4), MovieFixture::place(5, 5)})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    const RenderList list = p.renderList();
+    std::vector<std::pair<int, int>> seen; // kind, shape id
+    for (const RenderCommand &c : list.commands)
+        seen.emplace_back(c.kind, c.shape ? c.shape->id : 0);
+    using R = RenderCommand;
+    const std::vector<std::pair<int, int>> expected{
+        {R::DrawShape, 1}, {R::PushMask, 0}, {R::DrawShape, 2}, {R::ActivateMask, 0},
+        {R::DrawShape, 3}, {R::DrawShape, 4}, {R::DeactivateMask, 0}, {R::DrawShape, 2},
+        {R::PopMask, 0}, {R::DrawShape, 5}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(DisplayList, TransformsComposeAndBlendModesGetALayer)
+{
+    MovieFixture f;
+    FrameCommand inner = MovieFixture::place(1, 1, 40);
+    inner.place.colorTransform = ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0};
+    f.sprite(20, {frame({inner})});
+    FrameCommand outer = MovieFixture::place(1, 20, 100);
+    outer.place.blendMode = BlendMode::Multiply;
+    outer.place.colorTransform = ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0};
+    f.frames({frame({outer})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    const RenderList list = p.renderList();
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[0].kind, RenderCommand::PushLayer);
+    EXPECT_EQ(list.commands[0].blendMode, BlendMode::Multiply);
+    EXPECT_EQ(list.commands[1].kind, RenderCommand::DrawShape);
+    EXPECT_DOUBLE_EQ(list.commands[1].matrix.tx, 140);
+    EXPECT_DOUBLE_EQ(list.commands[1].colorTransform.aMul, 0.25);
+    EXPECT_EQ(list.commands[2].kind, RenderCommand::PopLayer);
+}

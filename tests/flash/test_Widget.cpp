@@ -1,0 +1,199 @@
+// The Flash control widget, headless: loading, frames, geometry and colours.
+#include "ShockwaveFlashObjects_TLB.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest real SWF: a stage, a background colour and empty frames.
+QByteArray tinySwf(int widthPx, int heightPx, int frames, uint8_t r, uint8_t g, uint8_t b)
+{
+    QByteArray rect;
+    const int nbits = 16;
+    const uint32_t values[4] = {0, uint32_t(widthPx * 20), 0, uint32_t(heightPx * 20)};
+    uint64_t acc = 0;
+    int used = 0;
+    auto put = [&](uint32_t v, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            acc = (acc << 1) | ((v >> i) & 1);
+            if (++used == 8) { rect.append(char(acc)); acc = 0; used = 0; }
+        }
+    };
+    put(nbits, 5);
+    for (uint32_t v : values) put(v, nbits);
+    if (used) put(0, 8 - used);
+
+    QByteArray body = rect;
+    body.append(char(0)).append(char(24));                     // 24 fps
+    body.append(char(frames & 0xFF)).append(char(frames >> 8));
+    auto tag = [&](int code, const QByteArray &data) {
+        const uint16_t h = uint16_t((code << 6) | data.size());
+        body.append(char(h & 0xFF)).append(char(h >> 8)).append(data);
+    };
+    tag(9, QByteArray().append(char(r)).append(char(g)).append(char(b)));
+    for (int i = 0; i < frames; ++i)
+        tag(1, {});
+    tag(0, {});
+    QByteArray file("FWS");
+    file.append(char(6));
+    const uint32_t len = uint32_t(8 + body.size());
+    for (int i = 0; i < 4; ++i)
+        file.append(char((len >> (8 * i)) & 0xFF));
+    return file + body;
+}
+
+struct WidgetFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    TShockwaveFlash flash;
+
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("movie.swf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tinySwf(200, 100, 12, 0, 0, 255));
+        f.close();
+        flash.resize(400, 400);
+    }
+};
+
+// A subclass as the forms make it: right presses never reach the control.
+class SwallowingFlash : public TShockwaveFlash {
+public:
+    int swallowed = 0;
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::RightButton) { ++swallowed; return; }
+        TShockwaveFlash::mousePressEvent(e);
+    }
+};
+
+} // namespace
+
+TEST_F(WidgetFixture, LoadingShowsTheFirstFrameAndUnloadingShowsNothing)
+{
+    EXPECT_EQ(flash.TotalFrames(), 0);
+    flash.setMovie(path);
+    EXPECT_EQ(flash.Movie(), path);
+    EXPECT_EQ(flash.TotalFrames(), 12);
+    EXPECT_EQ(flash.CurrentFrame(), 1);
+    EXPECT_FALSE(flash.frameImage().isNull());
+
+    flash.setMovie(QStringLiteral("c:\\sym.swf"));
+    EXPECT_EQ(flash.Movie(), QStringLiteral("c:\\sym.swf"));
+    EXPECT_EQ(flash.TotalFrames(), 0);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+    EXPECT_TRUE(flash.frameImage().isNull());
+}
+
+TEST_F(WidgetFixture, GotoFrameHoldsUntilPlay)
+{
+    flash.setMovie(path);
+    flash.GotoFrame(5);
+    EXPECT_EQ(flash.CurrentFrame(), 5);
+    flash.advanceFrame();
+    EXPECT_EQ(flash.CurrentFrame(), 5);
+    flash.Play();
+    flash.advanceFrame();
+    EXPECT_EQ(flash.CurrentFrame(), 6);
+    flash.GotoFrame(99);
+    EXPECT_EQ(flash.CurrentFrame(), 12) << "clamped to the last frame";
+}
+
+TEST_F(WidgetFixture, LoopIsOnByDefaultAndOffStopsAtTheEnd)
+{
+    EXPECT_TRUE(flash.Loop());
+    flash.setMovie(path);
+    flash.GotoFrame(12);
+    flash.Play();
+    flash.advanceFrame();
+    EXPECT_EQ(flash.CurrentFrame(), 1);
+
+    flash.setLoop(false);
+    flash.GotoFrame(12);
+    flash.Play();
+    flash.advanceFrame();
+    flash.advanceFrame();
+    EXPECT_EQ(flash.CurrentFrame(), 12) << "CurrentFrame stops changing when the movie stops";
+}
+
+TEST_F(WidgetFixture, ZoomHundredShowsTheWholeStageCentred)
+{
+    flash.setMovie(path);
+    struct Case { int w, h; double scale, left, top; };
+    for (const Case &c : {Case{400, 400, 2.0, 0, 100}, Case{100, 300, 0.5, 0, 125},
+                          Case{800, 100, 1.0, 300, 0}}) {
+        flash.resize(c.w, c.h);
+        flash.Zoom(100);
+        const flash::Matrix m = flash.stageToDevice();
+        EXPECT_DOUBLE_EQ(m.a * 20, c.scale) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(m.d * 20, c.scale);
+        EXPECT_DOUBLE_EQ(m.tx, c.left);
+        EXPECT_DOUBLE_EQ(m.ty, c.top);
+    }
+}
+
+TEST_F(WidgetFixture, BackgroundColourIsTheMoviesUnlessSet)
+{
+    flash.setMovie(path);
+    EXPECT_EQ(flash.frameImage().pixel(200, 200), qRgb(0, 0, 255)) << "the movie's own colour";
+    flash.setBackgroundColor(0x0000FF); // red in the low byte
+    EXPECT_EQ(flash.frameImage().pixel(200, 200), qRgb(255, 0, 0));
+    EXPECT_EQ(flash.frameImage().pixel(0, 0), qRgb(255, 0, 0)) << "the letterbox too";
+    flash.setBackgroundColor(0);
+    EXPECT_EQ(flash.frameImage().pixel(200, 200), qRgb(0, 0, 0));
+}
+
+TEST(Widget, RightPressesCanBeSwallowedBySubclasses)
+{
+    SwallowingFlash flash;
+    flash.resize(50, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&flash, &press);
+    EXPECT_EQ(flash.swallowed, 1);
+}
+
+TEST(Swfrender, ExitStatusTellsWhetherTheMovieRan)
+{
+    const QString bin = qEnvironmentVariable("GLIMMORA_BIN_DIR") + QStringLiteral("/swfrender");
+    if (!QFile::exists(bin))
+        GTEST_SKIP() << "swfrender not built";
+    QTemporaryDir dir;
+    const QString movie = dir.filePath(QStringLiteral("m.swf"));
+    {
+        QFile f(movie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tinySwf(30, 20, 3, 10, 200, 30));
+    }
+    const QString junk = dir.filePath(QStringLiteral("junk.swf"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a movie");
+    }
+    struct Case { QStringList args; bool ok; };
+    const QString out = dir.filePath(QStringLiteral("o.png"));
+    for (const Case &c : {Case{{movie, "--frames", "3", "--out", out}, true},
+                          Case{{dir.filePath("missing.swf"), "--frames", "1"}, false},
+                          Case{{junk, "--frames", "1"}, false},
+                          Case{{movie}, false}}) {
+        QProcess p;
+        p.start(bin, c.args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode() == 0, c.ok) << c.args.join(' ').toStdString();
+        if (!c.ok)
+            EXPECT_EQ(p.readAllStandardError().trimmed().count('\n'), 0) << "one line";
+    }
+    const QImage image(out);
+    EXPECT_EQ(image.size(), QSize(30, 20));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(10, 200, 30));
+}
