@@ -1,12 +1,17 @@
 // Glimmora, the maker: turns Flash movies into screen savers.
 #include "ErrorHandler.h"
 #include "FlashCheck.h"
+#include "builder/HeadlessBuild.h"
 #include "MainUnit.h"
 
 #include <QStringList>
 
 int main(int argc, char **argv)
 {
+    // "--build-scr PROJECT.qvp [--out FILE]" builds without any window.
+    if (builder::IsHeadlessBuild(argc, argv))
+        return builder::RunHeadlessBuild(argc, argv);
+
     maker::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glimmora"));

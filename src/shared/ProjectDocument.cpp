@@ -165,8 +165,8 @@ QList<MediaEntry> ProjectDocument::media() const
     entries.reserve(n);
     for (int i = 0; i < n; ++i) {
         const QString index = QString::number(i);
-        entries.append({value(section::Media, u"Item" + index),
-                        value(section::Media, u"ItemCaption" + index)});
+        entries.append({value(section::Media, QStringLiteral("Item") + index),
+                        value(section::Media, QStringLiteral("ItemCaption") + index)});
     }
     return entries;
 }
@@ -176,8 +176,8 @@ void ProjectDocument::setMedia(const QList<MediaEntry> &entries)
     setInt(section::Media, QStringLiteral("Number"), int(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString index = QString::number(i);
-        setValue(section::Media, u"Item" + index, entries[i].path);
-        setValue(section::Media, u"ItemCaption" + index, entries[i].caption);
+        setValue(section::Media, QStringLiteral("Item") + index, entries[i].path);
+        setValue(section::Media, QStringLiteral("ItemCaption") + index, entries[i].caption);
     }
 }
 
@@ -186,7 +186,7 @@ QStringList ProjectDocument::music() const
     QStringList paths;
     const int n = listCount(*this, section::Music);
     for (int i = 0; i < n; ++i)
-        paths.append(value(section::Music, u"Item" + QString::number(i)));
+        paths.append(value(section::Music, QStringLiteral("Item") + QString::number(i)));
     return paths;
 }
 
