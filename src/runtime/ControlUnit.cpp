@@ -1,0 +1,634 @@
+#include "ControlUnit.h"
+
+#include "ControlElements.h"
+#include "FormDrag.h"
+#include "KrFullPicture.h"
+#include "KrPanel.h"
+#include "KrSkinForm.h"
+#include "Messages.h"
+#include "RzLabel.h"
+#include "Startup.h"
+#include "krBevel.h"
+#include "krImgBtn.h"
+#include "krShape.h"
+#include "krURLLabel.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <random>
+
+namespace vespra {
+
+using namespace description;
+using ShareFontUnit::ToQColor;
+
+namespace {
+
+// A window larger than this is a damaged description, not a design: its
+// backing store alone would exhaust the memory.
+constexpr int MaxWindowSide = 10000;
+
+// The frame artwork: a blue title bar fading downwards and plain borders.
+QPixmap titleTile()
+{
+    QImage tile(1, TFrmControl::TitleHeight, QImage::Format_RGB32);
+    for (int y = 0; y < tile.height(); ++y) {
+        const int t = y * 255 / (tile.height() - 1);
+        tile.setPixel(0, y, qRgb(74 - t * 40 / 255, 122 - t * 60 / 255, 196 - t * 80 / 255));
+    }
+    return QPixmap::fromImage(tile);
+}
+
+QPixmap borderTile()
+{
+    QPixmap tile(TFrmControl::BorderWidth, TFrmControl::BorderWidth);
+    tile.fill(QColor(38, 64, 120));
+    return tile;
+}
+
+// The close glyph in its three states: idle, mouse over, pressed.
+QPixmap closeGlyph(const QColor &face, const QColor &cross)
+{
+    QPixmap pix(16, 16);
+    pix.fill(face);
+    QPainter p(&pix);
+    p.setPen(QColor(20, 30, 60));
+    p.drawRect(0, 0, 15, 15);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(cross, 2));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    return pix;
+}
+
+TKrStyle panelStyle(AniDirection direction)
+{
+    switch (direction) {
+    case AniDirection::BtmToTop: return KrBToT;
+    case AniDirection::LeftToRight: return KrLToR;
+    case AniDirection::RightToLeft: return KrRToL;
+    case AniDirection::TopToBtm: return KrTToB;
+    }
+    return KrBToT;
+}
+
+TBevelShape bevelShape(BevelShape shape)
+{
+    switch (shape) {
+    case BevelShape::BottomLine: return bsBottomLine;
+    case BevelShape::Box: return bsBox;
+    case BevelShape::Frame: return bsFrame;
+    case BevelShape::LeftLine: return bsLeftLine;
+    case BevelShape::RightLine: return bsRightLine;
+    case BevelShape::Spacer: return bsSpacer;
+    case BevelShape::TopLine: return bsTopLine;
+    }
+    return bsBox;
+}
+
+Qt::BrushStyle brushStyle(BrushStyle style)
+{
+    switch (style) {
+    case BrushStyle::Solid: return Qt::SolidPattern;
+    case BrushStyle::Clear: return Qt::NoBrush;
+    case BrushStyle::Horizontal: return Qt::HorPattern;
+    case BrushStyle::Vertical: return Qt::VerPattern;
+    case BrushStyle::FDiagonal: return Qt::FDiagPattern;
+    case BrushStyle::BDiagonal: return Qt::BDiagPattern;
+    case BrushStyle::Cross: return Qt::CrossPattern;
+    case BrushStyle::DiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
+TShapeType shapeType(ShapeStyle style)
+{
+    switch (style) {
+    case ShapeStyle::Rectangle: return stRectangle;
+    case ShapeStyle::Square: return stSquare;
+    case ShapeStyle::RoundRect: return stRoundRect;
+    case ShapeStyle::RoundSquare: return stRoundSquare;
+    case ShapeStyle::Ellipse: return stEllipse;
+    case ShapeStyle::Circle: return stCircle;
+    }
+    return stSquare;
+}
+
+QRect boundsRect(const Bounds &b)
+{
+    return QRect(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
+}
+
+} // namespace
+
+// --- TMoviePictureTextThread -------------------------------------------------------------
+
+TMoviePictureTextThread::TMoviePictureTextThread(TFrmControl *form, int speed)
+    : QObject(form)
+    , m_form(form)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(IntervalForSpeed(speed));
+    connect(&m_timer, &QTimer::timeout, this, &TMoviePictureTextThread::step);
+}
+
+int TMoviePictureTextThread::IntervalForSpeed(int speed)
+{
+    switch (speed) {
+    case 1: return 50;  // "Rapidness"
+    case 2: return 200; // "Slow"
+    default: return 100; // "Standard"; an unknown pace must not spin without pause
+    }
+}
+
+void TMoviePictureTextThread::Start()
+{
+    m_terminated = false;
+    m_timer.start();
+}
+
+void TMoviePictureTextThread::Terminate()
+{
+    m_terminated = true;
+    m_timer.stop();
+}
+
+void TMoviePictureTextThread::step()
+{
+    if (m_terminated)
+        return;
+    if (!m_form) {
+        Terminate();
+        return;
+    }
+    m_form->MoveStep();
+    if (!m_terminated)
+        m_timer.start();
+}
+
+// --- TFrmControl ---------------------------------------------------------------------------
+
+TFrmControl::TFrmControl(QWidget *parent)
+    : TFrmControl(WorkDir + QStringLiteral("config.dat"), parent)
+{
+}
+
+TFrmControl::TFrmControl(const QString &configPath, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    resize(InitialWidth, InitialHeight);
+    move(InitialLeft, InitialTop);
+    createFrame();
+    BuildWindow(configPath);
+}
+
+TFrmControl::~TFrmControl() = default;
+
+void TFrmControl::createFrame()
+{
+    PnlTop = new TKrFullPicture(this);
+    PnlTop->setObjectName(QStringLiteral("PnlTop"));
+    PnlTop->setKrLoadPicture(titleTile());
+
+    Image1 = new QLabel(PnlTop);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(5, 5, 18, 18);
+    Image1->setScaledContents(true);
+
+    const QString greeting = QStringLiteral("Welcome to you");
+    // The same title twice, dark under white, gives the title its shadow.
+    Label35 = new QLabel(greeting, PnlTop);
+    Label35->setObjectName(QStringLiteral("Label35"));
+    Label35->move(27, 9);
+    Label36 = new QLabel(greeting, PnlTop);
+    Label36->setObjectName(QStringLiteral("Label36"));
+    Label36->move(28, 8);
+    QPalette shadow = Label35->palette();
+    shadow.setColor(QPalette::WindowText, ToQColor(ShareFontUnit::clWindowText));
+    Label35->setPalette(shadow);
+    QPalette light = Label36->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    Label36->setPalette(light);
+    for (QLabel *label : {Label35, Label36}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->adjustSize();
+    }
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Ttl_BtnExit = new TkrImgBtn(PnlTop);
+    Ttl_BtnExit->setObjectName(QStringLiteral("Ttl_BtnExit"));
+    Ttl_BtnExit->resize(16, 16);
+    Ttl_BtnExit->setPicUp(closeGlyph(QColor(232, 236, 246), QColor(200, 30, 30)));
+    Ttl_BtnExit->setPicDown(closeGlyph(QColor(170, 180, 205), QColor(140, 20, 20)));
+    Ttl_BtnExit->setPicIdle(closeGlyph(QColor(200, 210, 230), QColor(40, 50, 80)));
+    connect(Ttl_BtnExit, &TkrImgBtn::OnClick, this, &QWidget::close);
+
+    KrPicLeft = new TKrFullPicture(this);
+    KrPicLeft->setObjectName(QStringLiteral("KrPicLeft"));
+    KrPicRight = new TKrFullPicture(this);
+    KrPicRight->setObjectName(QStringLiteral("KrPicRight"));
+    PnlBottom = new TKrFullPicture(this);
+    PnlBottom->setObjectName(QStringLiteral("PnlBottom"));
+    for (TKrFullPicture *border : {KrPicLeft, KrPicRight, PnlBottom})
+        border->setKrLoadPicture(borderTile());
+
+    PnlMain = new TKrFullPicture(this);
+    PnlMain->setObjectName(QStringLiteral("PnlMain"));
+    PnlMain->setColor(Qt::white);
+
+    FormDrag::attach(PnlTop);
+    layoutFrame();
+}
+
+void TFrmControl::layoutFrame()
+{
+    const int w = width(), h = height();
+    if (!m_frameShown) {
+        PnlMain->setGeometry(0, 0, w, h);
+        return;
+    }
+    PnlTop->setGeometry(0, 0, w, TitleHeight);
+    Ttl_BtnExit->move(w - 16 - 6, (TitleHeight - 16) / 2);
+    const int middle = std::max(0, h - TitleHeight - BorderWidth);
+    KrPicLeft->setGeometry(0, TitleHeight, BorderWidth, middle);
+    KrPicRight->setGeometry(w - BorderWidth, TitleHeight, BorderWidth, middle);
+    PnlBottom->setGeometry(0, h - BorderWidth, w, BorderWidth);
+    PnlMain->setGeometry(BorderWidth, TitleHeight, std::max(0, w - 2 * BorderWidth), middle);
+}
+
+void TFrmControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrame();
+}
+
+void TFrmControl::ShowFrame(bool show)
+{
+    m_frameShown = show;
+    for (QWidget *part : {static_cast<QWidget *>(PnlTop), static_cast<QWidget *>(KrPicLeft),
+                          static_cast<QWidget *>(KrPicRight), static_cast<QWidget *>(PnlBottom)})
+        part->setVisible(show);
+    layoutFrame();
+}
+
+ShareFontUnit::Font TFrmControl::windowFont() const
+{
+    return ShareFontUnit::FromQFont(font(), palette().color(QPalette::WindowText));
+}
+
+QRect TFrmControl::ScreenRect() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QList<QWidget *> TFrmControl::ElementsOfKind(ElementKind kind) const
+{
+    QList<QWidget *> result;
+    for (qsizetype i = 0; i < m_elements.size(); ++i)
+        if (m_kinds.at(i) == kind)
+            result.append(m_elements.at(i));
+    return result;
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+void TFrmControl::BuildWindow(const QString &path)
+{
+    m_path = path;
+    ini::IniFile file;
+    file.load(path); // a missing file reads as an empty description: the default window
+    const Description d = readDescription(file, Reader::Runtime);
+
+    applyWindow(d.window);
+    if (d.window.movesAtRandom()) {
+        m_mover = new TMoviePictureTextThread(this, m_speed);
+        m_mover->Start();
+    }
+    for (const description::Element &element : d.elements)
+        createElement(element);
+    restack();
+}
+
+void TFrmControl::applyWindow(const WindowDescription &window)
+{
+    if (!window.showsFrame())
+        ShowFrame(false);
+    resize(std::clamp(window.width, 1, MaxWindowSide), std::clamp(window.height, 1, MaxWindowSide));
+    layoutFrame(); // a hidden window gets its resize event only when shown
+    const QColor content = ToQColor(window.color);
+    PnlMain->setColor(content.isValid() ? content : QColor(Qt::white));
+
+    for (QLabel *label : {Label35, Label36}) {
+        label->setText(window.title);
+        label->adjustSize();
+    }
+    setWindowTitle(window.title);
+
+    if (!window.iconPath.isEmpty()) {
+        // Nothing to show when the file is gone or is no picture.
+        const QIcon icon(window.iconPath);
+        if (!icon.availableSizes().isEmpty()) {
+            Image1->setPixmap(icon.pixmap(QSize(16, 16)));
+            setWindowIcon(icon);
+        }
+    }
+
+    placeWindow(window.startPosition);
+    m_speed = window.speed;
+}
+
+void TFrmControl::placeWindow(const QString &startPosition)
+{
+    const QRect s = ScreenRect();
+    WindowDescription probe;
+    probe.startPosition = startPosition;
+    const std::optional<StartPosition> start = probe.start();
+    if (!start)
+        return; // an unknown value keeps the place the window was created at
+    switch (*start) {
+    case StartPosition::Center:
+        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+        break;
+    case StartPosition::LeftTop: move(s.left(), s.top()); break;
+    case StartPosition::RightTop: move(s.left() + s.width() - width(), s.top()); break;
+    case StartPosition::LeftBottom: move(s.left(), s.top() + s.height() - height()); break;
+    case StartPosition::RightBottom:
+        move(s.left() + s.width() - width(), s.top() + s.height() - height());
+        break;
+    }
+}
+
+void TFrmControl::createElement(const description::Element &element)
+{
+    std::visit(
+        [&](const auto &e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, SkinPicElement>)
+                createSkinPic(element, e);
+            else if constexpr (std::is_same_v<T, PictureElement>)
+                createPicture(element, e);
+            else if constexpr (std::is_same_v<T, StaticTextElement>)
+                createStaticText(element, e);
+            else if constexpr (std::is_same_v<T, AniTextElement>)
+                createAniText(element, e);
+            else if constexpr (std::is_same_v<T, UrlTextElement>)
+                createUrlText(element, e);
+            else if constexpr (std::is_same_v<T, BevelElement>)
+                createBevel(element, e);
+            else if constexpr (std::is_same_v<T, ShapeElement>)
+                createShape(element, e);
+            else if constexpr (std::is_same_v<T, ButtonElement>)
+                createButton(element, e);
+        },
+        element.data);
+}
+
+void TFrmControl::addElement(const description::Element &element, QWidget *widget)
+{
+    widget->setObjectName(element.name);
+    widget->show();
+    widget->raise();
+    m_elements.append(widget);
+    m_kinds.append(element.kind());
+    // The first element of a name counts, as the description's index does.
+    if (!m_byName.contains(element.name))
+        m_byName.insert(element.name, widget);
+}
+
+// Animated texts and buttons are windows of their own on the platform the
+// designs come from, and so always lie above the drawn elements.
+void TFrmControl::restack()
+{
+    for (qsizetype i = 0; i < m_elements.size(); ++i)
+        if (m_kinds.at(i) == ElementKind::AniText || m_kinds.at(i) == ElementKind::Button)
+            m_elements.at(i)->raise();
+}
+
+void TFrmControl::createSkinPic(const description::Element &element, const SkinPicElement &e)
+{
+    if (e.picture.isEmpty())
+        return;
+    QImageReader reader(e.picture);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return; // an unreadable picture neither shapes nor hides anything
+    // A skin is the whole window: without the frame the bitmap's top-left
+    // pixel is the window's, so the shape and the picture line up.
+    ShowFrame(false);
+    if (!e.picture.toLower().endsWith(QStringLiteral(".bmp"))) {
+        auto *image = new TElementImage(PnlMain);
+        image->setGeometry(0, 0, std::max(0, e.bounds.width), std::max(0, e.bounds.height));
+        image->setPicture(picture);
+        addElement(element, image);
+        return;
+    }
+    // Made with the window as its owner, so that it shapes the window, then
+    // placed into the content area like every other element.
+    auto *skin = new TKrSkinForm(this);
+    skin->setParent(PnlMain);
+    connect(skin, &TKrSkinForm::OnRegionChanged, this, [this] { layoutFrame(); });
+    skin->setTransparentColor(ToQColor(e.transparentColor));
+    skin->setGlyph(picture);
+    addElement(element, skin);
+}
+
+void TFrmControl::createPicture(const description::Element &element, const PictureElement &e)
+{
+    if (e.picture.isEmpty())
+        return;
+    auto *image = new TElementImage(PnlMain);
+    image->move(e.bounds.left, e.bounds.top);
+    image->LoadPicture(e.picture); // an unreadable file leaves an empty element in its place
+    image->setStretch(e.stretch);
+    image->setTransparent(e.transparent);
+    // With its automatic size on, the picture keeps its own size whatever the
+    // stored width and height say.
+    image->setAutoSize(e.autoSize);
+    if (!e.autoSize || image->Picture().isNull())
+        image->resize(std::max(0, e.bounds.width), std::max(0, e.bounds.height));
+    addElement(element, image);
+}
+
+void TFrmControl::createStaticText(const description::Element &element, const StaticTextElement &e)
+{
+    auto *label = new TRzLabel(PnlMain);
+    label->setGeometry(boundsRect(e.bounds));
+    const ShareFontUnit::Font font = e.font.value_or(windowFont());
+    label->setFont(ShareFontUnit::ToQFont(font));
+    const QColor text = ToQColor(font.color);
+    label->setTextColor(text.isValid() ? text : palette().color(QPalette::WindowText));
+    // The designs always show raised text here, whatever the designer's style list says.
+    label->setTextStyle(TRzLabel::tsRaised);
+    label->setHighlightColor(ToQColor(e.highlightColor.value_or(ShareFontUnit::clBtnHighlight)));
+    label->setShadowColor(ToQColor(ShareFontUnit::clBtnShadow));
+    if (!e.transparent) {
+        // An opaque label takes the colour of the area it lies on.
+        label->setAttribute(Qt::WA_TranslucentBackground, false);
+        label->setAttribute(Qt::WA_NoSystemBackground, false);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, PnlMain->Color());
+        label->setPalette(pal);
+        label->setAutoFillBackground(true);
+    }
+    label->setCaption(e.caption); // sizes the label to its text
+    addElement(element, label);
+}
+
+void TFrmControl::createAniText(const description::Element &element, const AniTextElement &e)
+{
+    auto *panel = new TKrPanel(PnlMain);
+    panel->setKrFont(windowFont());
+    panel->setKrStyle(panelStyle(e.direction));
+    panel->setKrInterval(e.interval);
+    panel->setKrEnabled(e.enabled);
+    if (e.singleBorder)
+        new TPanelBorder(panel);
+    panel->setGeometry(boundsRect(e.bounds));
+    if (e.font)
+        panel->setKrFont(*e.font);
+    // A missing or unreadable text file gives a panel without text.
+    panel->setKrText(e.textFile.isEmpty() ? QStringList() : readSideText(e.textFile));
+    panel->setColor(ToQColor(e.color.value_or(ShareFontUnit::clBtnFace)));
+    panel->setKrTransparent(e.transparent);
+    addElement(element, panel);
+}
+
+void TFrmControl::createUrlText(const description::Element &element, const UrlTextElement &e)
+{
+    auto *label = new TkrURLLabel(PnlMain);
+    QFont f = font();
+    f.setUnderline(true);
+    label->setFont(f);
+    label->setCaption(e.caption);
+    label->setURL(e.url);
+    label->setTransparent(true);
+    label->setAutoSize(true);
+    label->move(e.bounds.left, e.bounds.top);
+    label->setFontLinkColor(ToQColor(e.linkColor)); // also the colour shown now
+    label->setFontHoverColor(ToQColor(e.hoverColor));
+    if (e.font) {
+        // The stored font wins over everything above, its colour included,
+        // until the mouse first passes over the label.
+        ShareFontUnit::ApplyFont(label, *e.font);
+        label->setAutoSize(true);
+    }
+    addElement(element, label);
+}
+
+void TFrmControl::createBevel(const description::Element &element, const BevelElement &e)
+{
+    auto *bevel = new TkrBevel(PnlMain);
+    bevel->setGeometry(boundsRect(e.bounds));
+    bevel->setStyle(e.style == BevelStyle::Raised ? bsRaised : bsLowered);
+    bevel->setShape(bevelShape(e.shape));
+    addElement(element, bevel);
+}
+
+void TFrmControl::createShape(const description::Element &element, const ShapeElement &e)
+{
+    auto *shape = new TkrShape(PnlMain);
+    shape->setGeometry(boundsRect(e.bounds));
+    QColor fill = ToQColor(e.color);
+    if (!fill.isValid())
+        fill = Qt::white;
+    shape->setBrush(QBrush(fill, brushStyle(e.brush)));
+    shape->setShape(shapeType(e.shape));
+    addElement(element, shape);
+}
+
+void TFrmControl::createButton(const description::Element &element, const ButtonElement &e)
+{
+    auto *button = new TElementButton(PnlMain);
+    button->setGeometry(boundsRect(e.bounds));
+    button->setColor(ToQColor(e.color));
+    button->setHotTrack(e.hotTrack);
+    connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+    ShareFontUnit::ApplyFont(button, e.font.value_or(windowFont()));
+    button->setText(e.caption);
+    addElement(element, button);
+}
+
+// --- Behaviour --------------------------------------------------------------------------------
+
+void TFrmControl::ButtonClick(QWidget *button)
+{
+    if (!button)
+        return;
+    // Read when clicked, from the file as it is now.
+    ini::IniFile file;
+    file.load(m_path);
+    const QString section = button->objectName();
+    const QString message = file.value(section, key::ButtonClickMsg);
+    const QString title = file.value(section, key::ButtonClickMsgTitle);
+    const int event = file.intValue(section, key::ButtonClickEvent, ClickDoClose);
+    if (event == ClickDoClose) {
+        close();
+    } else if (event == ClickShowMessage) {
+        platform::MessageRequest request;
+        request.caption = title;
+        request.text = message;
+        request.icon = platform::MessageIcon::Warning;
+        request.buttons = QMessageBox::Ok;
+        request.owner = this;
+        platform::showMessage(request);
+    }
+}
+
+void TFrmControl::MoveStep()
+{
+    const QRect s = ScreenRect();
+    int left = x() - s.left();
+    int top = y() - s.top();
+    const int w = width(), h = height();
+    const int step = MoveStepPixels;
+    int direction = m_mover ? m_mover->Direction : int(TMoviePictureTextThread::DirUp);
+    if (left <= 0 || top <= 0 || left + w >= s.width() || top + h >= s.height()) {
+        if (m_directionSource) {
+            direction = m_directionSource();
+        } else {
+            static std::mt19937 rng{std::random_device{}()};
+            direction = std::uniform_int_distribution<int>(0, TMoviePictureTextThread::DirectionCount - 1)(rng);
+        }
+        if (m_mover)
+            m_mover->Direction = direction;
+        // Each push sees the position after the pushes before it.
+        if (left <= 0)
+            left += step;
+        if (top <= 0)
+            top += step;
+        if (left + w >= s.width())
+            left -= step;
+        if (top + h >= s.height())
+            top -= step;
+    }
+    switch (direction) {
+    case TMoviePictureTextThread::DirUp: top -= step; break;
+    case TMoviePictureTextThread::DirLeft: left -= step; break;
+    case TMoviePictureTextThread::DirDown: top += step; break;
+    case TMoviePictureTextThread::DirRight: left += step; break;
+    case TMoviePictureTextThread::DirUpLeft: left -= step; top -= step; break;
+    case TMoviePictureTextThread::DirUpRight: left += step; top -= step; break;
+    case TMoviePictureTextThread::DirDownLeft: left -= step; top += step; break;
+    case TMoviePictureTextThread::DirDownRight: left += step; top += step; break;
+    default: break;
+    }
+    move(s.left() + left, s.top() + top);
+}
+
+void TFrmControl::closeEvent(QCloseEvent *event)
+{
+    if (m_mover)
+        m_mover->Terminate();
+    QWidget::closeEvent(event);
+}
+
+} // namespace vespra
