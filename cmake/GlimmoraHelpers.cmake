@@ -1,15 +1,26 @@
 # glimmora_test(NAME SOURCES... LIBS ...)
 # One GoogleTest executable per unit; tests link the libraries, never the programs.
 include(GoogleTest)
-function(glimmora_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+
+function(glimmora_test_main)
+  if(TARGET glimmora_test_main)
+    return()
+  endif()
+  # The shared main() is compiled once for every test executable.
+  add_library(glimmora_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(glimmora_test_main PUBLIC GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
   # The test main() exports these when the environment does not set them.
-  target_compile_definitions(${name} PRIVATE
+  target_compile_definitions(glimmora_test_main PRIVATE
     GLIMMORA_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
     GLIMMORA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(glimmora_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  glimmora_test_main()
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:glimmora_test_main>)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
