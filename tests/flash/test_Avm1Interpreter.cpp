@@ -261,7 +261,7 @@ TEST_F(Avm1, FunctionsSeeArgumentsAndThis)
     EXPECT_EQ(run(6, a), QStringList({"3", "_level0", "second"}));
 }
 
-TEST_F(Avm1, StackIsSharedBetweenBlocks)
+TEST_F(Avm1, StackIsSharedBetweenBlocksOfOneFrameOnly)
 {
     start(6);
     Asm first, second;
@@ -270,6 +270,24 @@ TEST_F(Avm1, StackIsSharedBetweenBlocks)
     in->run(first.bytes(), &host->root);
     in->run(second.bytes(), mc);
     EXPECT_EQ(host->traces, QStringList({"left over"}));
+    in->run(first.bytes(), &host->root);
+    in->beginFrame(); // the next tick starts with an empty stack
+    in->run(second.bytes(), mc);
+    EXPECT_EQ(host->traces, QStringList({"left over", "undefined"}));
+}
+
+TEST_F(Avm1, GotoMethodsTakeAPathWithTheFrame)
+{
+    start(6);
+    mc->labels[QStringLiteral("loop")] = 3;
+    Asm a;
+    // inner.gotoAndStop("/mc:5"), inner.gotoAndPlay("..:loop"), mc.gotoAndStop("2")
+    a.push({"/mc:5", 1, "inner"}).act(op::GetVariable).push({"gotoAndStop"}).act(op::CallMethod).act(op::Pop);
+    a.push({"..:loop", 1, "inner"}).act(op::GetVariable).push({"gotoAndPlay"}).act(op::CallMethod).act(op::Pop);
+    a.push({"2", 1, "this"}).act(op::GetVariable).push({"gotoAndStop"}).act(op::CallMethod).act(op::Pop);
+    in->run(a.bytes(), mc);
+    EXPECT_EQ(mc->log, QStringList({"goto 5 stop", "goto 3 play", "goto 2 stop"}));
+    EXPECT_TRUE(inner->log.isEmpty());
 }
 
 TEST_F(Avm1, ObjectsArraysAndEnumeration)

@@ -279,9 +279,11 @@ TEST(SwfShapes, FocalGradientAndLineFillOfDefineShape4)
     s.fills = {focal};
     s.lines = {line};
     s.records = ShapePen().line(1).moveTo(0, 0).lineTo(10, 10).records;
+    s.nonZeroWinding = true;
     auto m = parseOk(SwfBuilder().defineShape(s).bytes());
     auto got = charOf(*m, 1, &CharacterDef::shape);
     ASSERT_TRUE(got);
+    EXPECT_TRUE(got->nonZeroWinding);
     ASSERT_EQ(got->fills.size(), 1u);
     EXPECT_EQ(got->fills[0].type, FillStyle::FocalRadialGradient);
     EXPECT_EQ(got->fills[0].gradient.spread, Gradient::Reflect);
@@ -395,6 +397,46 @@ TEST(SwfTimeline, TrailingFrameKeptOnlyWhenItHasCommands)
     SwfBuilder bare;
     bare.showFrame().setBackgroundColor({0, 0, 0});
     EXPECT_EQ(parseOk(bare.bytes())->frames.size(), 1u);
+}
+
+TEST(SwfTimeline, TimelinesRecordHowTheyEndedAndWhereCharactersAreDefined)
+{
+    SwfBuilder cut; // a sprite whose tags stop without an End tag
+    cut.showFrame().showFrame();
+    QByteArray spriteBody;
+    spriteBody.append(char(7)).append(char(0)).append(char(2)).append(char(0)).append(cut.tags());
+
+    SwfBuilder closed;
+    closed.showFrame();
+    SwfBuilder b;
+    b.defineShape(SwfBuilder::rectangle(1, {0, 100, 0, 100}, {0, 0, 0, 255}))
+        .defineSprite(6, closed)
+        .tag(39, spriteBody)
+        .showFrame()
+        .showFrame()
+        .defineShape(SwfBuilder::rectangle(2, {0, 100, 0, 100}, {0, 0, 0, 255}))
+        .place(2, 1); // a last frame without ShowFrame
+    const QByteArray bytes = b.bytes();
+    auto m = parseOk(bytes);
+    ASSERT_EQ(m->frames.size(), 3u);
+    EXPECT_TRUE(m->frames[0].complete);
+    EXPECT_TRUE(m->frames[1].complete);
+    EXPECT_FALSE(m->frames[2].complete) << "the trailing frame is kept but marked";
+    EXPECT_TRUE(m->endTagSeen);
+    EXPECT_EQ(m->character(1)->definedInFrame, 1u);
+    EXPECT_EQ(m->character(2)->definedInFrame, 3u);
+    ASSERT_TRUE(charOf(*m, 6, &CharacterDef::sprite));
+    EXPECT_TRUE(charOf(*m, 6, &CharacterDef::sprite)->endTagSeen);
+    auto cutSprite = charOf(*m, 7, &CharacterDef::sprite);
+    ASSERT_TRUE(cutSprite);
+    EXPECT_FALSE(cutSprite->endTagSeen);
+    EXPECT_EQ(cutSprite->frames.size(), 2u);
+    EXPECT_TRUE(cutSprite->frames.back().complete);
+
+    // The same movie with its End tag (the last two bytes) cut off.
+    auto truncated = parseOk(bytes.left(bytes.size() - 2));
+    EXPECT_FALSE(truncated->endTagSeen);
+    EXPECT_EQ(truncated->frames.size(), 3u);
 }
 
 TEST(SwfTimeline, SpritesParseTheirOwnFrames)

@@ -217,6 +217,75 @@ TEST(Timeline, LoopDecidesWhatTheRootDoesAtItsEnd)
     }
 }
 
+TEST(Timeline, OnlyAProperlyClosedSpriteWrapsRound)
+{
+    // A sprite wraps round after its stored frames only when its tags closed
+    // with an End tag and its last frame with a ShowFrame; its header's frame
+    // count does not hold it back.
+    struct Case {
+        const char *name;
+        bool endTagSeen;
+        bool lastFrameComplete;
+        uint16_t declaredFrames;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"closed", true, true, 2, {1, 2, 1, 2}},
+        {"header promises more", true, true, 5, {1, 2, 1, 2}},
+        {"no End tag", false, true, 2, {1, 2, 2, 2}},
+        {"last frame without ShowFrame", true, false, 2, {1, 2, 2, 2}},
+    };
+    for (const Case &c : cases) {
+        MovieFixture f;
+        f.sprite(20, {frame({}), frame({})});
+        auto &sprite = const_cast<SpriteDef &>(*f.movie->character(20)->sprite);
+        sprite.endTagSeen = c.endTagSeen;
+        sprite.frames.back().complete = c.lastFrameComplete;
+        sprite.frameCount = c.declaredFrames;
+        f.frames({frame({MovieFixture::place(1, 20)})});
+        Player p;
+        p.loadMovie(f.movie);
+        std::vector<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            p.tick();
+            auto *clip = dynamic_cast<MovieClip *>(p.root()->childAtDepth(1));
+            ASSERT_NE(clip, nullptr) << c.name;
+            seen.push_back(clip->currentFrame());
+        }
+        EXPECT_EQ(seen, c.frames) << c.name;
+    }
+}
+
+TEST(Timeline, RootWithoutEndTagStopsAtItsLastFrame)
+{
+    MovieFixture f;
+    f.frames({frame({}), frame({})});
+    f.movie->endTagSeen = false;
+    Player p;
+    p.loadMovie(f.movie);
+    for (int i = 0; i < 4; ++i)
+        p.tick();
+    EXPECT_EQ(p.currentFrame(), 2);
+}
+
+TEST(Timeline, PlacementAheadOfTheDefiningFrameFindsNothingUntilThatFrameIsReached)
+{
+    MovieFixture f;
+    // Shape 3 is defined in frame 2; frame 1 places it, and so does frame 3.
+    const_cast<CharacterDef &>(*f.movie->character(3)).definedInFrame = 2;
+    f.frames({frame({MovieFixture::place(1, 3)}), frame({}), frame({MovieFixture::place(2, 3)})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    EXPECT_EQ(p.root()->childAtDepth(1), nullptr) << "not defined yet";
+    p.tick();
+    p.tick();
+    EXPECT_NE(p.root()->childAtDepth(2), nullptr) << "defined by now";
+    p.tick(); // wraps round to frame 1: the definition is known from now on
+    EXPECT_EQ(p.currentFrame(), 1);
+    EXPECT_NE(p.root()->childAtDepth(1), nullptr);
+}
+
 TEST(Timeline, FrameScriptsRunAfterTheFrameIsBuiltAndTraceIsCollected)
 {
     MovieFixture f;

@@ -692,11 +692,7 @@ void installBuiltinFunctions(Interpreter &in)
             if (!c || a.empty())
                 return Value();
             if (a[0].isString()) {
-                double n = stringToNumber(a[0].asString(), std::max(in.swfVersion(), 5));
-                if (std::isnan(n))
-                    c->gotoLabel(a[0].asString(), play);
-                else
-                    c->gotoFrame(int(n), play);
+                in.gotoFrameText(c, a[0].asString(), play);
             } else {
                 double n = in.toNumber(a[0]);
                 if (std::isfinite(n))

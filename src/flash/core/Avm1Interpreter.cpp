@@ -1037,6 +1037,12 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
 
 // ---------------------------------------------------------------- stack
 
+void Interpreter::beginFrame()
+{
+    if (m_activations.empty())
+        m_stack.clear();
+}
+
 Value Interpreter::pop()
 {
     size_t floor = m_activations.empty() ? 0 : m_activations.back()->stackBase;
@@ -1257,20 +1263,10 @@ void Interpreter::gotoFrame2(Activation &act, const Value &frame, bool play, int
 {
     Clip *clip = act.targetValid ? act.target : nullptr;
     if (frame.isString()) {
-        QString s = frame.asString();
-        int colon = s.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            clip = resolveTarget(act.target ? act.target : act.base, s.left(colon));
-            s = s.mid(colon + 1);
-        }
-        if (!clip)
-            return;
-        double n = stringToNumber(s, std::max(m_version, 5));
-        if (!std::isnan(n)) {
-            clip->gotoFrame(static_cast<int>(n) + bias, play);
-        } else {
-            clip->gotoLabel(s, play);
-        }
+        const QString s = frame.asString();
+        if (s.contains(QLatin1Char(':')))
+            clip = act.target ? act.target : act.base;
+        gotoFrameText(clip, s, play, bias);
         return;
     }
     if (!clip)
@@ -1279,6 +1275,23 @@ void Interpreter::gotoFrame2(Activation &act, const Value &frame, bool play, int
     if (std::isnan(n) || std::isinf(n))
         return;
     clip->gotoFrame(static_cast<int>(std::clamp(n, -1e9, 1e9)) + bias, play);
+}
+
+void Interpreter::gotoFrameText(Clip *clip, const QString &frame, bool play, int bias)
+{
+    QString s = frame;
+    const int colon = s.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && clip) {
+        clip = resolveTarget(clip, s.left(colon));
+        s = s.mid(colon + 1);
+    }
+    if (!clip)
+        return;
+    const double n = stringToNumber(s, std::max(m_version, 5));
+    if (!std::isnan(n))
+        clip->gotoFrame(static_cast<int>(std::clamp(n, -1e9, 1e9)) + bias, play);
+    else
+        clip->gotoLabel(s, play);
 }
 
 // ---------------------------------------------------------------- running

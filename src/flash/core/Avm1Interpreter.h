@@ -37,11 +37,17 @@ public:
     bool hasMethod(Clip *clip, const QString &name);
     // Fires the setInterval/setTimeout callbacks that are due at host.timerMs().
     void runTimers();
+    // Called at the start of every tick: values the previous tick's blocks
+    // left on the shared stack are not visible to the next one.
+    void beginFrame();
     // Variables named by a path ("score", "_root.hud:score", "a/b:c"), resolved
     // from `scope`; used for text fields bound to a variable.
     Value getVariable(Clip *scope, const QString &path);
     void setVariable(Clip *scope, const QString &path, const Value &value);
     QString toDisplayString(const Value &v); // as trace() prints it
+    // A frame given as text: "label", "12", or a path with a frame
+    // ("/clip:5", "_root:intro"), the path resolved from `clip`.
+    void gotoFrameText(Clip *clip, const QString &frame, bool play, int bias = 0);
 
     // After a recursion overflow the player stops running scripts for good, as
     // the reference player does.

@@ -71,15 +71,24 @@ void MovieClip::runFrame()
     queueClipEvent(kEventEnterFrame);
     if (!m_playing)
         return;
-    const int total = totalFrames();
-    if (m_currentFrame < total) {
-        if (m_currentFrame < m_timeline->loadedFrames()) {
-            ++m_currentFrame;
-            executeFrame(m_currentFrame, true, true);
-        }
-    } else if (m_isRoot && !m_player.loop()) {
+    const int loaded = m_timeline->loadedFrames();
+    if (m_currentFrame < loaded) {
+        ++m_currentFrame;
+        executeFrame(m_currentFrame, true, true);
+        return;
+    }
+    // The root waits at its last stored frame for the frames its header still
+    // promises, as a movie that never finishes loading does; a sprite's own
+    // frames are all there is.
+    if (m_isRoot && m_currentFrame < totalFrames())
+        return;
+    // A timeline cut short (no End tag, or a last frame without ShowFrame)
+    // stays where it is.
+    if (!m_timeline->finished())
+        return;
+    if (m_isRoot && !m_player.loop()) {
         m_playing = false;
-    } else if (total > 1) {
+    } else if (loaded > 1) {
         // Wrapping round is a rewind to frame 1, so objects that live through
         // the whole loop keep their state.
         goTo(1);
@@ -88,6 +97,8 @@ void MovieClip::runFrame()
 
 void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
 {
+    if (m_isRoot)
+        m_player.noteRootFrameReached(frame);
     const Frame *f = m_timeline->frame(frame);
     if (!f)
         return;
@@ -118,6 +129,8 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
 DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const PlaceObject &place,
                                         int frame)
 {
+    if (!m_player.characterAvailable(characterId))
+        return nullptr;
     std::unique_ptr<DisplayObject> child = m_player.instantiate(characterId);
     if (!child)
         return nullptr;
@@ -144,7 +157,8 @@ void MovieClip::placeObject(const PlaceObject &place, int frame)
     if (place.isMove) {
         if (!existing || existing->placedByScript)
             return;
-        if (place.characterId && *place.characterId != existing->characterId()) {
+        if (place.characterId && *place.characterId != existing->characterId() &&
+            m_player.characterAvailable(*place.characterId)) {
             const CharacterDef *c = m_player.movieRef().character(*place.characterId);
             if (!existing->replaceCharacter(c)) {
                 // A different kind of character: the object is replaced, keeping
@@ -281,7 +295,8 @@ void MovieClip::goTo(int frame)
         if (existing && existing->placedByScript)
             return;
         if (existing && (rewind || !p.create)) {
-            if (p.place.characterId && *p.place.characterId != existing->characterId()) {
+            if (p.place.characterId && *p.place.characterId != existing->characterId() &&
+                m_player.characterAvailable(*p.place.characterId)) {
                 const CharacterDef *c = m_player.movieRef().character(*p.place.characterId);
                 if (!existing->replaceCharacter(c)) {
                     discardChild(depth);
@@ -299,6 +314,8 @@ void MovieClip::goTo(int frame)
             instantiateAt(*p.place.characterId, depth, p.place, p.frame);
     };
 
+    if (m_isRoot)
+        m_player.noteRootFrameReached(frame);
     for (auto &[depth, p] : ordered)
         if (p->frame < frame)
             apply(depth, *p);

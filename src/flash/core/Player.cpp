@@ -55,11 +55,12 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
         return;
     m_movie = std::move(movie);
     m_serial = g_movieSerial++;
-    m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount);
+    m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
     m_interpreter = std::make_unique<avm1::Interpreter>(*this);
     m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
     m_root->instanceName.clear();
     m_ticks = 0;
+    m_rootFramesReached = 0;
 }
 
 void Player::unload()
@@ -125,7 +126,8 @@ const Timeline *Player::spriteTimeline(uint16_t characterId)
     const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
     if (!c || c->kind != CharacterDef::Sprite || !c->sprite)
         return nullptr;
-    auto t = std::make_unique<Timeline>(&c->sprite->frames, c->sprite->frameCount);
+    auto t = std::make_unique<Timeline>(&c->sprite->frames, c->sprite->frameCount,
+                                      c->sprite->endTagSeen);
     const Timeline *raw = t.get();
     m_spriteTimelines.emplace(characterId, std::move(t));
     return raw;
@@ -155,6 +157,12 @@ std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
     default:
         return nullptr;
     }
+}
+
+bool Player::characterAvailable(uint16_t characterId) const
+{
+    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
+    return c && c->definedInFrame <= uint32_t(std::max(0, m_rootFramesReached));
 }
 
 bool Player::scriptsEnabled() const
@@ -208,6 +216,8 @@ void Player::tick()
     if (!m_root || m_quit)
         return;
     ++m_ticks;
+    if (m_interpreter)
+        m_interpreter->beginFrame();
     if (m_root->currentFrame() == 0) {
         m_root->runFirstFrame();
     } else {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -93,6 +94,11 @@ public:
     void retire(std::unique_ptr<DisplayObject> object);
     bool isAlive(uint64_t id) const { return m_live.count(id) != 0; }
     std::unique_ptr<DisplayObject> instantiate(uint16_t characterId);
+    // Whether a timeline placement can find the character: it is defined in a
+    // root frame the root has reached.
+    bool characterAvailable(uint16_t characterId) const;
+    // The root enters this frame: the definitions of the frame become known.
+    void noteRootFrameReached(int frame) { m_rootFramesReached = std::max(m_rootFramesReached, frame); }
     const Timeline *spriteTimeline(uint16_t characterId);
     void queueActions(MovieClip *target, const QByteArray &code);
     void queueEarlyActions(MovieClip *target, const QByteArray &code);
@@ -138,6 +144,7 @@ private:
     std::vector<UrlRequest> m_urlRequests;
     std::vector<uint64_t> m_execList; // movie clips in creation order
     long long m_ticks = 0;
+    int m_rootFramesReached = 0; // highest root frame entered so far
     bool m_quit = false; // the movie asked to quit
     uint32_t m_randomState = 0x2545F491;
     Renderer m_renderer;

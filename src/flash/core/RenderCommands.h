@@ -5,6 +5,7 @@
 #include "SwfModel.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace flash {
@@ -30,6 +31,11 @@ struct RenderCommand {
     const StaticTextDef *staticText = nullptr; // DrawStaticText
     const EditTextDef *editText = nullptr;     // DrawEditText
     QString text;                              // DrawEditText: the current text
+    // DrawEditText: the field's frame as scripts left it; unset means as the
+    // tag says (its border flag gives both a white background and a black border).
+    std::optional<bool> editBorder, editBackground;
+    Rgba editBorderColor{0, 0, 0, 255};
+    Rgba editBackgroundColor{255, 255, 255, 255};
     const QImage *bitmap = nullptr;            // DrawBitmap
     bool smoothing = true;                     // DrawBitmap
     uint64_t cacheKey = 0;                     // stable identity for caches (0 = do not cache)

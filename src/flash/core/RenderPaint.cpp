@@ -11,6 +11,8 @@ namespace flash {
 
 namespace {
 
+constexpr int kLutLast = kGradientLutSize - 1;
+
 inline uint32_t alpha256(uint32_t a)
 {
     return a + (a >> 7);
@@ -155,23 +157,32 @@ GradientLut buildGradientLut(const Gradient &g, const ColorTransform &t)
     GradientLut lut{};
     if (g.records.empty())
         return lut;
-    std::vector<GradientRecord> recs = g.records;
-    // Ratios should ascend; a file that breaks this still gets a gradient.
-    std::stable_sort(recs.begin(), recs.end(),
-                     [](const GradientRecord &a, const GradientRecord &b) { return a.ratio < b.ratio; });
+    // Ratios should ascend; files where they do not are drawn the way the
+    // reference player draws them. A position takes the first stop (in file
+    // order) whose ratio reaches it and mixes it with the stop before by
+    // their stored ratios, clamped to the two colours, so an out-of-order
+    // stop only shows where it is the first to reach. A stop with the same
+    // ratio as the one before it reaches one step further than that one:
+    // a run of equal ratios becomes a band of one-step stripes.
+    const std::vector<GradientRecord> &recs = g.records;
+    std::vector<int> reach(recs.size());
+    for (size_t k = 0; k < recs.size(); ++k)
+        reach[k] = k == 0 ? recs[0].ratio : std::max(int(recs[k].ratio), reach[k - 1] + 1);
     const bool linear = g.interpolation == Gradient::LinearRgb;
-    size_t seg = 0;
-    for (int i = 0; i < 256; ++i) {
-        while (seg + 1 < recs.size() && recs[seg + 1].ratio <= i)
+    size_t seg = 0; // first stop that reaches pos
+    for (int i = 0; i < kGradientLutSize; ++i) {
+        while (seg < recs.size() && reach[seg] < i)
             ++seg;
         Rgba c;
-        if (i <= recs.front().ratio) {
+        if (seg == 0) {
             c = recs.front().color;
-        } else if (seg + 1 >= recs.size()) {
+        } else if (seg >= recs.size()) {
             c = recs.back().color;
         } else {
-            const GradientRecord &a = recs[seg], &b = recs[seg + 1];
-            const double f = double(i - a.ratio) / double(b.ratio - a.ratio);
+            const GradientRecord &a = recs[seg - 1], &b = recs[seg];
+            const double f = b.ratio != a.ratio
+                                 ? std::clamp(double(i - a.ratio) / double(b.ratio - a.ratio), 0.0, 1.0)
+                                 : 1.0;
             auto mix = [&](uint8_t ca, uint8_t cb) {
                 if (!linear)
                     return clampChannel(ca + (cb - ca) * f);
@@ -258,7 +269,10 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
     const double sx = m_inv.a, sy = m_inv.b;
     const uint32_t *lut = m_lut->data();
     const Gradient::Spread spread = m_spread;
-    auto index = [spread](double t) -> int {
+    // A linear gradient takes the table entry at or above its position,
+    // a radial one the nearest: that is where the reference puts hard steps.
+    const double roundUp = m_kind == Kind::Linear ? 1.0 - 1e-7 : 0.5;
+    auto index = [spread, roundUp](double t) -> int {
         if (spread == Gradient::Repeat) {
             t -= std::floor(t);
         } else if (spread == Gradient::Reflect) {
@@ -266,22 +280,22 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
             if (t > 1)
                 t = 2 - t;
         }
-        const int i = int(t * 255.0 + 0.5);
-        return i < 0 ? 0 : (i > 255 ? 255 : i);
+        const int i = int(t * kLutLast + roundUp);
+        return i < 0 ? 0 : (i > kLutLast ? kLutLast : i);
     };
     switch (m_kind) {
     case Kind::Linear:
         if (spread == Gradient::Pad) {
             // The common case, kept free of calls and branches on spread.
-            double t = (gx + 1) * 127.5 + 0.5;
-            const double st = sx * 127.5;
+            double t = (gx + 1) * (kLutLast / 2.0) + roundUp;
+            const double st = sx * (kLutLast / 2.0);
             int i = 0;
 #if defined(__SSE2__)
             if (std::abs(t) < 1e6 && std::abs(st * len) < 1e6) {
                 const __m128 steps = _mm_set_ps(3, 2, 1, 0);
                 __m128 t4 = _mm_add_ps(_mm_set1_ps(float(t)), _mm_mul_ps(steps, _mm_set1_ps(float(st))));
                 const __m128 d4 = _mm_set1_ps(float(4 * st));
-                const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f);
+                const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(float(kLutLast));
                 alignas(16) int32_t idx[4];
                 for (; i + 4 <= len; i += 4) {
                     const __m128 c = _mm_min_ps(_mm_max_ps(t4, lo), hi);
@@ -296,7 +310,7 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
             }
 #endif
             for (; i < len; ++i, t += st) {
-                const int k = t < 0 ? 0 : (t > 255 ? 255 : int(t));
+                const int k = t < 0 ? 0 : (t > kLutLast ? kLutLast : int(t));
                 out[i] = lut[k];
             }
         } else {
@@ -314,7 +328,7 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
             __m128 x4 = _mm_add_ps(_mm_set1_ps(float(gx)), _mm_mul_ps(steps, _mm_set1_ps(float(sx))));
             __m128 y4 = _mm_add_ps(_mm_set1_ps(float(gy)), _mm_mul_ps(steps, _mm_set1_ps(float(sy))));
             const __m128 dx4 = _mm_set1_ps(float(4 * sx)), dy4 = _mm_set1_ps(float(4 * sy));
-            const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+            const __m128 k255 = _mm_set1_ps(float(kLutLast)), half = _mm_set1_ps(0.5f);
             alignas(16) int32_t idx[4];
             for (; i + 4 <= len; i += 4) {
                 __m128 t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x4, x4), _mm_mul_ps(y4, y4)));

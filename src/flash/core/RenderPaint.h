@@ -33,7 +33,9 @@ Rgba applyColorTransform(Rgba c, const ColorTransform &t);
 uint32_t transformPremultiplied(uint32_t p, const ColorTransform &t);
 
 // Gradient colours with the colour transform applied, premultiplied.
-using GradientLut = std::array<uint32_t, 256>;
+// Entry i is the colour at ratio i.
+constexpr int kGradientLutSize = 256;
+using GradientLut = std::array<uint32_t, kGradientLutSize>;
 GradientLut buildGradientLut(const Gradient &g, const ColorTransform &t);
 
 class SpanPainter : public SpanSink {

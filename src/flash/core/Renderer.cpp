@@ -459,7 +459,7 @@ struct Renderer::Impl {
     // Draws cached shape paths. With solidOverride set every fill is that
     // colour (glyphs take the colour of their text record).
     void drawEntry(ShapeEntry &entry, const Matrix &full, const ColorTransform &cx,
-                   const Rgba *solidOverride = nullptr)
+                   const Rgba *solidOverride = nullptr, FillRule fillRule = FillRule::EvenOdd)
     {
         if (skipping)
             return;
@@ -470,11 +470,12 @@ struct Renderer::Impl {
             return;
         size_t fi = 0, si = 0;
         for (const ShapeGroup &group : entry.paths.groups) {
-            // Each fill is filled even-odd on its own. The edges arrive
-            // oriented (fill1 as stored, fill0 reversed), so for well-formed
-            // shapes even-odd and non-zero agree; where files overlap a fill
-            // with itself, Flash's own scanline fill toggles the style at
-            // every edge it crosses, which is what even-odd reproduces.
+            // Each fill is filled on its own, even-odd unless the shape asks
+            // for non-zero. The edges arrive oriented (fill1 as stored, fill0
+            // reversed), so for well-formed shapes the two agree; where files
+            // overlap a fill with itself, Flash's own scanline fill toggles
+            // the style at every edge it crosses, which is what even-odd
+            // reproduces.
             for (const StylePath &p : group.fillPaths) {
                 const std::vector<FlatEdge> &edges = g.fills[fi++];
                 bool ok;
@@ -487,7 +488,7 @@ struct Renderer::Impl {
                          setupFill(group.fills[p.style - 1], full, cx);
                 }
                 if (ok)
-                    rasterize(edges, g.bounds, full.tx, full.ty, FillRule::EvenOdd);
+                    rasterize(edges, g.bounds, full.tx, full.ty, fillRule);
             }
             for (const StylePath &p : group.linePaths) {
                 const std::vector<FlatEdge> &edges = g.strokes[si++];
@@ -515,7 +516,8 @@ struct Renderer::Impl {
             return;
         std::unique_ptr<ShapeEntry> scratch;
         ShapeEntry *entry = shapeEntry(cmd, scratch);
-        drawEntry(*entry, stageToDevice * cmd.matrix, cmd.colorTransform);
+        drawEntry(*entry, stageToDevice * cmd.matrix, cmd.colorTransform, nullptr,
+                  cmd.shape->nonZeroWinding ? FillRule::NonZero : FillRule::EvenOdd);
     }
 
     // The image's pixels (Format_ARGB32_Premultiplied) drawn through the
@@ -595,6 +597,8 @@ struct Renderer::Impl {
     }
 
     void drawEditText(const RenderCommand &cmd);
+    void drawEditFrame(const RenderCommand &cmd, const Matrix &full);
+    void fillDevicePolygon(const QPointF *pts, int n, Rgba color, const ColorTransform &cx);
     void layoutOutlineText(const EditTextDef &et, const FontDef &font, const QString &text,
                            const Matrix &full, Rgba color, const ColorTransform &cx);
 
@@ -869,6 +873,76 @@ void Renderer::Impl::layoutOutlineText(const EditTextDef &et, const FontDef &fon
     }
 }
 
+void Renderer::Impl::fillDevicePolygon(const QPointF *pts, int n, Rgba color, const ColorTransform &cx)
+{
+    const uint32_t c = premultiply(applyColorTransform(color, cx));
+    if ((c >> 24) == 0)
+        return;
+    std::vector<FlatEdge> edges;
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = pts[i], &b = pts[(i + 1) % n];
+        edges.push_back({float(a.x()), float(a.y()), float(b.x()), float(b.y())});
+    }
+    painter.setSolid(c);
+    rasterize(edges, edgeBounds(edges, QRectF()), 0, 0, FillRule::NonZero);
+}
+
+void Renderer::Impl::drawEditFrame(const RenderCommand &cmd, const Matrix &full)
+{
+    const EditTextDef &et = *cmd.editText;
+    const bool border = cmd.editBorder.value_or(et.border);
+    const bool background = cmd.editBackground.value_or(et.border);
+    if (!border && !background)
+        return;
+    const ColorTransform &cx = cmd.colorTransform;
+    if (full.b == 0 && full.c == 0) {
+        // Unrotated, the frame sits on whole pixels: the background fills
+        // the bounds, the border is a one-pixel line on the bounds' left and
+        // top pixels and just outside their right and bottom, the corner
+        // pixel at bottom right left out, as the reference draws it.
+        const double x0 = full.a * et.bounds.xMin + full.tx, x1 = full.a * et.bounds.xMax + full.tx;
+        const double y0 = full.d * et.bounds.yMin + full.ty, y1 = full.d * et.bounds.yMax + full.ty;
+        const double l = std::round(std::min(x0, x1)), r = std::round(std::max(x0, x1));
+        const double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+        auto rect = [&](double rl, double rt, double rr, double rb, Rgba color) {
+            if (rr <= rl || rb <= rt)
+                return;
+            const QPointF pts[4] = {{rl, rt}, {rr, rt}, {rr, rb}, {rl, rb}};
+            fillDevicePolygon(pts, 4, color, cx);
+        };
+        if (background)
+            rect(l, t, r, b, cmd.editBackgroundColor);
+        if (border) {
+            rect(l, t, r + 1, t + 1, cmd.editBorderColor);     // top
+            rect(l, t + 1, l + 1, b + 1, cmd.editBorderColor); // left
+            rect(r, t + 1, r + 1, b, cmd.editBorderColor);     // right
+            rect(l + 1, b, r, b + 1, cmd.editBorderColor);     // bottom
+        }
+        return;
+    }
+    // Rotated or sheared: the bounds' parallelogram, and a one-pixel line
+    // along each of its sides.
+    const double xs[4] = {double(et.bounds.xMin), double(et.bounds.xMax), double(et.bounds.xMax), double(et.bounds.xMin)};
+    const double ys[4] = {double(et.bounds.yMin), double(et.bounds.yMin), double(et.bounds.yMax), double(et.bounds.yMax)};
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = QPointF(full.a * xs[i] + full.c * ys[i] + full.tx, full.b * xs[i] + full.d * ys[i] + full.ty);
+    if (background)
+        fillDevicePolygon(corners, 4, cmd.editBackgroundColor, cx);
+    if (border) {
+        for (int i = 0; i < 4; ++i) {
+            const QPointF a = corners[i], b = corners[(i + 1) % 4];
+            const QPointF d = b - a;
+            const double len = std::hypot(d.x(), d.y());
+            if (len <= 0)
+                continue;
+            const QPointF nrm(-d.y() / len * 0.5, d.x() / len * 0.5);
+            const QPointF pts[4] = {a - nrm, b - nrm, b + nrm, a + nrm};
+            fillDevicePolygon(pts, 4, cmd.editBorderColor, cx);
+        }
+    }
+}
+
 void Renderer::Impl::drawEditText(const RenderCommand &cmd)
 {
     if (!cmd.editText || skipping)
@@ -877,6 +951,7 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
     const Matrix full = stageToDevice * cmd.matrix;
     const QRectF devBounds = toQTransform(full).mapRect(
         QRectF(et.bounds.xMin, et.bounds.yMin, et.bounds.width(), et.bounds.height()));
+    drawEditFrame(cmd, full);
     const QRect area = pixelBounds(devBounds, 0, 0, drawLimit());
     if (area.isEmpty())
         return;
@@ -908,14 +983,6 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
         p.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
         p.setTransform(toQTransform(toScratch));
         const QRectF r(et.bounds.xMin, et.bounds.yMin, et.bounds.width(), et.bounds.height());
-        if (et.border) {
-            p.fillRect(r, toQColor(applyColorTransform(Rgba{255, 255, 255, 255}, cmd.colorTransform)));
-            QPen pen(toQColor(applyColorTransform(Rgba{0, 0, 0, 255}, cmd.colorTransform)));
-            pen.setCosmetic(true);
-            pen.setWidthF(1);
-            p.setPen(pen);
-            p.drawRect(r.adjusted(10, 10, -10, -10));
-        }
         if (!(font && et.useOutlines && !font->glyphs.empty())) {
             QFont qf(deviceFontFamily(font ? font->name : QString()));
             qf.setPixelSize(std::max<int>(1, et.fontHeight));

@@ -138,6 +138,8 @@ struct ShapeDef {
     Rect bounds;
     Rect edgeBounds; // DefineShape4 only
     bool usesNonScalingStrokes = false, usesScalingStrokes = false;
+    // DefineShape4 UsesFillWindingRule: fills use the non-zero rule instead of even-odd.
+    bool nonZeroWinding = false;
     std::vector<FillStyle> fills;
     std::vector<LineStyle> lines;
     std::vector<ShapeRecord> records;
@@ -255,6 +257,9 @@ struct Frame {
     std::vector<FrameCommand> commands;
     std::vector<QString> labels; // FrameLabel tags of this frame (named anchors included)
     QByteArray soundStreamBlock; // raw SoundStreamBlock data of this frame, if any
+    // Closed by a ShowFrame. A trailing frame without one is still entered,
+    // but its timeline never wraps round after it.
+    bool complete = true;
 };
 
 struct Scene {
@@ -277,6 +282,9 @@ struct SpriteDef {
     uint16_t frameCount = 0;
     std::vector<Frame> frames;
     std::optional<SoundStreamHead> streamHead;
+    // The sprite's tags closed with an End tag. Without one (a cut-off or
+    // hand-made sprite) its timeline stops at its last frame instead of looping.
+    bool endTagSeen = true;
 };
 
 struct BitmapDef {
@@ -377,6 +385,10 @@ struct CharacterDef {
     };
     Kind kind = Shape;
     uint16_t id = 0;
+    // 1-based root frame whose tags define it (0 for models built in code).
+    // Players fill their dictionary frame by frame as the root reaches each
+    // one, so a placement in an earlier frame finds nothing.
+    uint32_t definedInFrame = 0;
     // Exactly the member that belongs to kind is filled.
     std::shared_ptr<ShapeDef> shape;
     std::shared_ptr<MorphShapeDef> morph;
@@ -408,6 +420,7 @@ struct Movie {
     std::map<uint16_t, CharacterPtr> dictionary;
     std::vector<Frame> frames; // root timeline, one entry per ShowFrame (a trailing unfinished frame kept)
     std::vector<Scene> scenes;
+    bool endTagSeen = true; // the root's tags closed with an End tag
     std::optional<SoundStreamHead> streamHead;
     std::map<QString, uint16_t> exports; // ExportAssets / SymbolClass names
     bool hasAs3Code = false;              // DoABC present

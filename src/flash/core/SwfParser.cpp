@@ -156,6 +156,7 @@ struct Timeline {
     std::vector<Frame> &frames;
     std::optional<SoundStreamHead> &streamHead;
     bool isRoot;
+    bool &endTagSeen;
     Frame current;
 
     void close()
@@ -166,8 +167,10 @@ struct Timeline {
     void finish()
     {
         if (!current.commands.empty() || !current.labels.empty() ||
-            !current.soundStreamBlock.isEmpty())
+            !current.soundStreamBlock.isEmpty()) {
+            current.complete = false;
             close();
+        }
     }
 };
 
@@ -219,8 +222,10 @@ void TagParser::run(SwfReader &r, Timeline &tl)
                        .arg(length));
             length = r.remaining();
         }
-        if (code == tag::End)
+        if (code == tag::End) {
+            tl.endTagSeen = true;
             return;
+        }
         SwfReader body = r.sub(length);
         bool handled = false;
         bool good = controlTag(code, body, tl, handled);
@@ -235,6 +240,7 @@ void TagParser::run(SwfReader &r, Timeline &tl)
     }
     // The main timeline closes with an End tag; without one the data was cut
     // short. (Some tools leave it out of sprites, so theirs are not reported.)
+    tl.endTagSeen = false;
     if (tl.isRoot)
         s.warn(QStringLiteral("the tags end without an End tag"));
 }
@@ -324,6 +330,9 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
 
 void TagParser::addCharacter(std::shared_ptr<CharacterDef> c)
 {
+    // Definitions only stand on the root timeline: the frame being read is
+    // the one after those already closed.
+    c->definedInFrame = uint32_t(s.movie.frames.size() + 1);
     auto [it, inserted] = s.movie.dictionary.emplace(c->id, c);
     if (!inserted) // the first definition of an id stays, as players have always done
         s.warn(QStringLiteral("character %1 defined twice; the later one ignored").arg(c->id));
@@ -516,7 +525,7 @@ bool TagParser::definitionTag(uint16_t code, SwfReader &r, bool &handled)
         sprite->frameCount = r.u16();
         if (!r.ok())
             return false;
-        Timeline tl{sprite->frames, sprite->streamHead, false, {}};
+        Timeline tl{sprite->frames, sprite->streamHead, false, sprite->endTagSeen, {}};
         SwfReader tags = r.sub(r.remaining());
         run(tags, tl);
         tl.finish();
@@ -644,7 +653,7 @@ ParseResult parseSwf(const QByteArray &bytes, const ParseLimits &limits)
 
     ParseState state{*movie, limits, {}, 0};
     TagParser parser(state);
-    Timeline root{movie->frames, movie->streamHead, true, {}};
+    Timeline root{movie->frames, movie->streamHead, true, movie->endTagSeen, {}};
     SwfReader tags = r.sub(r.remaining());
     parser.run(tags, root);
     root.finish();

@@ -283,6 +283,7 @@ bool readDefineShape(SwfReader &r, int shapeVersion, ShapeDef &shape)
         uint8_t flags = r.u8();
         shape.usesNonScalingStrokes = flags & 0x02;
         shape.usesScalingStrokes = flags & 0x01;
+        shape.nonZeroWinding = flags & 0x04;
     }
     readStyleArrays(r, shapeVersion, shape.fills, shape.lines);
     shape.records = readShapeRecords(r, shapeVersion, true);

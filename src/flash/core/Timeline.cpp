@@ -4,8 +4,10 @@
 
 namespace flash {
 
-Timeline::Timeline(const std::vector<Frame> *frames, int declaredFrames) : m_frames(frames)
+Timeline::Timeline(const std::vector<Frame> *frames, int declaredFrames, bool endTagSeen)
+    : m_frames(frames)
 {
+    m_finished = endTagSeen && (!frames || frames->empty() || frames->back().complete);
     const int stored = frames ? int(frames->size()) : 0;
     // Headers that understate the frame count are common; the frames the file
     // really holds are played all the same.

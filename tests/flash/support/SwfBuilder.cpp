@@ -801,7 +801,7 @@ SwfBuilder &SwfBuilder::defineShape(const ShapeDef &s)
     w.rect(s.bounds);
     if (v >= 4) {
         w.rect(s.edgeBounds);
-        w.u8(uint8_t((s.usesNonScalingStrokes ? 2 : 0) | (s.usesScalingStrokes ? 1 : 0)));
+        w.u8(uint8_t((s.nonZeroWinding ? 4 : 0) | (s.usesNonScalingStrokes ? 2 : 0) | (s.usesScalingStrokes ? 1 : 0)));
     }
     writeStyles(w, s.fills, s.lines, v);
     writeRecords(w, s.records, s.fills.size(), s.lines.size(), v);

@@ -1,0 +1,39 @@
+// The Flash control as the maker's forms use it: the player widget with the
+// right mouse button taken away from the player, so no player menu opens.
+// Forms that want the right button for themselves (the full-screen Flash
+// preview) listen to RightButtonDown.
+#pragma once
+
+#include "ShockwaveFlashObjects_TLB.h"
+
+#include <QPoint>
+#include <QString>
+
+namespace maker {
+
+// Setting a control's movie to one of these paths unloads the movie: they
+// name no file. The full-screen Flash preview uses its own.
+inline const QString UnloadMoviePath = QStringLiteral("c:\\sym.swf");
+inline const QString FullPreviewUnloadPath = QStringLiteral("c:\\kzt.swf");
+
+class TMyFlash : public TShockwaveFlash
+{
+    Q_OBJECT
+public:
+    using TShockwaveFlash::TShockwaveFlash;
+
+Q_SIGNALS:
+    // A right-button press, at its screen position; the player never sees it.
+    void RightButtonDown(const QPoint &globalPos);
+    // A left-button press, before the control's ordinary handling.
+    void LeftButtonDown(const QPoint &globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// Creates a page's small-preview control inside panel: as large as the panel,
+// black background, high quality, hidden until a movie is shown.
+TMyFlash *CreatePageFlash(QWidget *panel);
+
+} // namespace maker

@@ -1,0 +1,56 @@
+#include "PageHeading.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Artwork.h"
+
+namespace maker {
+
+TPageHeading::TPageHeading(const QPixmap &picture, const QString &text, QWidget *parent)
+    : QWidget(parent), m_picture(picture), m_text(text)
+{
+    setFixedHeight(58);
+}
+
+void TPageHeading::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width(), 0);
+    g.setColorAt(0, QColor(0xf4, 0xf2, 0xfc));
+    g.setColorAt(1, QColor(0xe3, 0xe6, 0xf0));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0xc8, 0xc4, 0xe0));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+    p.drawPixmap(8, (height() - m_picture.height()) / 2, m_picture);
+
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(19);
+    font.setBold(true);
+    p.setFont(font);
+    const QRect textRect(8 + m_picture.width() + 12, 0, width(), height());
+    p.setPen(Qt::white);
+    p.drawText(textRect.translated(-1, -1), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    p.setPen(QColor(0x8a, 0x84, 0xb0));
+    p.drawText(textRect.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    p.setPen(QColor(0x3a, 0x2f, 0x8f));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &heading)
+{
+    pageWidget->setAutoFillBackground(true);
+    QPalette pal = pageWidget->palette();
+    pal.setColor(QPalette::Window, artwork::palette::Page);
+    pageWidget->setPalette(pal);
+    auto *layout = new QVBoxLayout(pageWidget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *title = new TPageHeading(artwork::pageHeading(page), heading, pageWidget);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    return title;
+}
+
+} // namespace maker

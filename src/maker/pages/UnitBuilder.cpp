@@ -1,0 +1,213 @@
+#include "UnitBuilder.h"
+
+#include "GeneralUnit.h"
+#include "MainUnit.h"
+#include "PageHeading.h"
+#include "Share.h"
+#include "builder/SaverBuild.h"
+#include "builder/ScreenSaverSetup.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace maker {
+
+namespace {
+
+QGroupBox *buildGroup(QWidget *page, const QString &caption, const QString &text, QPushButton *&button,
+                      const char *buttonName)
+{
+    auto *group = new QGroupBox(caption, page);
+    auto *layout = new QHBoxLayout(group);
+    auto *label = new QLabel(text, group);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    button = new QPushButton(QStringLiteral("&Build >>"), group);
+    button->setObjectName(QLatin1String(buttonName));
+    layout->addWidget(button, 0, Qt::AlignBottom);
+    return group;
+}
+
+} // namespace
+
+TFrmBuilder::TFrmBuilder(QWidget *parent)
+    : TProjectPage(parent)
+{
+    setObjectName(QStringLiteral("FrmBuilder"));
+    buildPlainPage(this, 7, QStringLiteral("Build your ScreenSaver"));
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const auto add = [layout](QWidget *w) { layout->insertWidget(layout->count() - 1, w); };
+
+    GroupPro = buildGroup(this, QStringLiteral("Projectable Screen Saver  "),
+                          QStringLiteral("You are about to Create a new projectable Screen Saver file. This type of "
+                                         "Screen Savers only can be pointed to the Local for existing media files and "
+                                         "can't distributed."),
+                          BtnPro, "BtnPro");
+    GroupSta = buildGroup(this, QStringLiteral("Standard Screen Saver  "),
+                          QStringLiteral("You are about to Create a new stand-alone Screen Saver file. The  file format "
+                                         "will be compatible with windows Screen Saver(.SCR)"),
+                          BtnSta, "BtnSta");
+    GroupExe = buildGroup(this, QStringLiteral("Installable Screen Saver  "),
+                          QStringLiteral("You are about to Create a new stand-alone installable Screen Saver . First, "
+                                         "the Screen Saver will be Create as a SCR file, then included in an "
+                                         "installable package(.EXE)"),
+                          BtnExe, "BtnExe");
+    add(GroupPro);
+    add(GroupSta);
+    add(GroupExe);
+
+    LblWait = new QLabel(QStringLiteral("Please wait..."), this);
+    LblWait->setObjectName(QStringLiteral("LblWait"));
+    QFont bold = LblWait->font();
+    bold.setBold(true);
+    LblWait->setFont(bold);
+    LblWait->hide();
+    add(LblWait);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { LblWait->setVisible(!LblWait->isVisible()); });
+
+    connect(BtnPro, &QPushButton::clicked, this, [this] { BtnProClick(); });
+    connect(BtnSta, &QPushButton::clicked, this, [this] { BtnStaClick(); });
+    connect(BtnExe, &QPushButton::clicked, this, [this] { BtnExeClick(); });
+}
+
+void TFrmBuilder::SaveToProject(const QString &) {}
+
+void TFrmBuilder::LoadFromProject(const QString &) {}
+
+void TFrmBuilder::setGauge(int value, int maximum)
+{
+    TFrmMain *main = FrmMain();
+    if (!main || !main->Gauge1)
+        return;
+    QProgressBar *gauge = main->Gauge1;
+    gauge->setRange(0, std::max(0, maximum));
+    gauge->setValue(std::clamp(value, gauge->minimum(), gauge->maximum()));
+    gauge->show();
+    gauge->repaint();
+}
+
+void TFrmBuilder::hideGauge()
+{
+    if (TFrmMain *main = FrmMain(); main && main->Gauge1)
+        main->Gauge1->hide();
+}
+
+void TFrmBuilder::failBuild(const QString &message)
+{
+    BtnPro->setEnabled(true);
+    BtnSta->setEnabled(true);
+    BtnExe->setEnabled(true);
+    Timer1->stop();
+    LblWait->hide();
+    hideGauge();
+    InstallerMode = false;
+    // The requests belong to the build that failed; they must not fire after
+    // some later, unrelated build.
+    if (TFrmMain *main = FrmMain()) {
+        main->WantFullScreenTest = false;
+        main->WantSettingsTest = false;
+    }
+    Share::ShowMsg(1, message);
+}
+
+bool TFrmBuilder::prepareRequest(builder::BuildRequest &request)
+{
+    TFrmMain *main = FrmMain();
+    if (!main || !main->FrmGeneral || main->ProjectPath().isEmpty())
+        return false;
+    request.projectPath = main->ProjectPath();
+    request.title = main->FrmGeneral->titleAsTyped();
+    request.icon = main->FrmGeneral->iconFile();
+    request.saveProject = [main] { main->SaveProject(main->ProjectPath()); };
+    request.progress = [this](int value, int maximum) { setGauge(value, maximum); };
+    return true;
+}
+
+void TFrmBuilder::BtnStaClick()
+{
+    builder::BuildRequest request;
+    if (m_building || !prepareRequest(request))
+        return;
+    m_building = true;
+    BtnSta->setEnabled(false);
+    setGauge(0, 8);
+
+    builder::SaverBuild build(request);
+    const builder::BuildResult result = build.buildStandard();
+    m_building = false;
+    SideFiles = result.sideFiles;
+    PayloadIndex = result.payloadIndex;
+    if (!result.ok) {
+        failBuild(result.error);
+        return;
+    }
+    ScrFileName = result.saverPath;
+    BtnSta->setEnabled(true);
+    if (!result.warning.isEmpty())
+        Share::ShowMsg(2, result.warning);
+
+    if (InstallerMode) {
+        InstallerTail();
+        return;
+    }
+    if (TFrmMain *main = FrmMain(); main && main->Gauge1)
+        setGauge(main->Gauge1->maximum(), main->Gauge1->maximum());
+    builder::ShowInExplorer(ScrFileName);
+    hideGauge();
+}
+
+void TFrmBuilder::InstallerTail()
+{
+    InstallerMode = false;
+    BtnExe->setEnabled(true);
+    hideGauge();
+    builder::ShowInExplorer(ScrFileName);
+}
+
+void TFrmBuilder::BtnExeClick() {}
+
+void TFrmBuilder::BtnProClick()
+{
+    builder::BuildRequest request;
+    if (m_building || !prepareRequest(request))
+        return;
+    m_building = true;
+    BtnPro->setEnabled(false);
+    setGauge(0, 7);
+
+    builder::SaverBuild build(request);
+    const builder::BuildResult result = build.buildProjectable();
+    m_building = false;
+    PayloadIndex = result.payloadIndex;
+    if (!result.ok) {
+        failBuild(result.error);
+        return;
+    }
+    ScrFileName = result.saverPath;
+    BtnPro->setEnabled(true);
+    hideGauge();
+    if (!result.warning.isEmpty())
+        Share::ShowMsg(2, result.warning);
+
+    TFrmMain *main = FrmMain();
+    if (main && main->WantFullScreenTest) {
+        main->WantFullScreenTest = false;
+        builder::StartFullScreenTest(ScrFileName);
+    } else if (main && main->WantSettingsTest) {
+        main->WantSettingsTest = false;
+        builder::StartSettingsTest(ScrFileName);
+    } else {
+        builder::InstallAsScreenSaver(ScrFileName);
+    }
+}
+
+} // namespace maker

@@ -1,0 +1,79 @@
+// TFrmBuilder: the "Build Output" page. Builds the stand-alone saver, the
+// test copy in the system folder (and tries or installs it), and starts the
+// installer build. The work itself is builder::SaverBuild; the page owns the
+// buttons, the main window's gauge while a build runs, and the messages.
+#pragma once
+
+#include "ProjectPage.h"
+
+#include <QStringList>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace builder {
+struct BuildRequest;
+struct BuildResult;
+} // namespace builder
+
+namespace maker {
+
+class TFrmBuilder : public TProjectPage
+{
+    Q_OBJECT
+public:
+    explicit TFrmBuilder(QWidget *parent = nullptr);
+
+    // The page keeps nothing in the project.
+    void SaveToProject(const QString &path) override;
+    void LoadFromProject(const QString &path) override;
+
+    // The three builds: projectable (also the test runs), installer, standard.
+    virtual void BtnProClick();
+    // The installer build belongs to the installer page's work; until it is
+    // written this button does nothing (see InstallerTail).
+    virtual void BtnExeClick();
+    virtual void BtnStaClick();
+
+    // --- Build state -----------------------------------------------------------
+    // Side files of the last collection, config.dat copy last.
+    QStringList SideFiles;
+    // The payload index of the last build.
+    QStringList PayloadIndex;
+    // The saver the last build wrote.
+    QString ScrFileName;
+    // Set by the installer button: the standard build then continues into
+    // the installer tail instead of showing the saver.
+    bool InstallerMode = false;
+
+    QGroupBox *GroupPro = nullptr;
+    QGroupBox *GroupSta = nullptr;
+    QGroupBox *GroupExe = nullptr;
+    QPushButton *BtnPro = nullptr;
+    QPushButton *BtnSta = nullptr;
+    QPushButton *BtnExe = nullptr;
+    QLabel *LblWait = nullptr;
+    QTimer *Timer1 = nullptr;
+
+protected:
+    // Entered after a standard build in installer mode, with the saver at
+    // ScrFileName complete. The installer build overrides it; this one ends
+    // the build the way a standard build ends.
+    virtual void InstallerTail();
+
+    // Gauge of the main window (absent without one).
+    void setGauge(int value, int maximum);
+    void hideGauge();
+    // A build that failed: the message, every button usable again, the gauge
+    // hidden, installer mode and the test requests cleared.
+    void failBuild(const QString &message);
+
+private:
+    // The request the pages describe; false when there is no project.
+    bool prepareRequest(builder::BuildRequest &request);
+    bool m_building = false;
+};
+
+} // namespace maker

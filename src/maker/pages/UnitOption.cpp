@@ -1,0 +1,688 @@
+#include "UnitOption.h"
+
+#include "Artwork.h"
+#include "FileDialogs.h"
+#include "OptionControls.h"
+#include "PageArt.h"
+#include "PageHeading.h"
+#include "ProjectDocument.h"
+#include "Share.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace maker {
+
+using namespace ShareFontUnit;
+
+namespace {
+
+const QString Sec = project::section::Options;
+
+const QStringList SizeItems{QStringLiteral("Stretch to Full Screen"), QStringLiteral("90% of Screen"),
+                            QStringLiteral("80% of Screen"),          QStringLiteral("70% of Screen"),
+                            QStringLiteral("60% of Screen"),          QStringLiteral("50% of Screen"),
+                            QStringLiteral("Original Size")};
+
+QComboBox *dropDown(const QStringList &items, int start, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    box->setCurrentIndex(start);
+    return box;
+}
+
+// A stored position outside the list is ignored, the choice stays.
+void setPosition(QComboBox *box, int position)
+{
+    if (position >= 0 && position < box->count())
+        box->setCurrentIndex(position);
+}
+
+Font startCaptionFont()
+{
+    Font font;
+    font.color = clWhite;
+    font.size = 12;
+    font.name = QStringLiteral("Arial");
+    font.style = fsBold;
+    return font;
+}
+
+QImage loadPicture(const QString &file)
+{
+    QImageReader reader(file);
+    return reader.read();
+}
+
+void fillPanel(QWidget *panel, const QColor &color)
+{
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, color);
+    panel->setPalette(pal);
+}
+
+} // namespace
+
+TFrmOption::TFrmOption(QWidget *parent)
+    : TProjectPage(parent)
+{
+    setObjectName(QStringLiteral("FrmOption"));
+    fillPanel(this, artwork::palette::Page);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 0, 12, 8);
+    root->addWidget(new TPageHeading(artwork::pageHeading(3), QStringLiteral("Set Options"), this));
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    RzPageControl1->setMinimumSize(511, 337);
+    RzPageControl1->addTab(buildGeneralTab(), QStringLiteral(" General Settings"));
+    RzPageControl1->addTab(buildBackgroundTab(), QStringLiteral(" Background "));
+    RzPageControl1->addTab(buildImageTab(), QStringLiteral(" Image Options"));
+    RzPageControl1->addTab(buildFlashTab(), QStringLiteral(" Flash Animation"));
+    RzPageControl1->addTab(buildVideoTab(), QStringLiteral(" Video Options"));
+    // The saver shows no pictures or videos full screen, so their tabs stay
+    // out of reach; their values still travel with the project.
+    RzPageControl1->setTabVisible(2, false);
+    RzPageControl1->setTabVisible(4, false);
+    RzPageControl1->setCurrentIndex(0);
+    root->addWidget(RzPageControl1, 1, Qt::AlignHCenter);
+
+    // Stock masks are written once, when the program has no mask folder yet.
+    const QString maskFolder = Share::GetAppPath() + QStringLiteral("Stuff/Mask");
+    if (!QFileInfo(maskFolder).isDir())
+        pageart::seedStockMasks(maskFolder);
+    FillMaskList(maskFolder);
+    ApplyBackgroundPreview();
+    FillEffectList();
+
+    CheckCaptionClick();
+    CheckLineClick();
+    CheckBoxSplashClick();
+    RadioFlashClick();
+    CheckMaskClick();
+}
+
+// --- Tabs -------------------------------------------------------------------------------
+
+QWidget *TFrmOption::buildGeneralTab()
+{
+    auto *tab = new QWidget;
+    auto *grid = new QGridLayout(tab);
+
+    auto *orderGroup = new QGroupBox(QStringLiteral("Media Order  "), tab);
+    auto *orderRow = new QHBoxLayout(orderGroup);
+    orderRow->addWidget(new QLabel(QStringLiteral("Select:"), orderGroup));
+    ComMediaOrder = dropDown({QStringLiteral("Sequential"), QStringLiteral("Random"),
+                              QStringLiteral("Random and then Sequential")},
+                             0, orderGroup);
+    orderRow->addWidget(ComMediaOrder, 1);
+    grid->addWidget(orderGroup, 0, 0);
+
+    auto *exitGroup = new QGroupBox(QStringLiteral("Exit Screen Saver On  "), tab);
+    auto *exitColumn = new QVBoxLayout(exitGroup);
+    CheckMove = new QCheckBox(QStringLiteral("Mouse Move"), exitGroup);
+    CheckClick = new QCheckBox(QStringLiteral("Mouse Click"), exitGroup);
+    CheckKey = new QCheckBox(QStringLiteral("Key Press (Esc key exits always)"), exitGroup);
+    for (QCheckBox *box : {CheckMove, CheckClick, CheckKey}) {
+        box->setChecked(true);
+        exitColumn->addWidget(box);
+    }
+    grid->addWidget(exitGroup, 0, 1);
+
+    // "Show Caption on Screen" stands in the place of the group's title.
+    auto *descGroup = new QGroupBox(tab);
+    auto *desc = new QGridLayout(descGroup);
+    CheckCaption = new QCheckBox(QStringLiteral("Show Caption on Screen "), descGroup);
+    CheckCaption->setChecked(true);
+    desc->addWidget(CheckCaption, 0, 0, 1, 3);
+    PnlCaption = new QWidget(descGroup);
+    PnlCaption->setFixedSize(180, 40);
+    fillPanel(PnlCaption, ToQColor(0x00C08000));
+    LblCaption = new TCaptionSample(QStringLiteral("Quorvex ScreenSaver"), PnlCaption);
+    LblCaption->setGeometry(PnlCaption->rect());
+    LblCaption->setCaptionFont(startCaptionFont());
+    LblCaption->setTextStyle(TCaptionSample::tsRaised);
+    LblCaption->setOutlineColor(Qt::black);
+    desc->addWidget(PnlCaption, 1, 0, 1, 2);
+    FontCaption = new QPushButton(QStringLiteral("&Font >>"), descGroup);
+    desc->addWidget(FontCaption, 1, 2);
+    CheckLine = new QCheckBox(QStringLiteral("Display Outline"), descGroup);
+    CheckLine->setChecked(true);
+    desc->addWidget(CheckLine, 2, 0);
+    ColorCaption = new TColorPicker(true, false, descGroup);
+    ColorCaption->setColor(clBlack);
+    desc->addWidget(ColorCaption, 2, 1, 1, 2);
+    LblLocate = new QLabel(QStringLiteral("Locate:"), descGroup);
+    desc->addWidget(LblLocate, 3, 0);
+    ComCaption = dropDown({QStringLiteral("Top Left"), QStringLiteral("Top Middle"), QStringLiteral("Top Right"),
+                           QStringLiteral("Bottom Left"), QStringLiteral("Bottom Middle"),
+                           QStringLiteral("Bottom Right")},
+                          4, descGroup);
+    desc->addWidget(ComCaption, 3, 1, 1, 2);
+    grid->addWidget(descGroup, 1, 0);
+
+    auto *splashBox = new QWidget(tab);
+    auto *splashColumn = new QVBoxLayout(splashBox);
+    splashColumn->setContentsMargins(0, 0, 0, 0);
+    CheckBoxSplash = new QCheckBox(QStringLiteral("Splash Screen  "), splashBox);
+    splashColumn->addWidget(CheckBoxSplash);
+    GroupBoxSplash = new QGroupBox(splashBox);
+    GroupBoxSplash->setObjectName(QStringLiteral("GroupBoxSplash"));
+    auto *splash = new QGridLayout(GroupBoxSplash);
+    EdtSplash = new QLineEdit(GroupBoxSplash);
+    EdtSplash->setReadOnly(true);
+    splash->addWidget(EdtSplash, 0, 0);
+    RzButton1 = new QPushButton(QStringLiteral("&Browse"), GroupBoxSplash);
+    splash->addWidget(RzButton1, 0, 1);
+    auto *imgPanel = new QWidget(GroupBoxSplash);
+    imgPanel->setFixedSize(84, 67);
+    fillPanel(imgPanel, Qt::black);
+    ImgCaption = new QLabel(imgPanel);
+    ImgCaption->setGeometry(2, 2, 80, 63);
+    ImgCaption->setScaledContents(true);
+    ImgCaption->setAlignment(Qt::AlignCenter);
+    splash->addWidget(imgPanel, 1, 0, 1, 2, Qt::AlignHCenter);
+    splash->addWidget(new QLabel(QStringLiteral("\"Loading...\" Screen Caption:"), GroupBoxSplash), 2, 0, 1, 2);
+    EdtLoad = new QLineEdit(QStringLiteral("Screen Saver is Loading..."), GroupBoxSplash);
+    splash->addWidget(EdtLoad, 3, 0, 1, 2);
+    splashColumn->addWidget(GroupBoxSplash);
+    GroupBoxSplash->setEnabled(false);
+    grid->addWidget(splashBox, 1, 1);
+
+    connect(CheckCaption, &QCheckBox::toggled, this, &TFrmOption::CheckCaptionClick);
+    connect(CheckLine, &QCheckBox::toggled, this, &TFrmOption::CheckLineClick);
+    connect(ColorCaption, &TColorPicker::colorChanged, this, &TFrmOption::CheckLineClick);
+    connect(FontCaption, &QPushButton::clicked, this, &TFrmOption::FontCaptionClick);
+    connect(CheckBoxSplash, &QCheckBox::toggled, this, &TFrmOption::CheckBoxSplashClick);
+    connect(RzButton1, &QPushButton::clicked, this, &TFrmOption::RzButton1Click);
+    connect(EdtSplash, &QLineEdit::textChanged, this, &TFrmOption::EdtSplashChange);
+    return tab;
+}
+
+QWidget *TFrmOption::buildBackgroundTab()
+{
+    auto *tab = new QWidget;
+    auto *grid = new QGridLayout(tab);
+    auto *choice = new QButtonGroup(tab);
+
+    auto titled = [&](QRadioButton *&radio, QGroupBox *&group, const QString &caption, int row) {
+        auto *holder = new QWidget(tab);
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        radio = new QRadioButton(caption, holder);
+        choice->addButton(radio);
+        column->addWidget(radio);
+        group = new QGroupBox(holder);
+        column->addWidget(group);
+        grid->addWidget(holder, row, 0);
+    };
+    titled(RadioSoild, GroudSoild, QStringLiteral("Soild Color  "), 0);
+    titled(RadioGradient, GroupGradient, QStringLiteral("Gradient"), 1);
+    titled(RadioWall, GroupWall, QStringLiteral("Wallpaper"), 2);
+
+    auto *solid = new QFormLayout(GroudSoild);
+    ColorSoild = new TColorPicker(true, false, GroudSoild);
+    ColorSoild->setColor(clBlack);
+    solid->addRow(QStringLiteral("Select Color::"), ColorSoild);
+
+    auto *gradient = new QGridLayout(GroupGradient);
+    gradient->addWidget(new QLabel(QStringLiteral("Select Color From To : "), GroupGradient), 0, 0, 1, 3);
+    ColorFrom = new TColorPicker(true, false, GroupGradient);
+    ColorFrom->setColor(clNavy);
+    ColorTo = new TColorPicker(true, false, GroupGradient);
+    ColorTo->setColor(clBlack);
+    RzButton2 = new QPushButton(QStringLiteral("< = >"), GroupGradient);
+    gradient->addWidget(ColorFrom, 1, 0);
+    gradient->addWidget(RzButton2, 1, 1);
+    gradient->addWidget(ColorTo, 1, 2);
+    gradient->addWidget(new QLabel(QStringLiteral("Gradient Direction:"), GroupGradient), 2, 0);
+    ComGradient = dropDown({QStringLiteral("BigSquareBox"), QStringLiteral("DiagonalDown"),
+                            QStringLiteral("DiagonalUp"), QStringLiteral("HorizontalBox"),
+                            QStringLiteral("HorizontalCenter"), QStringLiteral("HorizontalEnd"),
+                            QStringLiteral("SquareBox"), QStringLiteral("VerticalBox"),
+                            QStringLiteral("VerticalCenter"), QStringLiteral("VerticalEnd")},
+                           5, GroupGradient);
+    gradient->addWidget(ComGradient, 2, 1, 1, 2);
+
+    auto *wall = new QGridLayout(GroupWall);
+    EdtPic = new QLineEdit(GroupWall);
+    EdtPic->setReadOnly(true);
+    RzButton3 = new QPushButton(QStringLiteral("&Brower"), GroupWall);
+    wall->addWidget(EdtPic, 0, 0);
+    wall->addWidget(RzButton3, 0, 1);
+    wall->addWidget(new QLabel(QStringLiteral("Image Style:"), GroupWall), 1, 0);
+    ComImgStyle = dropDown({QStringLiteral("Center"), QStringLiteral("Stretch to Full Screen"),
+                            QStringLiteral("Tile to Full Screen")},
+                           2, GroupWall);
+    wall->addWidget(ComImgStyle, 1, 1);
+
+    PnlBack = new QWidget(tab);
+    PnlBack->setObjectName(QStringLiteral("PnlBack"));
+    PnlBack->setFixedSize(137, 113);
+    fillPanel(PnlBack, Qt::black);
+    Background = new TBackgroundSample(PnlBack);
+    Background->setGeometry(PnlBack->rect());
+    grid->addWidget(PnlBack, 0, 1, 3, 1, Qt::AlignTop);
+
+    RadioSoild->setChecked(true);
+
+    for (QRadioButton *radio : {RadioSoild, RadioGradient, RadioWall})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ApplyBackgroundPreview();
+        });
+    for (TColorPicker *picker : {ColorSoild, ColorFrom, ColorTo})
+        connect(picker, &TColorPicker::colorChanged, this, &TFrmOption::ApplyBackgroundPreview);
+    connect(ComGradient, &QComboBox::currentIndexChanged, this, &TFrmOption::ApplyBackgroundPreview);
+    connect(ComImgStyle, &QComboBox::currentIndexChanged, this, &TFrmOption::ApplyBackgroundPreview);
+    connect(EdtPic, &QLineEdit::textChanged, this, &TFrmOption::ApplyBackgroundPreview);
+    connect(RzButton2, &QPushButton::clicked, this, &TFrmOption::RzButton2Click);
+    connect(RzButton3, &QPushButton::clicked, this, &TFrmOption::RzButton3Click);
+    return tab;
+}
+
+QWidget *TFrmOption::buildImageTab()
+{
+    auto *tab = new QWidget;
+    auto *grid = new QGridLayout(tab);
+    grid->addWidget(new QLabel(QStringLiteral("Image Size:"), tab), 0, 0);
+    ComImagesize = dropDown({QStringLiteral("Keep Original Size"), QStringLiteral("Stretch Image to Full Screen"),
+                             QStringLiteral("enlarge or Shrink images to Fit Screen")},
+                            2, tab);
+    grid->addWidget(ComImagesize, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Display Time(Sec):"), tab), 1, 0);
+    EdtTime = new QSpinBox(tab);
+    // At least one second: the preview's check timer runs at this pace.
+    EdtTime->setRange(1, 9999);
+    EdtTime->setValue(4);
+    grid->addWidget(EdtTime, 1, 1);
+    CheckListBox1 = new QListWidget(tab);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    grid->addWidget(CheckListBox1, 2, 0, 1, 2);
+    CheckMask = new QCheckBox(QStringLiteral("Masking Effect"), tab);
+    grid->addWidget(CheckMask, 0, 2);
+    CheckListBox2 = new QListWidget(tab);
+    CheckListBox2->setObjectName(QStringLiteral("CheckListBox2"));
+    grid->addWidget(CheckListBox2, 1, 2, 2, 1);
+    connect(CheckMask, &QCheckBox::toggled, this, &TFrmOption::CheckMaskClick);
+    return tab;
+}
+
+QWidget *TFrmOption::buildFlashTab()
+{
+    auto *tab = new QWidget;
+    auto *column = new QVBoxLayout(tab);
+
+    auto *colourGroup = new QGroupBox(QStringLiteral("Screen Saver background color  "), tab);
+    auto *colourRow = new QHBoxLayout(colourGroup);
+    RadioFlashKeep = new QRadioButton(QStringLiteral("Keep Original"), colourGroup);
+    RadioFlashCustom = new QRadioButton(QStringLiteral("Custom Color"), colourGroup);
+    ColorFlash = new TColorPicker(true, true, colourGroup);
+    ColorFlash->setColor(clBlack);
+    colourRow->addWidget(RadioFlashKeep);
+    colourRow->addWidget(RadioFlashCustom);
+    colourRow->addWidget(ColorFlash);
+    RadioFlashKeep->setChecked(true);
+    column->addWidget(colourGroup);
+
+    auto *sizeGroup = new QGroupBox(QStringLiteral("Flash size  "), tab);
+    auto *sizeRow = new QHBoxLayout(sizeGroup);
+    sizeRow->addWidget(new QLabel(QStringLiteral("Display size:"), sizeGroup));
+    ComFlashSize = dropDown(SizeItems, 0, sizeGroup);
+    sizeRow->addWidget(ComFlashSize, 1);
+    column->addWidget(sizeGroup);
+
+    auto *settingGroup = new QGroupBox(QStringLiteral("Flash Setting "), tab);
+    auto *settingColumn = new QVBoxLayout(settingGroup);
+    CheckOcx = new QCheckBox(
+        QStringLiteral("Add Flash.ocx to Screen Saver File, register service in running on other computer"),
+        settingGroup);
+    settingColumn->addWidget(CheckOcx);
+    CheckMute = new QCheckBox(QStringLiteral("Mute Background Audio"), settingGroup);
+    CheckMute->hide();
+    settingColumn->addWidget(CheckMute);
+    column->addWidget(settingGroup);
+    column->addStretch(1);
+
+    connect(RadioFlashKeep, &QRadioButton::toggled, this, &TFrmOption::RadioFlashClick);
+    connect(CheckOcx, &QCheckBox::toggled, this, &TFrmOption::CheckOcxClick);
+    return tab;
+}
+
+QWidget *TFrmOption::buildVideoTab()
+{
+    auto *tab = new QWidget;
+    auto *column = new QVBoxLayout(tab);
+    auto *sizeGroup = new QGroupBox(QStringLiteral("Video size  "), tab);
+    auto *sizeRow = new QHBoxLayout(sizeGroup);
+    sizeRow->addWidget(new QLabel(QStringLiteral("Display size:"), sizeGroup));
+    ComVideoSize = dropDown(SizeItems, 0, sizeGroup);
+    sizeRow->addWidget(ComVideoSize, 1);
+    column->addWidget(sizeGroup);
+    auto *settingGroup = new QGroupBox(QStringLiteral("Video Setting "), tab);
+    auto *settingColumn = new QVBoxLayout(settingGroup);
+    CheckMuteAudio = new QCheckBox(QStringLiteral("Mute Background Audio"), settingGroup);
+    settingColumn->addWidget(CheckMuteAudio);
+    column->addWidget(settingGroup);
+    column->addStretch(1);
+    return tab;
+}
+
+// --- Lists ---------------------------------------------------------------------------------
+
+void TFrmOption::FillEffectList()
+{
+    QStringList names;
+    for (int i = 1; i <= 3; ++i)
+        names += ini::splitList(Share::ReadConfig(QStringLiteral("FrmPicture"), QStringLiteral("StyleName%1").arg(i)));
+    CheckListBox1->clear();
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        auto *item = new QListWidgetItem(*it, CheckListBox1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+}
+
+void TFrmOption::FillMaskList(const QString &folder)
+{
+    CheckListBox2->clear();
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix().toLower() != QLatin1String("jpg"))
+            continue;
+        const QString name = entry.fileName();
+        auto *item = new QListWidgetItem(name.left(name.indexOf(u'.')), CheckListBox2);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    if (CheckListBox2->count() > 0)
+        CheckListBox2->setCurrentRow(0);
+}
+
+bool TFrmOption::EffectChecked(int position) const
+{
+    const QListWidgetItem *item = CheckListBox1->item(position);
+    return item && item->checkState() == Qt::Checked;
+}
+
+QList<int> TFrmOption::CheckedEffects() const
+{
+    QList<int> positions;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (EffectChecked(i))
+            positions << i;
+    return positions;
+}
+
+int TFrmOption::PictureTimeSeconds() const { return EdtTime->value(); }
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void TFrmOption::CheckCaptionClick()
+{
+    const bool on = CheckCaption->isChecked();
+    LblCaption->setVisible(on);
+    for (QWidget *w : std::initializer_list<QWidget *>{CheckLine, ColorCaption, FontCaption, LblLocate, ComCaption})
+        w->setEnabled(on);
+}
+
+void TFrmOption::CheckLineClick()
+{
+    LblCaption->setOutlineColor(ToQColor(ColorCaption->Color()));
+    LblCaption->setTextStyle(CheckLine->isChecked() ? TCaptionSample::tsRaised : TCaptionSample::tsNone);
+}
+
+void TFrmOption::FontCaptionClick()
+{
+    bool ok = false;
+    const Font current = LblCaption->CaptionFont();
+    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(current), this);
+    if (ok)
+        LblCaption->setCaptionFont(FromQFont(chosen, ToQColor(current.color)));
+}
+
+void TFrmOption::CheckBoxSplashClick()
+{
+    const bool on = CheckBoxSplash->isChecked();
+    GroupBoxSplash->setEnabled(on);
+    ImgCaption->setVisible(on);
+}
+
+void TFrmOption::RzButton1Click()
+{
+    const QString file = openFileDialog(this, QString(), PictureFilter);
+    if (!file.isEmpty())
+        EdtSplash->setText(file);
+}
+
+void TFrmOption::EdtSplashChange()
+{
+    const QString file = EdtSplash->text().trimmed();
+    if (file.isEmpty())
+        return;
+    const QImage picture = QFileInfo::exists(file) ? loadPicture(file) : QImage();
+    if (picture.isNull())
+        ImgCaption->clear();
+    else
+        ImgCaption->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TFrmOption::ApplyBackgroundPreview()
+{
+    const bool solid = RadioSoild->isChecked();
+    const bool gradient = RadioGradient->isChecked();
+    const bool wall = RadioWall->isChecked();
+
+    GroudSoild->setEnabled(solid);
+    Background->setVisible(!solid);
+    fillPanel(PnlBack, ToQColor(ColorSoild->Color()));
+
+    GroupGradient->setEnabled(gradient);
+    Background->setShowGradient(gradient);
+    Background->setGradient(ToQColor(ColorFrom->Color()), ToQColor(ColorTo->Color()),
+                            GradientDirections[std::clamp(ComGradient->currentIndex(), 0, 9)]);
+
+    GroupWall->setEnabled(wall);
+    Background->setShowImage(wall);
+    const QString file = EdtPic->text().trimmed();
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        const QImage picture = loadPicture(file);
+        if (!picture.isNull())
+            Background->setImage(picture, ComImgStyle->currentIndex());
+    } else if (!Background->Image().isNull()) {
+        // The placing follows the list even while the picture stays.
+        Background->setImage(Background->Image(), ComImgStyle->currentIndex());
+    }
+}
+
+void TFrmOption::RzButton2Click()
+{
+    const TColor from = ColorFrom->Color();
+    const TColor to = ColorTo->Color();
+    {
+        const QSignalBlocker blockFrom(ColorFrom);
+        const QSignalBlocker blockTo(ColorTo);
+        ColorFrom->setColor(to);
+        ColorTo->setColor(from);
+    }
+    // The pickers were quiet while they swapped; the sample follows once.
+    ApplyBackgroundPreview();
+}
+
+void TFrmOption::RzButton3Click()
+{
+    const QString file = openFileDialog(this, QString(), PictureFilter);
+    if (!file.isEmpty())
+        EdtPic->setText(file);
+}
+
+void TFrmOption::RadioFlashClick() { ColorFlash->setEnabled(RadioFlashCustom->isChecked()); }
+
+void TFrmOption::CheckOcxClick() { CopyFlashControl(); }
+
+void TFrmOption::CheckMaskClick() { CheckListBox2->setEnabled(CheckMask->isChecked()); }
+
+void TFrmOption::CopyFlashControl()
+{
+    const QString ocxFolder = Share::GetAppPath() + QStringLiteral("ocx");
+    // Any spelling of the name counts as present: the check and the copy
+    // spell it differently, and the file system here tells cases apart.
+    const QDir existing(ocxFolder);
+    for (const QString &name : existing.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.toLower() == QLatin1String("flash.ocx"))
+            return;
+    Share::MakeDir(ocxFolder);
+
+    const QDir source(Share::GetSystemPath() + QStringLiteral("Macromed/Flash/"));
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName().toLower();
+        if (entry.suffix().toLower() == QLatin1String("ocx") && name.left(5) == QLatin1String("flash")) {
+            const QString target = ocxFolder + QStringLiteral("/Flash.ocx");
+            QFile::remove(target);
+            QFile::copy(entry.filePath(), target);
+            return;
+        }
+    }
+}
+
+// --- Project ------------------------------------------------------------------------------
+
+void TFrmOption::SaveToProject(const QString &path)
+{
+    project::ProjectDocument doc(path);
+    doc.setInt(Sec, QStringLiteral("MediaOrder"), ComMediaOrder->currentIndex());
+    doc.setBool(Sec, QStringLiteral("G_CheckCaption"), CheckCaption->isChecked());
+    doc.setBool(Sec, QStringLiteral("G_CheckLine"), CheckLine->isChecked());
+    doc.setColor(Sec, QStringLiteral("G_ColorCaption"), ColorCaption->Color());
+    doc.setInt(Sec, QStringLiteral("G_ComCaption"), ComCaption->currentIndex());
+    doc.setFont(Sec, QStringLiteral("G_LblCaptionFont"), LblCaption->CaptionFont());
+    doc.setBool(Sec, QStringLiteral("G_CheckMove"), CheckMove->isChecked());
+    doc.setBool(Sec, QStringLiteral("G_CheckClick"), CheckClick->isChecked());
+    doc.setBool(Sec, QStringLiteral("G_CheckKey"), CheckKey->isChecked());
+    doc.setBool(Sec, QStringLiteral("G_CheckBoxSplash"), CheckBoxSplash->isChecked());
+    doc.setValue(Sec, QStringLiteral("G_EdtSplash"), EdtSplash->text().trimmed());
+    doc.setValue(Sec, QStringLiteral("G_EdtLoad"), EdtLoad->text().trimmed());
+    int radioIndex = 1;
+    if (RadioSoild->isChecked())
+        radioIndex = 1;
+    else if (RadioGradient->isChecked())
+        radioIndex = 2;
+    else if (RadioWall->isChecked())
+        radioIndex = 3;
+    doc.setInt(Sec, QStringLiteral("B_RadioIndex"), radioIndex);
+    doc.setColor(Sec, QStringLiteral("B_ColorSoild"), ColorSoild->Color());
+    doc.setColor(Sec, QStringLiteral("B_ColorFrom"), ColorFrom->Color());
+    doc.setColor(Sec, QStringLiteral("B_ColorTo"), ColorTo->Color());
+    doc.setInt(Sec, QStringLiteral("B_ComGradient"), ComGradient->currentIndex());
+    doc.setValue(Sec, QStringLiteral("B_EdtPic"), EdtPic->text().trimmed());
+    doc.setInt(Sec, QStringLiteral("B_ComImgStyle"), ComImgStyle->currentIndex());
+    doc.setInt(Sec, QStringLiteral("I_ComImagesize"), ComImagesize->currentIndex());
+    doc.setInt(Sec, QStringLiteral("I_EdtTime"), EdtTime->value());
+    doc.setIntList(Sec, QStringLiteral("I_Effects"), CheckedEffects());
+    doc.setBool(Sec, QStringLiteral("I_CheckMask"), CheckMask->isChecked());
+    QStringList masks;
+    for (int i = 0; i < CheckListBox2->count(); ++i)
+        if (CheckListBox2->item(i)->checkState() == Qt::Checked)
+            masks << CheckListBox2->item(i)->text();
+    doc.setList(Sec, QStringLiteral("I_ImgMask"), masks);
+    doc.setInt(Sec, QStringLiteral("F_RadioFlash"), RadioFlashCustom->isChecked() ? 2 : 1);
+    doc.setColor(Sec, QStringLiteral("F_ColorFlash"), ColorFlash->Color());
+    doc.setInt(Sec, QStringLiteral("F_ComFlashSize"), ComFlashSize->currentIndex());
+    doc.setBool(Sec, QStringLiteral("F_CheckOcx"), CheckOcx->isChecked());
+    doc.setBool(Sec, QStringLiteral("F_CheckMute"), CheckMute->isChecked());
+    doc.setInt(Sec, QStringLiteral("V_ComVideoSize"), ComVideoSize->currentIndex());
+    doc.setBool(Sec, QStringLiteral("V_CheckMuteAudio"), CheckMuteAudio->isChecked());
+    doc.save();
+}
+
+void TFrmOption::LoadFromProject(const QString &path)
+{
+    const project::ProjectDocument doc(path);
+    if (!doc.hasSection(Sec))
+        return;
+
+    setPosition(ComMediaOrder, doc.intValue(Sec, QStringLiteral("MediaOrder"), 0));
+    CheckCaption->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckCaption"), true));
+    CheckLine->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckLine"), true));
+    ColorCaption->setColor(doc.colorValue(Sec, QStringLiteral("G_ColorCaption"), clBlack));
+    setPosition(ComCaption, doc.intValue(Sec, QStringLiteral("G_ComCaption"), 4));
+    {
+        Font font = FromQFont(this->font(), palette().color(QPalette::WindowText));
+        if (doc.readFont(Sec, QStringLiteral("G_LblCaptionFont"), font))
+            LblCaption->setCaptionFont(font);
+    }
+    CheckMove->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckMove"), true));
+    CheckClick->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckClick"), true));
+    CheckKey->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckKey"), true));
+    CheckBoxSplash->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckBoxSplash"), true));
+    EdtSplash->setText(doc.value(Sec, QStringLiteral("G_EdtSplash")));
+    EdtLoad->setText(doc.value(Sec, QStringLiteral("G_EdtLoad")));
+    switch (doc.intValue(Sec, QStringLiteral("B_RadioIndex"), 1)) {
+    case 1: RadioSoild->setChecked(true); break;
+    case 2: RadioGradient->setChecked(true); break;
+    case 3: RadioWall->setChecked(true); break;
+    default: break;
+    }
+    ColorSoild->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorSoild"), clBlack));
+    ColorFrom->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorFrom"), clNavy));
+    ColorTo->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorTo"), clBlack));
+    setPosition(ComGradient, doc.intValue(Sec, QStringLiteral("B_ComGradient"), 4));
+    EdtPic->setText(doc.value(Sec, QStringLiteral("B_EdtPic")));
+    setPosition(ComImgStyle, doc.intValue(Sec, QStringLiteral("B_ComImgStyle"), 0));
+    setPosition(ComImagesize, doc.intValue(Sec, QStringLiteral("I_ComImagesize"), 0));
+    EdtTime->setValue(doc.intValue(Sec, QStringLiteral("I_EdtTime"), 4));
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
+    for (int position : doc.intListValue(Sec, QStringLiteral("I_Effects")))
+        if (QListWidgetItem *item = CheckListBox1->item(position))
+            item->setCheckState(Qt::Checked);
+    CheckMask->setChecked(doc.boolValue(Sec, QStringLiteral("I_CheckMask"), false));
+    for (const QString &name : doc.listValue(Sec, QStringLiteral("I_ImgMask"))) {
+        for (int i = 0; i < CheckListBox2->count(); ++i) {
+            if (CheckListBox2->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
+                CheckListBox2->item(i)->setCheckState(Qt::Checked);
+                break;
+            }
+        }
+    }
+    switch (doc.intValue(Sec, QStringLiteral("F_RadioFlash"), 1)) {
+    case 1: RadioFlashKeep->setChecked(true); break;
+    case 2: RadioFlashCustom->setChecked(true); break;
+    default: break;
+    }
+    ColorFlash->setColor(doc.colorValue(Sec, QStringLiteral("F_ColorFlash"), clBlack));
+    setPosition(ComFlashSize, doc.intValue(Sec, QStringLiteral("F_ComFlashSize"), 0));
+    CheckOcx->setChecked(doc.boolValue(Sec, QStringLiteral("F_CheckOcx"), true));
+    CheckMute->setChecked(doc.boolValue(Sec, QStringLiteral("F_CheckMute"), true));
+    setPosition(ComVideoSize, doc.intValue(Sec, QStringLiteral("V_ComVideoSize"), 0));
+    CheckMuteAudio->setChecked(doc.boolValue(Sec, QStringLiteral("V_CheckMuteAudio"), true));
+}
+
+} // namespace maker

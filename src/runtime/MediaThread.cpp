@@ -1,0 +1,39 @@
+#include "MediaThread.h"
+
+namespace vespra {
+
+TMediaThread::TMediaThread(std::function<void()> poll, QObject *parent)
+    : QThread(parent), m_poll(std::move(poll))
+{
+    connect(this, &TMediaThread::pollRequested, this, &TMediaThread::runPoll, Qt::QueuedConnection);
+}
+
+TMediaThread::~TMediaThread()
+{
+    requestInterruption();
+    wait();
+}
+
+void TMediaThread::runPoll()
+{
+    if (m_poll)
+        m_poll();
+    m_done.release();
+}
+
+void TMediaThread::run()
+{
+    while (!isInterruptionRequested()) {
+        Q_EMIT pollRequested();
+        // Wait for the main thread, but keep an eye on the stop request: the
+        // main thread may be the one asking us to stop.
+        while (!m_done.tryAcquire(1, 20)) {
+            if (isInterruptionRequested())
+                return;
+        }
+        for (int slept = 0; slept < 100 && !isInterruptionRequested(); slept += 10)
+            msleep(10);
+    }
+}
+
+} // namespace vespra

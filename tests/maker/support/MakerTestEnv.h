@@ -1,0 +1,32 @@
+// A private home for one test: documents, program data and desktop files all
+// live in a temporary folder that goes with the object.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome &) = delete;
+    TempHome &operator=(const TempHome &) = delete;
+
+    QString root() const { return m_dir.path(); }
+    // GetAppPath() of the test (config.ini, Stuff/, log/).
+    QString appFolder() const { return m_dir.path() + QStringLiteral("/app/"); }
+    // The project folder the main window uses.
+    QString projectFolder() const { return m_dir.path() + QStringLiteral("/home/Documents/QVP Project/"); }
+
+private:
+    QTemporaryDir m_dir;
+    QList<QPair<QByteArray, QByteArray>> m_saved;
+};
+
+QByteArray readBytes(const QString &path);
+void writeBytes(const QString &path, const QByteArray &bytes);
+bool exists(const QString &path);

@@ -1,0 +1,262 @@
+// The full-screen show driven step by step, headless: options and
+// background, movie layout and caption, end detection, stall recovery and the
+// exit test's wiring.
+#include "MainUnit.h"
+#include "RuntimeFixtures.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vespra;
+using namespace runtime_testing;
+
+class ShowTest : public ::testing::Test {
+protected:
+    QString project(const QString &text)
+    {
+        const QString path = folders.root() + QStringLiteral("config.dat");
+        WriteFile(path, text.toUtf8());
+        return path;
+    }
+    QString movie(const QString &name, QSize size, int frames, bool stopAtEnd = true)
+    {
+        const QString path = folders.root() + name;
+        WriteFile(path, SolidMovie(size, Qt::blue, frames, stopAtEnd));
+        return path;
+    }
+    // A show with the given options and media, on a 1024 x 768 screen.
+    std::unique_ptr<TFrmMain> show(const QStringList &options, const QStringList &media,
+                                   const QStringList &captions = {})
+    {
+        QStringList mediaLines{QStringLiteral("Number=%1").arg(media.size())};
+        for (int i = 0; i < media.size(); ++i) {
+            mediaLines << QStringLiteral("Item%1=%2").arg(i).arg(media[i]);
+            mediaLines << QStringLiteral("ItemCaption%1=%2").arg(i).arg(captions.value(i));
+        }
+        auto form = std::make_unique<TFrmMain>(project(Project({{"Media", mediaLines}, {"Options", options}})), true);
+        form->resize(1024, 768);
+        form->SetScreenSize(QSize(1024, 768));
+        return form;
+    }
+
+    IsolatedFolders folders;
+};
+
+TEST_F(ShowTest, MissingOptionsSectionReadsNothing)
+{
+    const QString path = project(Project({{"Media", {"Number=1", "Item0=/x/a.swf"}}}));
+    const ShowOptions o = ReadShowOptions(path);
+    EXPECT_FALSE(o.hasOptions);
+    EXPECT_TRUE(o.media.isEmpty());
+    TFrmMain form(path, true);
+    EXPECT_EQ(form.Flash, nullptr);
+    EXPECT_TRUE(form.BackGround->ShowGradient());
+}
+
+TEST_F(ShowTest, DefaultsOfMissingKeys)
+{
+    const ShowOptions o = ReadShowOptions(project(Project({{"Options", {"Unrelated=1"}}})));
+    EXPECT_TRUE(o.hasOptions);
+    EXPECT_EQ(o.mediaOrder, 0);
+    EXPECT_TRUE(o.showCaption && o.captionLine && o.useSplash);
+    EXPECT_TRUE(o.exit.onMove && o.exit.onClick && o.exit.onKey);
+    EXPECT_EQ(o.captionPlace, 4);
+    EXPECT_EQ(o.backgroundKind, 1);
+    EXPECT_EQ(o.gradientStyle, 4);
+    EXPECT_EQ(o.gradientFrom, QColor(0, 0, 128));
+    EXPECT_EQ(o.flashColorMode, 1);
+    EXPECT_EQ(o.flashSize, 0);
+}
+
+TEST_F(ShowTest, Backgrounds)
+{
+    {
+        auto form = show({"B_RadioIndex=1", "B_ColorSoild=clRed"}, {});
+        EXPECT_FALSE(form->BackGround->isVisibleTo(form.get()));
+        EXPECT_EQ(form->palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+    for (int index : {0, 9}) {
+        auto form = show({"B_RadioIndex=2", "B_ColorFrom=clRed", "B_ColorTo=clLime",
+                          QStringLiteral("B_ComGradient=%1").arg(index)}, {});
+        EXPECT_TRUE(form->BackGround->isVisibleTo(form.get()));
+        EXPECT_TRUE(form->BackGround->ShowGradient());
+        EXPECT_FALSE(form->BackGround->ShowImage());
+        EXPECT_EQ(form->BackGround->Direction(),
+                  index == 0 ? GradientDirection::BigSquareBox : GradientDirection::VerticalEnd);
+    }
+    {
+        const QString wall = folders.root() + "wall.png";
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        image.save(wall);
+        for (int style : {0, 1, 2, 5}) {
+            auto form = show({"B_RadioIndex=3", "B_EdtPic=" + wall, QStringLiteral("B_ComImgStyle=%1").arg(style)}, {});
+            EXPECT_TRUE(form->BackGround->ShowImage());
+            EXPECT_FALSE(form->BackGround->ShowGradient());
+            const ImageStyle expected = style == 1 ? ImageStyle::Stretch : style == 2 ? ImageStyle::Tile : ImageStyle::Center;
+            EXPECT_EQ(form->BackGround->Style(), expected) << style;
+        }
+    }
+    for (const QString &bad : {folders.root() + "missing.jpg", folders.root() + "config.dat"}) {
+        // A missing or unreadable wallpaper: plain black.
+        auto form = show({"B_RadioIndex=3", "B_EdtPic=" + bad, "B_ColorSoild=clRed"}, {});
+        EXPECT_FALSE(form->BackGround->isVisibleTo(form.get()));
+        EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+}
+
+TEST(GradientColor, EndsOfTheDirections)
+{
+    const QSize size(101, 51);
+    const QColor from(255, 0, 0), to(0, 0, 255);
+    EXPECT_EQ(GradientColorAt(GradientDirection::HorizontalEnd, from, to, size, {0, 25}), from);
+    EXPECT_EQ(GradientColorAt(GradientDirection::HorizontalEnd, from, to, size, {100, 25}), to);
+    EXPECT_EQ(GradientColorAt(GradientDirection::VerticalEnd, from, to, size, {50, 0}), from);
+    EXPECT_EQ(GradientColorAt(GradientDirection::VerticalEnd, from, to, size, {50, 50}), to);
+    EXPECT_EQ(GradientColorAt(GradientDirection::BigSquareBox, from, to, size, {0, 0}), from);
+    EXPECT_EQ(GradientColorAt(GradientDirection::BigSquareBox, from, to, size, {50, 25}), to);
+    EXPECT_EQ(GradientColorAt(GradientDirection::DiagonalDown, from, to, size, {100, 50}), to);
+    EXPECT_EQ(GradientColorAt(GradientDirection::DiagonalUp, from, to, size, {100, 0}), to);
+}
+
+TEST_F(ShowTest, MovieAreaAndCaptionFollowTheOptions)
+{
+    const QString m = movie("a.swf", {550, 400}, 20);
+    const struct {
+        int sizeMode;
+        QRect area;
+    } cases[] = {{1, {51, 38, 921, 691}}, {6, {237, 184, 550, 400}}, {0, {0, 0, 1024, 768}}};
+    for (const auto &c : cases) {
+        auto form = show({QStringLiteral("F_ComFlashSize=%1").arg(c.sizeMode), "G_ComCaption=5",
+                          "G_LblCaptionFont=Color=clWhite#Size=14#Name=DejaVu;Sans#Style=fsBold|"},
+                         {m}, {"Hello caption"});
+        ASSERT_NE(form->Flash, nullptr);
+        form->Start();
+        EXPECT_EQ(form->PnlTV->geometry(), c.area) << c.sizeMode;
+        EXPECT_EQ(form->Flash->geometry(), QRect(QPoint(0, 0), c.area.size()));
+        EXPECT_EQ(form->LblCaption->parentWidget(), form->Flash);
+        EXPECT_EQ(form->LblCaption->Caption(), QStringLiteral("Hello caption"));
+        EXPECT_TRUE(form->LblCaption->font().bold());
+        EXPECT_EQ(form->LblCaption->TextColor(), QColor(Qt::white));
+        const QSize text = form->LblCaption->TextSize();
+        EXPECT_EQ(form->LblCaption->TextTopLeft(),
+                  QPoint(c.area.width() - text.width() - 10, c.area.height() - text.height() - 10));
+        EXPECT_EQ(form->TotalFramesSeen(), 20);
+        EXPECT_TRUE(form->TimerFlash.isActive());
+    }
+}
+
+TEST_F(ShowTest, CaptionOffAndDamagedFontText)
+{
+    const QString m = movie("a.swf", {100, 100}, 5);
+    auto off = show({"G_CheckCaption=0"}, {m}, {"x"});
+    off->Start();
+    EXPECT_FALSE(off->LblCaption->isVisibleTo(off.get()));
+    auto damaged = show({"G_LblCaptionFont=Color=notacolour#Size=big"}, {m}, {"x"});
+    EXPECT_EQ(damaged->LblCaption->font().pixelSize(), 21); // the designed font stays
+}
+
+TEST_F(ShowTest, HandsOverAfterTheEndZoneAndOnlyThere)
+{
+    const QString a = movie("a.swf", {100, 100}, 100);
+    const QString b = movie("b.swf", {100, 100}, 100);
+    auto form = show({}, {a, b});
+    form->Start();
+    ASSERT_EQ(form->CurrentIndex(), 0);
+    form->Flash->GotoFrame(40);
+    form->PollFrame();
+    EXPECT_EQ(form->LastPolledFrame(), 40);
+    EXPECT_FALSE(form->Timer1.isActive());
+    form->Flash->GotoFrame(95);
+    form->PollFrame();
+    EXPECT_TRUE(form->Timer1.isActive());
+    // A later poll in the zone keeps the running countdown; one before it cancels it.
+    const int left = form->Timer1.remainingTime();
+    QTest::qWait(30);
+    form->PollFrame();
+    EXPECT_LT(form->Timer1.remainingTime(), left);
+    form->Flash->GotoFrame(10);
+    form->PollFrame();
+    EXPECT_FALSE(form->Timer1.isActive());
+    form->NextItem();
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    EXPECT_EQ(form->Flash->Movie(), b);
+    EXPECT_EQ(form->LastPolledFrame(), 0);
+}
+
+TEST_F(ShowTest, StallRecoveryPushesOnTenFramesButNotInTheEndZone)
+{
+    const QString a = movie("a.swf", {100, 100}, 100, false);
+    auto form = show({}, {a});
+    form->Start();
+    form->Flash->GotoFrame(40);
+    form->PollFrame();
+    form->StallCheck(); // 40 first seen
+    EXPECT_EQ(form->Flash->CurrentFrame(), 40);
+    form->PollFrame();
+    form->StallCheck(); // 40 again: pushed on
+    EXPECT_EQ(form->Flash->CurrentFrame(), 50);
+
+    form->Flash->GotoFrame(95);
+    form->PollFrame();
+    form->StallCheck();
+    form->PollFrame();
+    form->StallCheck();
+    EXPECT_EQ(form->Flash->CurrentFrame(), 95);
+}
+
+TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
+{
+    const QString a = movie("a.swf", {100, 100}, 10);
+    auto form = show({"MediaOrder=0"}, {folders.root() + "photo.jpg", a});
+    form->Start();
+    EXPECT_EQ(form->CurrentKind(), QStringLiteral("Image"));
+    EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
+    form->PollFrame();
+    EXPECT_FALSE(form->Timer1.isActive());
+}
+
+TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
+{
+    const QString bad = folders.root() + "bad.swf";
+    WriteFile(bad, "FWS garbage that is no movie");
+    const QString good = movie("good.swf", {100, 100}, 10);
+    auto form = show({"F_ComFlashSize=6"}, {bad, good});
+    form->Start();
+    EXPECT_EQ(form->PnlTV->size(), QSize(480, 320));
+    form->PollFrame();
+    EXPECT_TRUE(form->Timer1.isActive()); // nothing to wait for
+    form->NextItem();
+    EXPECT_EQ(form->Flash->Movie(), good);
+}
+
+TEST_F(ShowTest, PlayOrderFromTheOptions)
+{
+    const QString a = movie("a.swf", {100, 100}, 10);
+    auto form = show({"MediaOrder=2"}, {a, a, a});
+    form->SetRandom([](int n) { return n - 1; });
+    form->Start();
+    EXPECT_EQ(form->CurrentIndex(), 2);
+    form->NextItem();
+    EXPECT_EQ(form->CurrentIndex(), 0);
+}
+
+TEST_F(ShowTest, StageColour)
+{
+    const QString a = movie("a.swf", {100, 100}, 10);
+    EXPECT_EQ(show({"F_RadioFlash=1"}, {a})->Flash->BackgroundColor(), 0);
+    EXPECT_EQ(show({"F_RadioFlash=2", "F_ColorFlash=clRed"}, {a})->Flash->BackgroundColor(), 0x0000FF);
+    EXPECT_EQ(show({"F_RadioFlash=3"}, {a})->Flash->BackgroundColor(), -1);
+}
+
+TEST_F(ShowTest, ExitCheckClosesOnlyOnAllowedInput)
+{
+    auto form = show({"G_CheckMove=0", "G_CheckClick=1", "G_CheckKey=0"}, {});
+    form->show();
+    QTest::qWait(20);
+    EXPECT_FALSE(form->ExitCheck(InputMessage{InputMessage::KeyDown, Qt::NoButton, Qt::Key_Escape, {}}, {5000, 5000}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->ExitCheck(InputMessage{InputMessage::ButtonDown, Qt::RightButton, 0, {}}, {}));
+    EXPECT_FALSE(form->isVisible());
+}
