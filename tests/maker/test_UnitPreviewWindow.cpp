@@ -192,18 +192,6 @@ TEST_F(PreviewPage, EntriesPlayInTurnAsEachFinishes)
     EXPECT_EQ(QColor(screen.pixel(screen.width() / 2, screen.height() / 2)), QColor(Qt::green));
 }
 
-TEST_F(PreviewPage, RunningTransitionHoldsTheEntry)
-{
-    playList({picture("a.bmp"), picture("b.bmp")});
-    page.StartPreviewCycle();
-    ASSERT_TRUE(page.Image_Show->Busy());
-    page.Timer1->start();
-    page.TimerCheckTimer();
-    EXPECT_FALSE(page.Timer1->isActive());
-    EXPECT_TRUE(page.TimerCheck->isActive());
-    EXPECT_EQ(page.CycleIndex, 0);
-}
-
 TEST_F(PreviewPage, FlashEntryFinishesOnItsLastFrame)
 {
     playList({movie("m.swf", 3), picture("b.bmp")});
@@ -314,6 +302,20 @@ TEST_F(PreviewEffects, ImageEntryRunsTheChosenTransition)
     page.StartPreviewCycle();
     EXPECT_EQ(page.Image_Show->Style(), 12);
     EXPECT_TRUE(page.Image_Show->Busy());
+}
+
+TEST_F(PreviewEffects, RunningTransitionHoldsTheEntry)
+{
+    withEffects(3);
+    checkOnly({2});
+    playList({picture("a.bmp"), picture("b.bmp")});
+    page.StartPreviewCycle();
+    ASSERT_TRUE(page.Image_Show->Busy());
+    page.Timer1->start();
+    page.TimerCheckTimer();
+    EXPECT_FALSE(page.Timer1->isActive());
+    EXPECT_TRUE(page.TimerCheck->isActive());
+    EXPECT_EQ(page.CycleIndex, 0);
 }
 
 } // namespace

@@ -81,6 +81,11 @@ public:
     // Text fields: the shown text (plain).
     virtual QString text() const { return {}; }
     virtual void setText(const QString &text) { (void)text; }
+    // Text fields: the appearance scripts may change. Flags read as 0/1,
+    // colours as 0xRRGGBB.
+    enum class TextAttribute { Border, Background, BorderColor, BackgroundColor, TextColor };
+    virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
+    virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
 
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }

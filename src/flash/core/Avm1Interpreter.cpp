@@ -542,6 +542,22 @@ bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult
 
 // ---------------------------------------------------------------- members
 
+namespace {
+// TextField members that change how the field looks (case-sensitive, as
+// members of built-in objects are from version 7 on).
+std::optional<Clip::TextAttribute> textAttributeOf(const QString &name)
+{
+    using A = Clip::TextAttribute;
+    static const std::pair<const char *, A> names[] = {
+        {"border", A::Border}, {"background", A::Background}, {"borderColor", A::BorderColor},
+        {"backgroundColor", A::BackgroundColor}, {"textColor", A::TextColor}};
+    for (const auto &[n, a] : names)
+        if (name == QLatin1String(n))
+            return a;
+    return std::nullopt;
+}
+} // namespace
+
 bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
 {
     int level = 0;
@@ -576,6 +592,14 @@ bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
         *out = clip->text();
         return true;
     }
+    if (clip->kind() == ClipKind::TextField) {
+        if (auto a = textAttributeOf(name)) {
+            const double v = clip->textAttribute(*a);
+            const bool flag = *a == Clip::TextAttribute::Border || *a == Clip::TextAttribute::Background;
+            *out = flag ? Value(v != 0) : Value(v);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -589,6 +613,13 @@ bool Interpreter::setClipMember(Clip *clip, const QString &name, const Value &v)
     if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
         clip->setText(toString(v));
         return true;
+    }
+    if (clip->kind() == ClipKind::TextField) {
+        if (auto a = textAttributeOf(name)) {
+            const bool flag = *a == Clip::TextAttribute::Border || *a == Clip::TextAttribute::Background;
+            clip->setTextAttribute(*a, flag ? (toBool(v) ? 1 : 0) : double(toUint32(toNumber(v)) & 0xFFFFFF));
+            return true;
+        }
     }
     return false;
 }

@@ -84,7 +84,7 @@ private:
             break;
         case DisplayObject::Type::EditText:
             c.kind = RenderCommand::DrawEditText;
-            c.editText = o.character()->editText.get();
+            c.editText = static_cast<const EditTextObject &>(o).definition();
             if (!c.editText)
                 return;
             c.text = static_cast<const EditTextObject &>(o).currentText();

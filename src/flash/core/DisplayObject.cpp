@@ -323,6 +323,49 @@ QString EditTextObject::currentText() const
     return m_text;
 }
 
+const EditTextDef *EditTextObject::definition() const
+{
+    if (m_ownDef)
+        return m_ownDef.get();
+    return m_character ? m_character->editText.get() : nullptr;
+}
+
+double EditTextObject::textAttribute(TextAttribute a) const
+{
+    const EditTextDef *def = definition();
+    if (!def)
+        return 0;
+    auto rgb = [](const Rgba &c) { return double((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b); };
+    switch (a) {
+    case TextAttribute::Border: return def->border ? 1 : 0;
+    case TextAttribute::Background: return def->background ? 1 : 0;
+    case TextAttribute::BorderColor: return rgb(def->borderColor);
+    case TextAttribute::BackgroundColor: return rgb(def->backgroundColor);
+    case TextAttribute::TextColor: return rgb(def->color.value_or(Rgba{0, 0, 0, 255}));
+    }
+    return 0;
+}
+
+void EditTextObject::setTextAttribute(TextAttribute a, double value)
+{
+    const EditTextDef *current = definition();
+    if (!current)
+        return;
+    if (!m_ownDef) // copy on first change: other instances of the character keep their look
+        m_ownDef = std::make_shared<EditTextDef>(*current);
+    const uint32_t v = uint32_t(value);
+    const Rgba color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+    switch (a) {
+    case TextAttribute::Border: m_ownDef->border = value != 0; break;
+    case TextAttribute::Background: m_ownDef->background = value != 0; break;
+    case TextAttribute::BorderColor: m_ownDef->borderColor = color; break;
+    case TextAttribute::BackgroundColor: m_ownDef->backgroundColor = color; break;
+    case TextAttribute::TextColor:
+        m_ownDef->color = Rgba{color.r, color.g, color.b, m_ownDef->color ? m_ownDef->color->a : uint8_t(255)};
+        break;
+    }
+}
+
 Rect EditTextObject::localBounds() const
 {
     return m_character && m_character->editText ? m_character->editText->bounds : Rect{};

@@ -130,10 +130,16 @@ public:
     QString currentText() const;
     QString text() const override { return currentText(); }
     void setText(const QString &text) override { m_text = text; }
+    double textAttribute(TextAttribute a) const override;
+    void setTextAttribute(TextAttribute a, double value) override;
     Rect localBounds() const override;
+    // The definition as drawn: the character's own until a script changes
+    // the field's look, then this field's copy.
+    const EditTextDef *definition() const;
 
 private:
     QString m_text;
+    std::shared_ptr<EditTextDef> m_ownDef;
 };
 
 // Buttons show their up state; the up-state records become children so that

@@ -282,8 +282,8 @@ struct Renderer::Impl {
             scale = axisScaleY(full);
         else if (ls.noVScale)
             scale = axisScaleX(full);
-        else
-            scale = (axisScaleX(full) + axisScaleY(full)) / 2;
+        else // a stretched or skewed shape keeps the width of its narrower axis
+            scale = std::min(axisScaleX(full), axisScaleY(full));
         // Thinner than a pixel draws as a one-pixel hairline, as in Flash.
         return std::max(1.0, ls.width * scale);
     }

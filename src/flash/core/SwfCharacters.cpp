@@ -304,6 +304,7 @@ bool readDefineEditText(SwfReader &r, EditTextDef &e)
     const bool hasLayout = f2 & 0x20;
     e.noSelect = f2 & 0x10;
     e.border = f2 & 0x08;
+    e.background = e.border;
     e.html = f2 & 0x02;
     e.useOutlines = f2 & 0x01;
     if (hasFont)

@@ -340,6 +340,13 @@ struct EditTextDef {
     int16_t leading = 0;
     QString variableName;
     std::optional<QString> initialText;
+    // What scripts may change apart from `border` (TextField.background,
+    // backgroundColor, borderColor). The tag has only the border flag, which
+    // stands for a white background inside a black border, so a parsed field
+    // has its background exactly when it has its border.
+    bool background = false;
+    Rgba backgroundColor{255, 255, 255, 255};
+    Rgba borderColor{0, 0, 0, 255};
 };
 
 struct ButtonRecord {

@@ -33,7 +33,9 @@ namespace builder {
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;
+// 128 KiB: on our machines larger blocks made streaming copies markedly
+// slower (page-cache write-back), smaller ones add system calls.
+constexpr qint64 kChunk = 128 * 1024;
 
 const QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
