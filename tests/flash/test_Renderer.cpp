@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 using namespace flash;
@@ -276,6 +277,54 @@ INSTANTIATE_TEST_SUITE_P(
                       SpreadCase{Gradient::Pad, 150, 255}, SpreadCase{Gradient::Pad, 190, 255},
                       SpreadCase{Gradient::Repeat, 125, 65}, SpreadCase{Gradient::Repeat, 150, 129},
                       SpreadCase{Gradient::Reflect, 125, 190}, SpreadCase{Gradient::Reflect, 175, 64}));
+
+// Stops out of order or with equal ratios, as some files carry them: a
+// position takes the first stop in file order whose ratio reaches it.
+struct StopsCase {
+    const char *name;
+    std::vector<GradientRecord> stops;
+    int ratio;     // where along the gradient (0..255) to look
+    Rgba expected; // ignoring one unit of rounding
+};
+
+class GradientStops : public RendererTest, public ::testing::WithParamInterface<StopsCase> {};
+
+TEST_P(GradientStops, PickTheFirstStopThatReaches)
+{
+    const StopsCase &c = GetParam();
+    FillStyle f;
+    f.type = FillStyle::LinearGradient;
+    f.gradient.records = c.stops;
+    // One pixel per ratio step: the gradient square spans x = 0..255, so
+    // the centre of pixel r - 1 lies half a step below ratio r, and a linear
+    // gradient takes the entry at or above its position.
+    f.matrix = scaleMatrix(255.0 * T / 32768.0, 127.5 * T, 0);
+    const ShapeDef s = rectShape(0, 0, 256, 4, f);
+    const QImage img = render(listOf({drawCmd(s)}), 1, 256, 4);
+    const QRgb px = img.pixel(c.ratio - 1, 2);
+    EXPECT_TRUE(nearlyEqual(px, qRgba(c.expected.r, c.expected.g, c.expected.b, c.expected.a)))
+        << c.name << ": got " << std::hex << px;
+}
+
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kYellow{255, 255, 0, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GradientStops,
+    ::testing::Values(
+        // 0 red, 100 green, 50 blue, 200 yellow: the blue stop never reaches
+        // first past 100, so 100..200 mixes blue (by its stored ratio 50)
+        // into yellow, and below 100 red runs into green.
+        StopsCase{"out of order, early", {{0, kRed}, {100, kGreen}, {50, kBlue}, {200, kYellow}}, 60,
+                  Rgba{102, 153, 0, 255}},
+        StopsCase{"out of order, late", {{0, kRed}, {100, kGreen}, {50, kBlue}, {200, kYellow}}, 125,
+                  Rgba{128, 128, 128, 255}},
+        StopsCase{"out of order, past the last", {{0, kRed}, {200, kBlue}, {150, kGreen}}, 230, kGreen},
+        // Equal ratios become one-step stripes after the first of them.
+        StopsCase{"equal ratios, first", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 100, kGreen},
+        StopsCase{"equal ratios, second", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 101, kBlue},
+        StopsCase{"equal ratios, last", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 150, kYellow},
+        StopsCase{"equal ratios at the end", {{0, kRed}, {255, kGreen}, {255, kBlue}}, 255, kGreen}));
 
 TEST_F(RendererTest, RadialGradientRunsFromCentreToRim)
 {
@@ -788,6 +837,102 @@ TEST_F(TextTest, EditTextWithDeviceFontDrawsInsideItsBounds)
         }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+struct FrameCase {
+    const char *name;
+    std::optional<bool> border, background;
+    Rgba borderColor, backgroundColor;
+    bool tagBorder;
+};
+
+class EditTextFrame : public RendererTest, public ::testing::WithParamInterface<FrameCase> {};
+
+// A field at 10..20 px: the background fills exactly its pixels, the border
+// is one pixel on its left and top edge and just outside its right and
+// bottom edge, without the bottom-right corner pixel.
+TEST_P(EditTextFrame, SitsOnWholePixels)
+{
+    const FrameCase &c = GetParam();
+    EditTextDef et;
+    et.bounds = {0, 10 * T, 0, 10 * T};
+    et.border = c.tagBorder;
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawEditText;
+    cmd.editText = &et;
+    cmd.matrix = scaleMatrix(1, 10 * T, 10 * T);
+    cmd.editBorder = c.border;
+    cmd.editBackground = c.background;
+    cmd.editBorderColor = c.borderColor;
+    cmd.editBackgroundColor = c.backgroundColor;
+    for (Quality q : {Quality::Low, Quality::High}) {
+        renderer.setQuality(q);
+        const QImage img = render(listOf({cmd}), 1, 40, 40);
+        const bool border = c.border.value_or(c.tagBorder);
+        const bool background = c.background.value_or(c.tagBorder);
+        const QRgb bc = qRgba(c.borderColor.r, c.borderColor.g, c.borderColor.b, 255);
+        const QRgb fc = qRgba(c.backgroundColor.r, c.backgroundColor.g, c.backgroundColor.b, 255);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool onBorder = ((y == 10 && x >= 10 && x <= 20) || (x == 10 && y >= 10 && y <= 20) ||
+                                       (x == 20 && y >= 10 && y < 20) || (y == 20 && x >= 10 && x < 20));
+                const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+                QRgb want = 0;
+                if (border && onBorder)
+                    want = bc;
+                else if (background && inside)
+                    want = fc;
+                ASSERT_EQ(img.pixel(x, y), want) << c.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditTextFrame,
+    ::testing::Values(FrameCase{"from the tag", std::nullopt, std::nullopt, Rgba{0, 0, 0, 255},
+                                Rgba{255, 255, 255, 255}, true},
+                      FrameCase{"none", std::nullopt, std::nullopt, Rgba{0, 0, 0, 255},
+                                Rgba{255, 255, 255, 255}, false},
+                      FrameCase{"background only", false, true, Rgba{0, 0, 0, 255}, kYellow, true},
+                      FrameCase{"coloured border only", true, false, kRed, kWhite, false},
+                      FrameCase{"both coloured", true, true, kBlue, kGreen, false}));
+
+TEST_F(RendererTest, NonZeroWindingFillsOverlapsOfOneFill)
+{
+    // Two overlapping squares of the same fill, both traced clockwise: even-odd
+    // leaves their overlap empty, non-zero fills it.
+    ShapeDef s;
+    s.fills = {solid(kRed)};
+    addRect(s.records, 10, 10, 20, 20, 0, 1);
+    addRect(s.records, 20, 20, 20, 20, 0, 1);
+    const QImage evenOdd = render(listOf({drawCmd(s)}), 1, 50, 50);
+    EXPECT_EQ(alpha(evenOdd, 25, 25), 0);
+    EXPECT_EQ(alpha(evenOdd, 15, 15), 255);
+    s.nonZeroWinding = true;
+    const QImage nonZero = render(listOf({drawCmd(s)}), 1, 50, 50);
+    EXPECT_EQ(nonZero.pixel(25, 25), 0xffff0000u);
+    EXPECT_EQ(nonZero.pixel(15, 15), 0xffff0000u);
+    EXPECT_EQ(nonZero.pixel(35, 35), 0xffff0000u);
+}
+
+TEST_F(RendererTest, StretchedShapeStrokesAtItsNarrowerScale)
+{
+    ShapeDef s;
+    LineStyle ls;
+    ls.width = 40; // 2 px unscaled
+    ls.color = kRed;
+    ls.startCap = ls.endCap = LineStyle::NoCap;
+    s.lines = {ls};
+    s.records.push_back(moveTo(2, 5, 0, 0, 1));
+    s.records.push_back(lineBy(20, 0));
+    RenderCommand c = drawCmd(s);
+    c.matrix.a = 4; // stretched four times across, once down: 2 px, not 5
+    const QImage img = render(listOf({c}), 1, 100, 20);
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        sum += alpha(img, 40, y) / 255.0;
+    EXPECT_NEAR(sum, 2, 0.15);
 }
 
 // ------------------------------------------------------------------ caching

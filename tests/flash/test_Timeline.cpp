@@ -1,4 +1,5 @@
 // Timeline and display-list semantics on hand-made movies.
+#include "Avm1Asm.h"
 #include "DisplayList.h"
 #include "MovieClip.h"
 #include "Player.h"
@@ -357,4 +358,45 @@ TEST(DisplayList, TransformsComposeAndBlendModesGetALayer)
     EXPECT_DOUBLE_EQ(list.commands[1].matrix.tx, 140);
     EXPECT_DOUBLE_EQ(list.commands[1].colorTransform.aMul, 0.25);
     EXPECT_EQ(list.commands[2].kind, RenderCommand::PopLayer);
+}
+
+TEST(DisplayList, ScriptsChangeTheLookOfOneTextField)
+{
+    MovieFixture f;
+    auto c = std::make_shared<CharacterDef>();
+    c->kind = CharacterDef::EditText;
+    c->id = 30;
+    c->editText = std::make_shared<EditTextDef>();
+    c->editText->border = c->editText->background = true;
+    f.movie->dictionary[30] = c;
+    FrameCommand first = MovieFixture::place(1, 30), second = MovieFixture::place(2, 30, 500);
+    first.place.name = QStringLiteral("a");
+    second.place.name = QStringLiteral("b");
+    avm1test::Asm script;
+    script.push({"a"}).act(avm1test::op::GetVariable).push({"border", false}).act(avm1test::op::SetMember);
+    script.push({"a"}).act(avm1test::op::GetVariable).push({"backgroundColor", 0xFF8000}).act(avm1test::op::SetMember);
+    script.push({"a"}).act(avm1test::op::GetVariable).push({"textColor", 0x0000FF}).act(avm1test::op::SetMember);
+    script.push({"a"}).act(avm1test::op::GetVariable).push({"backgroundColor"}).act(avm1test::op::GetMember).trace();
+    script.push({"a"}).act(avm1test::op::GetVariable).push({"border"}).act(avm1test::op::GetMember).trace();
+    FrameCommand code;
+    code.kind = FrameCommand::DoAction;
+    code.action.code = script.bytes();
+    f.frames({frame({first, second, code})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    EXPECT_EQ(p.traceLines(), (QStringList{QString::number(0xFF8000), "false"}));
+
+    std::vector<const EditTextDef *> drawn;
+    for (const RenderCommand &cmd : p.renderList().commands)
+        if (cmd.kind == RenderCommand::DrawEditText)
+            drawn.push_back(cmd.editText);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FALSE(drawn[0]->border);
+    EXPECT_TRUE(drawn[0]->background);
+    EXPECT_EQ(drawn[0]->backgroundColor.r, 0xFF);
+    EXPECT_EQ(drawn[0]->backgroundColor.g, 0x80);
+    ASSERT_TRUE(drawn[0]->color);
+    EXPECT_EQ(drawn[0]->color->b, 0xFF);
+    EXPECT_EQ(drawn[1], c->editText.get()) << "the other instance keeps the character's look";
 }

@@ -220,7 +220,7 @@ TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
 TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
 {
     const QString bad = folders.root() + "bad.swf";
-    WriteFile(bad, "FWS garbage that is no movie");
+    WriteFile(bad, QByteArray("FWS\x06\x40\x00\x00\x00", 8)); // a header cut before its frame rectangle
     const QString good = movie("good.swf", {100, 100}, 10);
     auto form = show({"F_ComFlashSize=6"}, {bad, good});
     form->Start();
