@@ -14,7 +14,7 @@ class QIODevice;
 namespace IndexText {
 
 // Bound of every streamed copy: memory use never depends on an entry's size.
-inline constexpr qint64 kCopyChunk = 1 << 20;
+inline constexpr qint64 kCopyChunk = 128 << 10;
 
 // An index is a few lines per file; anything bigger than this is not an index
 // we wrote, and reading it would only let a damaged file make us allocate
