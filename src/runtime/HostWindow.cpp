@@ -134,7 +134,9 @@ void InstallTerminationHandler()
         char buffer[16];
         while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
         }
-        QCoreApplication::quit();
+        // exit, not quit: quit asks every top-level window first, and a
+        // form living inside a foreign host window is not asked.
+        QCoreApplication::exit(0);
     });
     struct sigaction action{};
     action.sa_handler = onSignal;

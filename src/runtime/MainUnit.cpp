@@ -465,7 +465,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         releaseKeyboard();
     QWidget::closeEvent(event);
     // The show is the program: closing it ends the run.
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)

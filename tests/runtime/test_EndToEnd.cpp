@@ -249,7 +249,7 @@ TEST_F(EndToEnd, SaversOnTheTestDisplay)
             return at(s, 502, 302) == kRed && at(s, 700, 450) == kBlue;
         }, &shot));
         EXPECT_EQ(at(shot, 897, 597), kRed);
-        EXPECT_EQ(at(shot, 610, 450), kRed);
+        EXPECT_EQ(at(shot, 595, 450), kRed);
         for (QPoint p : {QPoint(495, 295), QPoint(905, 605), QPoint(5, 5), QPoint(1270, 1000)})
             EXPECT_EQ(at(shot, p.x(), p.y()), at(before, p.x(), p.y())) << p.x() << "," << p.y();
         ::kill(show.processId(), SIGTERM);

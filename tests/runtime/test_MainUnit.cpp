@@ -3,6 +3,7 @@
 // exit test's wiring.
 #include "MainUnit.h"
 #include "RuntimeFixtures.h"
+#include "ShowUnit.h"
 
 #include <QTest>
 
@@ -259,4 +260,19 @@ TEST_F(ShowTest, ExitCheckClosesOnlyOnAllowedInput)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->ExitCheck(InputMessage{InputMessage::ButtonDown, Qt::RightButton, 0, {}}, {}));
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ShowTest, SplashTakesThePictureSizeAndPlacesItsText)
+{
+    const QString picture = folders.root() + "splash.png";
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(picture);
+    TFrmShow splash;
+    ASSERT_TRUE(splash.LoadPicture(picture));
+    splash.SetText(QStringLiteral("Screen Saver is Loading..."));
+    EXPECT_EQ(splash.size(), QSize(300, 200));
+    const QSize text = splash.LblCaption->TextSize();
+    EXPECT_EQ(splash.LblCaption->TextTopLeft(), QPoint((300 - text.width()) / 2, 170));
+    EXPECT_FALSE(splash.LoadPicture(folders.root() + "config.dat"));
 }

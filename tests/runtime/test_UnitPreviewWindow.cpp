@@ -63,6 +63,7 @@ TEST_F(PreviewTest, EndCheckWaitsForTheLastFrame)
     form->EndCheck();
     EXPECT_FALSE(form->Timer1.isActive());
     // Played through (the preview does not loop a movie), it stops on the last frame.
+    form->Flash->Play();
     QTest::qWaitFor([&] { return form->Flash->CurrentFrame() == 30; }, 5000);
     form->EndCheck();
     EXPECT_TRUE(form->Timer1.isActive());

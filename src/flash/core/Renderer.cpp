@@ -337,8 +337,6 @@ struct Renderer::Impl {
     {
         for (auto it = convertedBitmaps.begin(); it != convertedBitmaps.end();)
             it = it->second.lastUse < frame ? convertedBitmaps.erase(it) : std::next(it);
-        for (auto it = mips.begin(); it != mips.end();)
-            it = it->second.lastUse < frame ? mips.erase(it) : std::next(it);
         if (shapes.size() + glyphs.size() <= kMaxCachedShapes)
             return;
         const uint64_t limit = frame > kStaleFrames ? frame - kStaleFrames : 0;
@@ -395,39 +393,6 @@ struct Renderer::Impl {
         return &it->second.image;
     }
 
-    struct MipChain {
-        std::vector<QImage> levels; // halved again and again, level 1 first
-        uint64_t lastUse = 0;
-    };
-    std::unordered_map<qint64, MipChain> mips;
-
-    // A smoothed bitmap drawn at less than half its size samples a halved
-    // copy (again and again as needed) instead of skipping texels, which
-    // would alias fine detail; toImage is adjusted to the copy.
-    const QImage *minified(const QImage *img, Matrix &toImage)
-    {
-        const double su = std::hypot(toImage.a, toImage.b), sv = std::hypot(toImage.c, toImage.d);
-        const double texelsPerPixel = std::sqrt(su * sv);
-        if (!(texelsPerPixel >= 2) || !std::isfinite(texelsPerPixel))
-            return img;
-        const int level = std::min(8, int(std::floor(std::log2(texelsPerPixel))));
-        MipChain &chain = mips[img->cacheKey()];
-        chain.lastUse = frame;
-        while (int(chain.levels.size()) < level) {
-            const QImage &from = chain.levels.empty() ? *img : chain.levels.back();
-            if (from.width() < 2 && from.height() < 2)
-                break;
-            chain.levels.push_back(from.scaled(std::max(1, from.width() / 2), std::max(1, from.height() / 2),
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        }
-        if (chain.levels.empty())
-            return img;
-        const QImage *out = &chain.levels[size_t(std::min<int>(level, int(chain.levels.size())) - 1)];
-        toImage = scaling(double(out->width()) / img->width(), double(out->height()) / img->height()) * toImage;
-        return out;
-    }
-
     // Sets the painter up for a fill style; false when nothing would show.
     bool setupFill(const FillStyle &fill, const Matrix &full, const ColorTransform &cx)
     {
@@ -463,8 +428,6 @@ struct Renderer::Impl {
             const bool smooth = quality != Quality::Low &&
                                 (fill.type == FillStyle::RepeatingBitmap ||
                                  fill.type == FillStyle::ClippedBitmap);
-            if (smooth)
-                img = minified(img, inv);
             painter.setBitmap(img, inv, repeat, smooth, cx);
             return true;
         }
@@ -1114,7 +1077,6 @@ void Renderer::clearCache()
     d->shapes.clear();
     d->glyphs.clear();
     d->convertedBitmaps.clear();
-    d->mips.clear();
     d->luts.clear();
     d->layerPool.clear();
     d->maskPool.clear();
