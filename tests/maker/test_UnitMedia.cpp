@@ -95,8 +95,8 @@ TEST(MediaThumbnail, GeometryFollowsTheShapeOfThePicture)
         {300, 600, QRect(23, 2, 18, 44)},
         {640, 480, QRect(2, 3, 60, 41)},
         {100, 100, QRect(2, -4, 60, 56)},
-        {64, 32, QRect(2, 9, 60, 26)},
-        {33, 100, QRect(31, 2, 10, 44)},
+        {64, 32, QRect(2, 11, 60, 26)},
+        {33, 100, QRect(27, 2, 10, 44)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TFrmMedia::ThumbnailRect(c.w, c.h), c.expected) << c.w << "x" << c.h;

@@ -1,6 +1,7 @@
 // The "Preview Window" page: the "Preview" section, the two options and the
 // preview cycle over the saved play list. The timers are driven by hand: each
 // test calls the check and step handlers the timers would call.
+#include <vector>
 #include "MakerFlash.h"
 #include "MakerTestEnv.h"
 #include "PicShow.h"
@@ -29,18 +30,23 @@ namespace {
 QByteArray emptyMovie(int frames)
 {
     QByteArray body;
-    // RECT with 15-bit fields: 0, 11000, 0, 8000 twips.
-    quint64 bits = 15;
-    int count = 5;
-    for (quint32 v : {0u, 11000u, 0u, 8000u}) {
-        bits = (bits << 15) | v;
-        count += 15;
+    // RECT with 15-bit fields: 0, 11000, 0, 8000 twips (65 bits, written bit by bit).
+    std::vector<bool> bits;
+    auto put = [&bits](quint32 v, int n) {
+        for (int i = n - 1; i >= 0; --i)
+            bits.push_back((v >> i) & 1u);
+    };
+    put(15, 5);
+    for (quint32 v : {0u, 11000u, 0u, 8000u})
+        put(v, 15);
+    while (bits.size() % 8)
+        bits.push_back(false);
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        int byte = 0;
+        for (size_t j = 0; j < 8; ++j)
+            byte = (byte << 1) | int(bits[i + j]);
+        body.append(char(byte));
     }
-    const int pad = (8 - count % 8) % 8;
-    bits <<= pad;
-    count += pad;
-    for (int shift = count - 8; shift >= 0; shift -= 8)
-        body.append(char((bits >> shift) & 0xFF));
     body.append(char(0)).append(char(12)); // 12 frames a second
     body.append(char(frames & 0xFF)).append(char(frames >> 8));
     for (int i = 0; i < frames; ++i)
