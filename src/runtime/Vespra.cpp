@@ -6,7 +6,10 @@
 #include "Startup.h"
 #include "UnitPreviewWindow.h"
 
+#include "IconSlot.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QFileInfo>
 
 #include <memory>
@@ -23,6 +26,9 @@ int RunVespra(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
+    // The icon the maker wrote into this saver's icon slot names every window.
+    if (const QIcon icon = SlotWindowIcon(); !icon.isNull())
+        QApplication::setWindowIcon(icon);
     InstallTerminationHandler();
 
     LocateWorkDir(QCoreApplication::applicationFilePath());
