@@ -88,6 +88,11 @@ private:
             if (!c.editText)
                 return;
             c.text = static_cast<const EditTextObject &>(o).currentText();
+            // The field's own definition carries what scripts set on it.
+            c.editBorder = c.editText->border;
+            c.editBackground = c.editText->background;
+            c.editBorderColor = c.editText->borderColor;
+            c.editBackgroundColor = c.editText->backgroundColor;
             break;
         case DisplayObject::Type::Bitmap:
             c.kind = RenderCommand::DrawBitmap;
