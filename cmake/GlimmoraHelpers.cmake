@@ -21,9 +21,18 @@ function(glimmora_test name)
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:glimmora_test_main>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Tests that draw on the shared Xvfb display (they read GLIMMORA_TEST_DISPLAY)
+  # must not run at the same time: each one checks the screen's pixels.
+  set(lock "")
+  foreach(src ${T_SOURCES})
+    file(READ ${src} content)
+    if(content MATCHES "GLIMMORA_TEST_DISPLAY")
+      set(lock RESOURCE_LOCK x11_test_display)
+    endif()
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
 endfunction()
