@@ -27,7 +27,7 @@ QString envFolder(const char *name)
 QString xdgBase(const char *variable, const char *fallbackBelowHome)
 {
     const QString value = qEnvironmentVariable(variable);
-    // The base directory specification says relative values are to be ignored.
+    // XDG_DATA_HOME and XDG_CONFIG_HOME must be absolute; a relative value is ignored.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
     return QDir::homePath() + u'/' + QLatin1String(fallbackBelowHome);
