@@ -70,7 +70,7 @@ TkrImgBtn *makeButton(QWidget *parent, Glyph glyph, QSize size, QPoint at)
 } // namespace
 
 Tkr_Form::Tkr_Form(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -1,17 +1,18 @@
 // Tkr_Form: the borderless base form of the maker's smaller dialogs, with a
 // picture title bar (icon, caption, minimise / maximise / restore / close
 // buttons), picture borders and a client area. Dragging the title bar moves
-// the window.
+// the window. It is a dialog, so a derived form can run modally (exec) and
+// its close button ends that run.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QLabel;
 class QToolButton;
 class TKrFullPicture;
 class TkrImgBtn;
 
-class Tkr_Form : public QWidget
+class Tkr_Form : public QDialog
 {
     Q_OBJECT
 public:

@@ -53,7 +53,9 @@ void TFrmShow::ShowModal()
         area = parentWidget()->rect();
     else if (QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->geometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    // Centred as (area - size) / 2; QRect::center() rounds an even area
+    // down and would put the splash one pixel up and left.
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     show();
     raise();
     m_ticks = 0;

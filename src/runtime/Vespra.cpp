@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 #include "MainUnit.h"
 #include "Startup.h"
+#include "TaskbarHint.h"
 #include "UnitPreviewWindow.h"
 
 #include "IconSlot.h"
@@ -30,6 +31,8 @@ int RunVespra(int argc, char **argv)
     if (const QIcon icon = SlotWindowIcon(); !icon.isNull())
         QApplication::setWindowIcon(icon);
     InstallTerminationHandler();
+    // A saver never shows a taskbar button, whatever window it opens.
+    InstallSkipTaskbarHints();
 
     LocateWorkDir(QCoreApplication::applicationFilePath());
     // A saver that cannot unpack itself ends as quietly as it can: there is

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +159,16 @@ TEST(KrForm, CloseButtonClosesTheForm)
     form.show();
     EXPECT_EQ(form.LblCaption()->text(), QStringLiteral("Savers"));
     QTest::mouseClick(form.Ttl_BtnExit(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(KrForm, RunsModallyUntilItsCloseButtonIsClicked)
+{
+    Tkr_Form form;
+    QTimer::singleShot(0, &form, [&form] {
+        QTest::mouseClick(form.Ttl_BtnExit(), Qt::LeftButton, {}, QPoint(4, 4));
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -356,7 +356,9 @@ TEST(DisplayList, TransformsComposeAndBlendModesGetALayer)
     EXPECT_EQ(list.commands[0].blendMode, BlendMode::Multiply);
     EXPECT_EQ(list.commands[1].kind, RenderCommand::DrawShape);
     EXPECT_DOUBLE_EQ(list.commands[1].matrix.tx, 140);
-    EXPECT_DOUBLE_EQ(list.commands[1].colorTransform.aMul, 0.25);
+    // The layer fades as a whole; what is inside is drawn without its alpha.
+    EXPECT_DOUBLE_EQ(list.commands[0].colorTransform.aMul, 0.5);
+    EXPECT_DOUBLE_EQ(list.commands[1].colorTransform.aMul, 0.5);
     EXPECT_EQ(list.commands[2].kind, RenderCommand::PopLayer);
 }
 

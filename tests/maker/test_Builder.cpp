@@ -153,6 +153,23 @@ TEST_F(Build, MediaOnlyProjectCarriesMediaAndConfig)
     EXPECT_EQ(walk.entries[2].offset, stub.size());
 }
 
+TEST_F(Build, ControlFileIsCarriedOnlyWhenThereIsOne)
+{
+    // The option is on by default; the player is built in, so a program
+    // folder without the control file still builds, and carries none.
+    const QString a = file(QStringLiteral("a.swf"), "AAAA");
+    project(QStringLiteral("[Media]\nNumber=1\nItem0=%1\n").arg(a));
+    const BuildResult without = SaverBuild(request()).buildStandard();
+    ASSERT_TRUE(without.ok) << without.error.toStdString();
+    EXPECT_EQ(without.payloadIndex.mid(2, 4),
+              (QStringList{"a.swf", "4", "config.dat", QString::number(readBytes(root + "Rain.qvp").size())}));
+
+    writeBytes(home.appFolder() + QStringLiteral("ocx/Flash.ocx"), "OCX!");
+    const BuildResult with = SaverBuild(request()).buildStandard();
+    ASSERT_TRUE(with.ok) << with.error.toStdString();
+    EXPECT_EQ(with.payloadIndex.mid(2, 4), (QStringList{"a.swf", "4", "Flash.ocx", "4"}));
+}
+
 TEST_F(Build, MaskListTakesOnlyNamesFollowedBySemicolon)
 {
     writeBytes(maskFolder + QStringLiteral("a.jpg"), "a");
@@ -191,7 +208,6 @@ TEST_F(Build, FailuresNameTheFileAndLeaveNoSaver)
     const Case cases[] = {
         {"media", root + QStringLiteral("deep/b.swf"), false},
         {"music", root + QStringLiteral("m.mp3"), false},
-        {"control file", home.appFolder() + QStringLiteral("ocx/Flash.ocx"), false},
         {"animated text", root + QStringLiteral("t.txt"), false},
         {"mask", maskFolder + QStringLiteral("m2.jpg"), false},
         {"picture", root + QStringLiteral("pic.gif"), false},

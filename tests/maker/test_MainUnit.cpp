@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "Shell.h"
 #include "ControlUnit.h"
 #include "PictureTextUnit.h"
 #include "UnitBuilder.h"
@@ -16,6 +17,9 @@
 #include "UnitPreviewWindow.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -388,6 +392,33 @@ TEST_F(MainWindow, RecentEntryClosesAndOpensTheProjectItNames)
     entries[0]->trigger();
     EXPECT_EQ(main->ProjectPath(), rain);
     EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("rain"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindow, ToolMenuOpensTheProjectFolderAndGreysWhatItCannotDo)
+{
+    EXPECT_EQ(main->MenuDisplay->text(), QStringLiteral("Display Properties"));
+    EXPECT_EQ(main->SystemScreenSaverProperties1->text(), QStringLiteral("System Screen Saver Manage"));
+    EXPECT_EQ(main->MyScreenSaverDocument1->text(), QStringLiteral("Screen Saver Librarian"));
+    // The manager of installed savers is not offered yet: greyed, with a hint.
+    EXPECT_FALSE(main->SystemScreenSaverProperties1->isEnabled());
+    EXPECT_FALSE(main->SystemScreenSaverProperties1->toolTip().isEmpty());
+    // The desktop's screen-saver settings need XScreenSaver's program.
+    const bool settingsProgram = !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings")).isEmpty() ||
+                                 !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-demo")).isEmpty();
+    EXPECT_EQ(main->MenuDisplay->isEnabled(), settingsProgram);
+    if (!settingsProgram)
+        EXPECT_FALSE(main->MenuDisplay->toolTip().isEmpty());
+
+    QList<QUrl> opened;
+    platform::setShellInterceptor([&opened](const QUrl &url, bool) { opened.append(url); });
+    main->MyScreenSaverDocument1->trigger();
+    platform::setShellInterceptor({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).canonicalFilePath(), QFileInfo(folder()).canonicalFilePath());
 }
 
 } // namespace

@@ -1,28 +1,40 @@
 // End to end on a real X display: the glimmora program starts, shows its
-// splash, makes Project1.qvp and shows the main window on the Information page.
-// Runs only where the test script provides a display (GLIMMORA_TEST_DISPLAY).
+// splash, makes Project1.qvp and shows the main window; the page buttons are
+// clicked one after the other and every page is checked by its pixels. A
+// second run opens a project with three media entries and checks the media
+// list and the preview television.
+// Runs only where the test script provides a display (GLIMMORA_TEST_DISPLAY);
+// set GLIMMORA_SCREENSHOT_DIR to keep the screenshots for a look.
+#include "Artwork.h"
 #include "MakerTestEnv.h"
+#include "PageArt.h"
+#include "ProjectDocument.h"
+#include "Share.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
-#include <QTest>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
-QImage grabScreen(const QString &display, const QString &file)
-{
-    QProcess import;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    import.setProcessEnvironment(env);
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    if (!import.waitForFinished(30000) || import.exitCode() != 0)
-        return {};
-    return QImage(file);
-}
+constexpr int WindowWidth = 800;
+constexpr int WindowHeight = 560;
+// Window-relative places from the main window's layout: the left column
+// starts under the title bar, menu bar and tool bar.
+constexpr int BodyTop = 88;
+constexpr int ColumnWidth = 173;
+constexpr int BottomBarTop = WindowHeight - 42;
+const QColor PageColour(0xd9, 0xdc, 0xe4);
+const QColor CheckedButton(0xe4, 0xde, 0xfa);
+const QColor HeadingInk(0x3a, 0x2f, 0x8f);
+const QColor TvScreen(0x3b, 0x6e, 0xa5); // 00A56E3B
 
 bool near(QRgb pixel, QColor expected, int tolerance = 24)
 {
@@ -31,64 +43,444 @@ bool near(QRgb pixel, QColor expected, int tolerance = 24)
            std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
+// One screenshot of the whole screen, read in window coordinates.
+struct Shot
+{
+    QImage screen;
+    QPoint origin;
+    QRgb at(int x, int y) const { return screen.pixel(origin + QPoint(x, y)); }
+    QRgb at(QPoint p) const { return at(p.x(), p.y()); }
+
+    // Where needle lies inside area (window coordinates): every opaque
+    // needle pixel within tolerance, at most 2 % of them off.
+    std::optional<QPoint> find(const QImage &needleIn, QRect area) const
+    {
+        const QImage needle = needleIn.convertToFormat(QImage::Format_ARGB32);
+        QList<QPoint> opaque;
+        for (int y = 0; y < needle.height(); ++y)
+            for (int x = 0; x < needle.width(); ++x)
+                if (qAlpha(needle.pixel(x, y)) == 255)
+                    opaque.append(QPoint(x, y));
+        if (opaque.size() < 32)
+            return std::nullopt;
+        const qsizetype allowed = opaque.size() / 50;
+        for (int y = area.top(); y + needle.height() <= area.bottom() + 1; ++y)
+            for (int x = area.left(); x + needle.width() <= area.right() + 1; ++x) {
+                qsizetype misses = 0;
+                for (const QPoint &p : opaque)
+                    if (!near(at(x + p.x(), y + p.y()), QColor(needle.pixel(p)), 40) && ++misses > allowed)
+                        break;
+                if (misses <= allowed)
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    }
+    int count(QRect area, const std::function<bool(QRgb)> &test) const
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(at(x, y));
+        return n;
+    }
+};
+
+// The glimmora program on the test display, with the test's private home.
+class Program
+{
+public:
+    Program(const QString &display, const QStringList &arguments)
+        : m_display(display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(qEnvironmentVariable("GLIMMORA_BIN_DIR") + QStringLiteral("/glimmora"), arguments);
+        m_process.waitForStarted();
+    }
+    ~Program()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // The whole screen; the window is centred on it.
+    Shot grab(const QString &file) const
+    {
+        Shot shot;
+        if (run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}))
+            shot.screen = QImage(file).convertToFormat(QImage::Format_RGB32);
+        if (!shot.screen.isNull())
+            shot.origin = QPoint((shot.screen.width() - WindowWidth) / 2, (shot.screen.height() - WindowHeight) / 2);
+        return shot;
+    }
+    // A left click at a window position; the pointer then leaves the window
+    // so that no hover colour stays behind.
+    void click(const Shot &shot, QPoint at) const
+    {
+        const QPoint p = shot.origin + at;
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                                        QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1"),
+                                        QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    }
+    // Visible windows whose title is one of the message-box captions.
+    QStringList messageBoxes() const
+    {
+        QProcess search;
+        search.setProcessEnvironment(env());
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"),
+                                                 QStringLiteral("^(Error|Warning|Information)$")});
+        search.waitForFinished(10000);
+        return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), m_display);
+        return e;
+    }
+    bool run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env());
+        p.start(program, arguments);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QString m_display;
+    QProcess m_process;
+};
+
+void keep(const Shot &shot, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("GLIMMORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty() && !shot.screen.isNull())
+        shot.screen.copy(QRect(shot.origin, QSize(WindowWidth, WindowHeight))).save(folder + u'/' + name);
+}
+
+// Top of the amber arrow in the left column, or -1.
+int arrowTop(const Shot &shot)
+{
+    for (int y = BodyTop; y < BottomBarTop; ++y)
+        if (const QRgb p = shot.at(10, y); qRed(p) > 200 && qBlue(p) < 140 && qGreen(p) > 90)
+            return y - BodyTop;
+    return -1;
+}
+
+// Page button n (1 to 7) in the left column, window coordinates.
+QRect pageButton(int page) { return QRect(24, BodyTop + 96 + (page - 1) * 40, 140, 30); }
+
+// Bright violet buttons along the middle of the bottom bar: Next and Close
+// when both are enabled, Close alone on the last page.
+int enabledBottomButtons(const Shot &shot)
+{
+    int runs = 0, length = 0;
+    for (int x = ColumnWidth; x < WindowWidth; ++x) {
+        const QRgb p = shot.at(x, BottomBarTop + 10); // above the captions
+        if (qBlue(p) > 150 && qRed(p) > 80 && qGreen(p) < 120) {
+            ++length;
+        } else {
+            runs += length > 40;
+            length = 0;
+        }
+    }
+    return runs + (length > 40);
+}
+
+// The television of a page: found by the part right of its screen (the
+// screen itself shows the preview).
+std::optional<QRect> televisionScreenOn(const Shot &shot)
+{
+    const QImage tv = maker::artwork::television().toImage();
+    const QRect screen = maker::artwork::televisionScreen();
+    const QRect side(screen.right() + 6, screen.top(), 24, screen.height());
+    const auto found = shot.find(tv.copy(side), QRect(ColumnWidth, BodyTop + 58, WindowWidth - ColumnWidth,
+                                                      BottomBarTop - BodyTop - 58));
+    if (!found)
+        return std::nullopt;
+    return screen.translated(*found - side.topLeft());
+}
+
+bool skipWithoutDisplay(QString &display)
+{
+    display = qEnvironmentVariable("GLIMMORA_TEST_DISPLAY");
+    return display.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty() ||
+           QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// Waits until the window shows page n: the arrow beside its button and its
+// heading picture at the top of the page area.
+bool waitForPage(const Program &program, const QString &file, int page, Shot &shot)
+{
+    const QImage heading = maker::artwork::pageHeading(page).toImage();
+    const int expectedArrow = page * 40 + 60;
+    return QTest::qWaitFor(
+        [&] {
+            shot = program.grab(file);
+            // The arrow's point starts a few rows under its picture's top.
+            const int offset = arrowTop(shot) - expectedArrow;
+            if (shot.screen.isNull() || offset < 0 || offset > 8)
+                return false;
+            return shot.find(heading, QRect(ColumnWidth, BodyTop, 120, 58)).has_value();
+        },
+        20000);
+}
+
 TEST(Screenshot, ProgramStartsWithANewProjectOnTheInformationPage)
 {
-    const QString display = qEnvironmentVariable("GLIMMORA_TEST_DISPLAY");
-    if (display.isEmpty())
-        GTEST_SKIP() << "no X display for the screenshot test";
-    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        GTEST_SKIP() << "ImageMagick's import is not installed";
+    QString display;
+    if (skipWithoutDisplay(display))
+        GTEST_SKIP() << "no X display, import or xdotool for the screenshot test";
     const QString program = qEnvironmentVariable("GLIMMORA_BIN_DIR") + QStringLiteral("/glimmora");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
 
     TempHome home;
-    QProcess glimmora;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    glimmora.setProcessEnvironment(env);
-    glimmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    glimmora.start(program, {});
-    ASSERT_TRUE(glimmora.waitForStarted());
+    Program glimmora(display, {});
+    ASSERT_TRUE(glimmora.running());
 
-    // The window is centred on the screen; find it from the screen size.
-    const QString shot = home.root() + QStringLiteral("/screen.png");
-    QImage screen;
-    QPoint origin;
-    auto at = [&](int x, int y) { return screen.pixel(origin + QPoint(x, y)); };
+    const QString file = home.root() + QStringLiteral("/screen.png");
     const QString project1 = home.projectFolder() + QStringLiteral("Project1.qvp");
+    Shot shot;
     const bool ready = QTest::qWaitFor(
         [&] {
             if (!QFileInfo::exists(project1))
                 return false;
-            screen = grabScreen(display, shot);
-            if (screen.isNull())
-                return false;
-            origin = QPoint((screen.width() - 800) / 2, (screen.height() - 560) / 2);
+            shot = glimmora.grab(file);
             // The splash sits over the window's middle until it goes.
-            return near(at(795, 500), QColor(0xd9, 0xdc, 0xe4));
+            return !shot.screen.isNull() && near(shot.at(795, 500), PageColour);
         },
         30000);
-    glimmora.terminate();
-    glimmora.waitForFinished(5000);
-    if (glimmora.state() != QProcess::NotRunning)
-        glimmora.kill();
-    ASSERT_TRUE(ready) << "the Information page never showed; last screen in " << shot.toStdString();
-    screen.save(QDir::tempPath() + QStringLiteral("/glimmora-maker-screenshot.png"));
+    ASSERT_TRUE(ready) << "the Information page never showed; last screen in " << file.toStdString();
+    shot.screen.save(QDir::tempPath() + QStringLiteral("/glimmora-maker-screenshot.png"));
 
-    const QRgb title = at(400, 14);
+    const QRgb title = shot.at(400, 14);
     EXPECT_GT(qBlue(title), qRed(title)) << "indigo title bar";
     EXPECT_LT(qGreen(title), 120);
-    EXPECT_TRUE(near(at(100, 480), Qt::white)) << "white left column";
-    const QRgb bottom = at(120, 540);
+    EXPECT_TRUE(near(shot.at(100, 480), Qt::white)) << "white left column";
+    const QRgb bottom = shot.at(120, 540);
     EXPECT_LT(qRed(bottom) + qGreen(bottom) + qBlue(bottom), 3 * 90) << "dark bottom bar";
     // The arrow points at page 1: the amber arrow lies beside the first button.
-    int arrowY = -1;
-    for (int y = 88; y < 560 && arrowY < 0; ++y)
-        if (const QRgb p = at(10, y); qRed(p) > 200 && qBlue(p) < 140 && qGreen(p) > 90)
-            arrowY = y;
-    EXPECT_GE(arrowY, 88 + 100 - 4);
-    EXPECT_LE(arrowY, 88 + 100 + 22);
+    EXPECT_GE(arrowTop(shot), 1 * 40 + 60);
+    EXPECT_LE(arrowTop(shot), 1 * 40 + 60 + 8);
+    // A new user meets no message box.
+    EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
+}
+
+struct PageCase
+{
+    int page;
+    const char *name;
+    // Page-specific look, given the shot with the page shown.
+    std::function<void(const Shot &)> check;
+};
+
+TEST(Screenshot, EveryPageOfANewProjectShowsItsHeadingButtonAndContent)
+{
+    QString display;
+    if (skipWithoutDisplay(display))
+        GTEST_SKIP() << "no X display, import or xdotool for the screenshot test";
+    TempHome home;
+    Program glimmora(display, {});
+    ASSERT_TRUE(glimmora.running());
+    const QString file = home.root() + QStringLiteral("/screen.png");
+
+    const auto tvShowsNothing = [](const Shot &shot) {
+        const std::optional<QRect> tv = televisionScreenOn(shot);
+        ASSERT_TRUE(tv.has_value()) << "the television is on the page";
+        EXPECT_TRUE(near(shot.at(tv->center()), TvScreen)) << "an empty preview shows the panel colour";
+    };
+    const QList<PageCase> pages = {
+        {1, "Information",
+         [](const Shot &shot) {
+             // The default icon stands in the icon group.
+             const auto icon = shot.find(maker::artwork::appIcon(32), QRect(ColumnWidth, BodyTop + 58, 300, 100));
+             EXPECT_TRUE(icon.has_value()) << "default icon";
+         }},
+        {2, "Load Flash", tvShowsNothing},
+        {3, "Set Options",
+         [](const Shot &shot) {
+             // The sample caption sits on its blue panel (00C08000).
+             const int blue = shot.count(QRect(ColumnWidth, BodyTop + 58, 400, 300),
+                                         [](QRgb p) { return near(p, QColor(0x00, 0x80, 0xc0), 10); });
+             EXPECT_GT(blue, 1500) << "caption sample panel";
+         }},
+        {4, "Preview Window", tvShowsNothing},
+        {5, "Settings Window",
+         [](const Shot &shot) {
+             // The canvas lies on the grey area's top-left corner: a blue
+             // title bar over the content grey.
+             const QPoint corner(ColumnWidth + 18, BodyTop + 58 + 10);
+             const QRgb titleBar = shot.at(corner + QPoint(200, 12));
+             EXPECT_GT(qBlue(titleBar), qRed(titleBar) + 60) << "canvas title bar";
+             EXPECT_TRUE(near(shot.at(corner + QPoint(150, 150)), QColor(0xd4, 0xd0, 0xc8), 8)) << "canvas content";
+         }},
+        {6, "Installer Settings",
+         [](const Shot &shot) {
+             const int note = shot.count(QRect(ColumnWidth, BodyTop + 58, WindowWidth - ColumnWidth, 300),
+                                         [](QRgb p) { return near(p, QColor(0xec, 0xee, 0xf4), 2); });
+             EXPECT_GT(note, 5000) << "the page's note";
+         }},
+        {7, "Build Output",
+         [](const Shot &shot) {
+             // Three Build buttons, light faces at the right of the page,
+             // one under the other.
+             int buttons = 0;
+             bool inButton = false;
+             for (int y = BodyTop + 58; y < BottomBarTop; ++y) {
+                 const bool light = shot.count(QRect(600, y, WindowWidth - 600, 1), [](QRgb p) {
+                     return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
+                 }) >= 30;
+                 buttons += light && !inButton;
+                 inButton = light;
+             }
+             EXPECT_EQ(buttons, 3) << "Build buttons";
+         }},
+    };
+
+    Shot shot;
+    ASSERT_TRUE(waitForPage(glimmora, file, 1, shot)) << "the first page never showed";
+    for (const PageCase &c : pages) {
+        SCOPED_TRACE(c.name);
+        glimmora.click(shot, pageButton(c.page).center());
+        ASSERT_TRUE(waitForPage(glimmora, file, c.page, shot)) << "page " << c.page << " never showed";
+        keep(shot, QStringLiteral("page%1.png").arg(c.page));
+
+        // Only the page's button shows pressed.
+        for (int other = 1; other <= 7; ++other) {
+            const QRgb face = shot.at(pageButton(other).left() + 5, pageButton(other).center().y());
+            EXPECT_EQ(near(face, CheckedButton, 10), other == c.page) << "button " << other;
+        }
+        // The heading text is drawn in its ink beside the picture.
+        EXPECT_GT(shot.count(QRect(ColumnWidth + 60, BodyTop, 300, 58), [](QRgb p) { return near(p, HeadingInk, 30); }),
+                  150);
+        // The bottom bar stays uncovered; Next is enabled below the last page.
+        for (int x : {ColumnWidth + 20, 400}) {
+            const QRgb bar = shot.at(x, BottomBarTop + 21);
+            EXPECT_LT(qRed(bar) + qGreen(bar) + qBlue(bar), 3 * 90) << "bottom bar at x " << x;
+        }
+        EXPECT_EQ(enabledBottomButtons(shot), c.page < 7 ? 2 : 1);
+        c.check(shot);
+    }
+    EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
+}
+
+// A one-frame Flash movie with a yellow background.
+QByteArray tinyMovie()
+{
+    QByteArray body;
+    // Frame rectangle 0..11000 x 0..8000 twips, 15 bits per value.
+    std::vector<bool> bits;
+    const auto put = [&bits](quint32 v, int n) {
+        for (int i = n - 1; i >= 0; --i)
+            bits.push_back((v >> i) & 1u);
+    };
+    put(15, 5);
+    for (quint32 v : {0u, 11000u, 0u, 8000u})
+        put(v, 15);
+    while (bits.size() % 8)
+        bits.push_back(false);
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        int byte = 0;
+        for (size_t j = 0; j < 8; ++j)
+            byte = (byte << 1) | int(bits[i + j]);
+        body.append(char(byte));
+    }
+    body.append(char(0)).append(char(12)); // 12 frames a second
+    body.append(char(1)).append(char(0));  // one frame
+    body.append(char(0x43)).append(char(0x02)); // SetBackgroundColor, 3 bytes
+    body.append(char(0xff)).append(char(0xd0)).append(char(0x00));
+    body.append(char(0x40)).append(char(0)); // ShowFrame
+    body.append(char(0)).append(char(0));    // End
+    QByteArray file("FWS");
+    file.append(char(6));
+    const quint32 length = quint32(8 + body.size());
+    for (int i = 0; i < 4; ++i)
+        file.append(char((length >> (8 * i)) & 0xFF));
+    return file + body;
+}
+
+TEST(Screenshot, ThreeMediaEntriesShowInTheListAndThePreviewTelevision)
+{
+    QString display;
+    if (skipWithoutDisplay(display))
+        GTEST_SKIP() << "no X display, import or xdotool for the screenshot test";
+    TempHome home;
+    // A landscape red picture, a movie and a portrait green picture.
+    const QString media = home.root() + QStringLiteral("/media/");
+    QDir().mkpath(media);
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(QColor(0xe0, 0x20, 0x20));
+    red.save(media + QStringLiteral("sunset.png"));
+    writeBytes(media + QStringLiteral("stars.swf"), tinyMovie());
+    QImage green(300, 600, QImage::Format_RGB32);
+    green.fill(QColor(0x20, 0xc0, 0x40));
+    green.save(media + QStringLiteral("forest.png"));
+    const QString project = home.root() + QStringLiteral("/Three.qvp");
+    project::createNewProject(project);
+    const QString section = QStringLiteral("Media");
+    Share::WriteIniString(section, QStringLiteral("Number"), QStringLiteral("3"), project);
+    const QStringList names = {QStringLiteral("sunset.png"), QStringLiteral("stars.swf"), QStringLiteral("forest.png")};
+    const QStringList captions = {QStringLiteral("Sunset"), QStringLiteral("Stars"), QStringLiteral("Forest")};
+    for (int i = 0; i < 3; ++i) {
+        Share::WriteIniString(section, QStringLiteral("Item%1").arg(i), media + names[i], project);
+        Share::WriteIniString(section, QStringLiteral("ItemCaption%1").arg(i), captions[i], project);
+    }
+
+    Program glimmora(display, {project});
+    ASSERT_TRUE(glimmora.running());
+    const QString file = home.root() + QStringLiteral("/screen.png");
+    Shot shot;
+    ASSERT_TRUE(waitForPage(glimmora, file, 1, shot)) << "the project never opened";
+
+    glimmora.click(shot, pageButton(2).center());
+    ASSERT_TRUE(waitForPage(glimmora, file, 2, shot));
+    keep(shot, QStringLiteral("media-page2.png"));
+    // The movie's list image marks row 1; the thumbnails of rows 0 and 2 lie
+    // 52 pixels above and below it.
+    const std::optional<QPoint> movieImage =
+        shot.find(maker::pageart::flashEntryImage().toImage(),
+                  QRect(ColumnWidth, BodyTop + 58, 320, BottomBarTop - BodyTop - 58));
+    ASSERT_TRUE(movieImage.has_value()) << "the Flash entry's image is in the list";
+    const QPoint row0 = *movieImage - QPoint(0, 52), row2 = *movieImage + QPoint(0, 52);
+    EXPECT_TRUE(near(shot.at(row0 + QPoint(32, 24)), QColor(0xe0, 0x20, 0x20))) << "landscape thumbnail";
+    EXPECT_FALSE(near(shot.at(row0 + QPoint(32, 1)), QColor(0xe0, 0x20, 0x20))) << "framed above";
+    EXPECT_TRUE(near(shot.at(row2 + QPoint(32, 24)), QColor(0x20, 0xc0, 0x40))) << "portrait thumbnail";
+    EXPECT_FALSE(near(shot.at(row2 + QPoint(8, 24)), QColor(0x20, 0xc0, 0x40))) << "framed beside";
+    // Each row's caption is written right of its image, inside the list.
+    for (const QPoint &row : {row0, *movieImage, row2}) {
+        const int ink = shot.count(QRect(row.x() + 66, row.y() + 10, 150, 28),
+                                   [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) < 3 * 110; });
+        EXPECT_GT(ink, 40) << "caption text in row at y " << row.y();
+    }
+    // Nothing is selected after opening, so the television shows nothing.
+    const std::optional<QRect> tv = televisionScreenOn(shot);
+    ASSERT_TRUE(tv.has_value());
+    EXPECT_TRUE(near(shot.at(tv->center()), TvScreen));
+
+    // The preview window page plays the list from its first entry.
+    glimmora.click(shot, pageButton(4).center());
+    ASSERT_TRUE(waitForPage(glimmora, file, 4, shot));
+    const std::optional<QRect> previewTv = televisionScreenOn(shot);
+    ASSERT_TRUE(previewTv.has_value());
+    const bool playing = QTest::qWaitFor(
+        [&] {
+            shot = glimmora.grab(file);
+            return near(shot.at(previewTv->center()), QColor(0xe0, 0x20, 0x20)) &&
+                   near(shot.at(previewTv->topLeft() + QPoint(4, 4)), QColor(0xe0, 0x20, 0x20));
+        },
+        20000);
+    keep(shot, QStringLiteral("media-page4.png"));
+    EXPECT_TRUE(playing) << "the first entry fills the preview television";
+    EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
 }
 
 } // namespace

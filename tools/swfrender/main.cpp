@@ -1,9 +1,11 @@
 // swfrender MOVIE --frames N [--quality low|medium|high] [--viewport WxH]
-//           [--capture K:FILE.png]... [--out FILE.png] [--trace FILE]
+//           [--capture K:FILE.png]... [--out FILE.png] [--trace FILE] [--wav FILE.wav]
 //
 // Runs frames 1..N of the movie (frame 1 is the first frame after loading) and
 // writes the stage image after frame K for each capture and after frame N for
-// --out, and every trace() line, each ended by LF, to the trace file.
+// --out, every trace() line, each ended by LF, to the trace file, and the
+// movie's mixed sound over those N frames (44.1 kHz, 16-bit stereo) to the
+// WAV file.
 #include "Player.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,28 @@ bool parseSize(const QString &text, int &w, int &h)
     w = parts[0].toInt(&ok1);
     h = parts[1].toInt(&ok2);
     return ok1 && ok2 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+// A canonical 44-byte RIFF header for 16-bit stereo PCM at 44.1 kHz.
+QByteArray wavHeader(quint32 dataBytes)
+{
+    QByteArray h;
+    auto u32 = [&h](quint32 v) { for (int i = 0; i < 4; ++i) h.append(char((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&h](quint16 v) { h.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const quint32 rate = 44100, channels = 2, bytesPerFrame = channels * 2;
+    h.append("RIFF");
+    u32(36 + dataBytes);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1); // PCM
+    u16(channels);
+    u32(rate);
+    u32(rate * bytesPerFrame);
+    u16(bytesPerFrame);
+    u16(16);
+    h.append("data");
+    u32(dataBytes);
+    return h;
 }
 
 // Qt's remarks about the session (no runtime folder on a headless machine)
@@ -54,7 +79,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    QString moviePath, outPath, tracePath;
+    QString moviePath, outPath, tracePath, wavPath;
     int frames = -1, vw = 0, vh = 0;
     flash::Quality quality = flash::Quality::High;
     std::multimap<int, QString> captures;
@@ -95,6 +120,9 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--trace")) {
             if (!value(tracePath))
                 return fail(QStringLiteral("--trace needs a file"));
+        } else if (a == QLatin1String("--wav")) {
+            if (!value(wavPath))
+                return fail(QStringLiteral("--wav needs a file"));
         } else if (a.startsWith(QLatin1String("--"))) {
             return fail(QStringLiteral("unknown option: %1").arg(a));
         } else if (moviePath.isEmpty()) {
@@ -106,9 +134,10 @@ int main(int argc, char **argv)
     if (moviePath.isEmpty() || frames < 0)
         return fail(QStringLiteral("usage: swfrender MOVIE --frames N [--quality low|medium|high] "
                                    "[--viewport WxH] [--capture K:FILE.png]... [--out FILE.png] "
-                                   "[--trace FILE]"));
+                                   "[--trace FILE] [--wav FILE.wav]"));
 
     flash::Player player;
+    player.setSoundEnabled(!wavPath.isEmpty());
     QString error;
     if (!player.loadFile(moviePath, &error))
         return fail(error, 1);
@@ -141,13 +170,48 @@ int main(int argc, char **argv)
         }
     };
 
+    QFile wavFile;
+    if (!wavPath.isEmpty()) {
+        wavFile.setFileName(wavPath);
+        if (!wavFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("cannot write %1").arg(wavPath));
+        wavFile.write(wavHeader(0)); // the sizes are filled in at the end
+    }
+    quint64 wavBytes = 0;
+    bool wavFailed = false;
+    std::vector<int16_t> pcm;
+
     for (int frame = 1; frame <= frames; ++frame) {
         player.tick();
+        if (wavFile.isOpen()) {
+            // Each frame's share of sound, as the frames make it due.
+            player.sound().mixPending(pcm);
+            const qint64 n = qint64(pcm.size() * sizeof(int16_t));
+            if (n > 0 && wavFile.write(reinterpret_cast<const char *>(pcm.data()), n) != n)
+                wavFailed = true;
+            wavBytes += quint64(n);
+        }
         auto range = captures.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)
             capture(it->second);
     }
     if (!outPath.isEmpty())
         capture(outPath);
+    if (wavFile.isOpen()) {
+        if (wavBytes > 0xFFFFFFFFull - 36) {
+            std::fprintf(stderr, "swfrender: the sound is too long for a WAV file\n");
+            wavFailed = true;
+        } else if (!wavFile.seek(0) || wavFile.write(wavHeader(quint32(wavBytes))) != 44) {
+            wavFailed = true;
+        }
+        for (const QString &note : player.sound().notes())
+            std::fprintf(stderr, "swfrender: %s\n", qPrintable(note));
+        if (!wavFile.flush())
+            wavFailed = true;
+        if (wavFailed) {
+            std::fprintf(stderr, "swfrender: cannot write %s\n", qPrintable(wavPath));
+            writeFailed = true;
+        }
+    }
     return writeFailed ? 3 : 0;
 }

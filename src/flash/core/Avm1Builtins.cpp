@@ -890,6 +890,9 @@ void installBuiltinFunctions(Interpreter &in)
         return in.toString(in.getMember(Value(self), QStringLiteral("message")));
     });
 
+    installDisplayBuiltins(in);
+    installFilterBuiltins(in);
+
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);
 }

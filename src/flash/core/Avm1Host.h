@@ -4,11 +4,21 @@
 // every script object and reaches the display list only through these two.
 #pragma once
 
+#include "SwfModel.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace flash {
+class Drawing;
+struct BitmapSurface;
+} // namespace flash
 
 namespace flash::avm1 {
 
@@ -24,7 +34,7 @@ enum class ClipProperty : int {
     SoundBufTime = 18, Quality = 19, XMouse = 20, YMouse = 21,
 };
 
-enum class ClipKind { MovieClip, Button, TextField };
+enum class ClipKind { MovieClip, Button, TextField, Video };
 
 // A display object as scripts see it. Units as scripts use them: _x/_y/_width/
 // _height in pixels, scales and _alpha in percent, _rotation in degrees
@@ -87,6 +97,36 @@ public:
     virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
     virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
 
+    // Movie clips: the shapes drawn by script (lineTo, beginFill...); nullptr
+    // for objects that cannot draw.
+    virtual Drawing *drawing() { return nullptr; }
+    // Shows a bitmap at a depth of this clip (attachBitmap).
+    virtual Clip *attachBitmap(std::shared_ptr<BitmapSurface> surface, int depth, bool smoothing)
+    { (void)surface; (void)depth; (void)smoothing; return nullptr; }
+    // A new empty text field at a depth; geometry in pixels.
+    virtual Clip *createTextField(const QString &name, int depth, double x, double y, double w, double h)
+    { (void)name; (void)depth; (void)x; (void)y; (void)w; (void)h; return nullptr; }
+    // The colour transform this object is placed with (Color objects).
+    virtual ColorTransform scriptColorTransform() const { return {}; }
+    virtual void setScriptColorTransform(const ColorTransform &ct) { (void)ct; }
+    // Replaces a movie clip's content with a loaded picture (loadMovie of an image).
+    virtual bool showImage(const QImage &image) { (void)image; return false; }
+    // Text fields: the paragraph indent in pixels (TextFormat.indent).
+    virtual double textIndent() const { return 0; }
+    virtual void setTextIndent(double px) { (void)px; }
+
+    // How the object is composited: blendMode, filters, cacheAsBitmap,
+    // opaqueBackground and scrollRect (twips) as scripts see them.
+    struct Compositing {
+        BlendMode blendMode = BlendMode::Normal;
+        std::vector<Filter> filters;
+        bool cacheAsBitmap = false;
+        std::optional<Rgba> opaqueBackground;
+        std::optional<Rect> scrollRect;
+    };
+    virtual Compositing compositing() const { return {}; }
+    virtual void setCompositing(const Compositing &c) { (void)c; }
+
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }
 
@@ -116,6 +156,15 @@ public:
     virtual double random();
     // The clip under the mouse as it was dropped ("" if none), for _droptarget.
     virtual QString dropTarget(Clip *dragged) { (void)dragged; return {}; }
+    // A bitmap the movie exports under a linkage name (BitmapData.loadBitmap);
+    // a null image when there is none.
+    virtual QImage exportedBitmap(const QString &name) { (void)name; return {}; }
+    // A picture beside the movie (loadMovie/loadClip); only plain relative
+    // names inside the movie's own folder are read. Null when unreadable.
+    virtual QImage loadImage(const QString &url) { (void)url; return {}; }
+    // Work that goes on with the clock for scripts (NetStream playback): run
+    // once per tick after the timers, until it returns false.
+    virtual void addTickTask(std::function<bool()> task) { (void)task; }
 };
 
 } // namespace flash::avm1

@@ -165,7 +165,11 @@ Interpreter::~Interpreter()
     }
 }
 
-void Interpreter::installBuiltins() { installBuiltinFunctions(*this); }
+void Interpreter::installBuiltins()
+{
+    installBuiltinFunctions(*this);
+    installVideoBuiltins(*this);
+}
 
 Object *Interpreter::newObject()
 {
@@ -198,6 +202,8 @@ ClipObject *Interpreter::objectFor(Clip *clip)
         proto = protos.button;
     else if (clip->kind() == ClipKind::TextField)
         proto = protos.textField;
+    else if (clip->kind() == ClipKind::Video && protos.video)
+        proto = protos.video;
     auto *o = make<ClipObject>(proto, clip);
     o->path = clipPath(clip);
     return o;
@@ -1410,8 +1416,38 @@ bool Interpreter::callMethod(Clip *clip, const QString &name, const std::vector<
     return true;
 }
 
+bool Interpreter::callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args)
+{
+    if (!object || m_halted)
+        return false;
+    Value fn = getMember(Value(object), name);
+    if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
+        return false;
+    const bool outermost = m_activations.empty() && m_nesting == 0;
+    if (outermost)
+        m_actions = 0;
+    try {
+        callMethodOf(Value(object), name, args);
+    } catch (const ScriptThrow &) {
+    } catch (const AbortRun &) {
+        if (!outermost)
+            throw;
+    }
+    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
+        collectGarbage();
+    return true;
+}
+
 void Interpreter::runTimers()
 {
+    if (!m_halted && !pendingLoads.empty()) {
+        m_actions = 0;
+        try {
+            runPendingLoads(*this);
+        } catch (const ScriptThrow &) {
+        } catch (const AbortRun &) {
+        }
+    }
     if (m_halted || timers.empty())
         return;
     const double now = m_host.timerMs();
@@ -1459,6 +1495,12 @@ void Interpreter::collectGarbage()
     for (const Value &v : m_stack)
         if (Object *o = v.asObject())
             work.push_back(o);
+    for (const PendingLoad &l : pendingLoads) {
+        if (Object *o = l.loader.asObject())
+            work.push_back(o);
+        if (l.target)
+            work.push_back(l.target);
+    }
     for (auto &[id, t] : timers) {
         if (Object *o = t.function.asObject())
             work.push_back(o);

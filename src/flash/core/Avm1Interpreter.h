@@ -35,6 +35,8 @@ public:
     // its prototype chain). False when there is no such function.
     bool callMethod(Clip *clip, const QString &name, const std::vector<Value> &args = {});
     bool hasMethod(Clip *clip, const QString &name);
+    // The same for a script object that is no clip (NetStream's onStatus...).
+    bool callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args = {});
     // Fires the setInterval/setTimeout callbacks that are due at host.timerMs().
     void runTimers();
     // Called at the start of every tick: values the previous tick's blocks
@@ -104,7 +106,7 @@ public:
     struct Protos {
         Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr,
                *number = nullptr, *boolean = nullptr, *movieClip = nullptr, *button = nullptr,
-               *textField = nullptr, *date = nullptr, *error = nullptr;
+               *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr;
     } protos;
 
     struct Timer {
@@ -118,6 +120,16 @@ public:
     };
     std::map<int, Timer> timers;
     int nextTimerId = 1;
+
+    // Pictures asked for by loadMovie or MovieClipLoader.loadClip: read at the
+    // next frame, their listeners told over this frame and the next.
+    struct PendingLoad {
+        Value loader;             // the MovieClipLoader, or undefined
+        Object *target = nullptr; // the clip's script object
+        QString url;
+        int step = 0;
+    };
+    std::vector<PendingLoad> pendingLoads;
 
     // Quality settings kept for the _quality/_highquality/_focusrect/_soundbuftime properties.
     QString quality = QStringLiteral("HIGH");
@@ -170,5 +182,12 @@ private:
 };
 
 void installBuiltinFunctions(Interpreter &in);
+// Drawing, bitmaps, colours, loaders and the flash.geom classes (Avm1Display.cpp).
+void installDisplayBuiltins(Interpreter &in);
+// flash.filters and the clip properties for filters, blend modes and caching.
+void installFilterBuiltins(Interpreter &in);
+// Video, NetConnection and NetStream (Avm1NetStream.cpp).
+void installVideoBuiltins(Interpreter &in);
+void runPendingLoads(Interpreter &in);
 
 } // namespace flash::avm1

@@ -1,7 +1,12 @@
 #include "DisplayList.h"
 
+#include "BitmapData.h"
 #include "DisplayObject.h"
+#include "MovieClip.h"
+#include "Video.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace flash {
@@ -15,13 +20,15 @@ public:
     void object(const DisplayObject &o, const Matrix &parentMatrix,
                 const ColorTransform &parentCt, bool asMask)
     {
-        const Matrix m = parentMatrix * o.matrix;
-        const ColorTransform ct = parentCt * o.colorTransform;
-        // Blend modes and filters need the object drawn on its own first; masks
-        // only contribute their coverage, so they never get a layer.
-        const bool layer = !asMask && ((o.blendMode != BlendMode::Normal &&
-                                        o.blendMode != BlendMode::Layer) ||
-                                       !o.filters.empty());
+        Matrix m = parentMatrix * o.matrix;
+        ColorTransform ct = parentCt * o.colorTransform;
+        // Blend modes, filters and bitmap caching need the object drawn on its
+        // own first (a layer also groups its children, so its alpha applies to
+        // the whole and alpha/erase children act on it); masks only contribute
+        // their coverage, so they never get a layer. The layer takes the
+        // colour transform as a whole: what is inside is drawn without it.
+        const bool layer = !asMask && (o.blendMode != BlendMode::Normal || !o.filters.empty() ||
+                                       o.cacheAsBitmap);
         if (layer) {
             RenderCommand c;
             c.kind = RenderCommand::PushLayer;
@@ -29,16 +36,60 @@ public:
             c.colorTransform = ct;
             c.blendMode = o.blendMode;
             c.filters = o.filters;
+            c.cacheAsBitmap = o.cacheAsBitmap;
             m_list.commands.push_back(std::move(c));
+            ct = ColorTransform();
+        }
+        // A scroll rectangle shows that part of the object's space at its
+        // origin, clipped to the rectangle's size.
+        std::optional<Rect> window;
+        if (o.scrollRect) {
+            const Rect &r = *o.scrollRect;
+            window = Rect{0, std::max(0, r.width()), 0, std::max(0, r.height())};
+            RenderCommand c;
+            c.kind = RenderCommand::PushMask;
+            m_list.commands.push_back(c);
+            c.kind = RenderCommand::DrawRect;
+            c.matrix = m;
+            c.rect = *window;
+            c.color = Rgba{0, 0, 0, 255};
+            m_list.commands.push_back(c);
+            c.kind = RenderCommand::ActivateMask;
+            m_list.commands.push_back(c);
+        }
+        if (o.opaqueBackground && o.opaqueBackground->a > 0 && !asMask) {
+            const Rect bounds = window ? *window : o.localBounds();
+            if (!isEmptyRect(bounds)) {
+                RenderCommand c;
+                c.kind = RenderCommand::DrawRect;
+                c.matrix = m;
+                c.colorTransform = ct;
+                c.rect = bounds;
+                c.color = *o.opaqueBackground;
+                c.color.a = 255;
+                m_list.commands.push_back(std::move(c));
+            }
+        }
+        if (o.scrollRect) {
+            Matrix offset;
+            offset.tx = -o.scrollRect->xMin;
+            offset.ty = -o.scrollRect->yMin;
+            m = m * offset;
         }
         leaf(o, m, ct);
         if (const DisplayObject::ChildMap *children = o.childMap())
             childList(*children, m, ct, asMask);
+        if (window) {
+            RenderCommand c;
+            c.kind = RenderCommand::DeactivateMask;
+            m_list.commands.push_back(c);
+            c.kind = RenderCommand::PopMask;
+            m_list.commands.push_back(c);
+        }
         if (layer) {
             RenderCommand c;
             c.kind = RenderCommand::PopLayer;
             c.matrix = m;
-            c.colorTransform = ct;
             c.blendMode = o.blendMode;
             c.filters = o.filters;
             m_list.commands.push_back(std::move(c));
@@ -96,11 +147,40 @@ private:
             break;
         case DisplayObject::Type::Bitmap:
             c.kind = RenderCommand::DrawBitmap;
+            if (!o.character()) { // a script's bitmap: its pixels may change any time
+                const auto &b = static_cast<const SurfaceBitmapObject &>(o);
+                c.bitmap = b.image();
+                c.smoothing = b.smoothing();
+                if (!c.bitmap)
+                    return;
+                break;
+            }
             if (!o.character()->bitmap)
                 return;
             c.bitmap = &o.character()->bitmap->image;
             c.cacheKey = key(o.characterId(), 0);
             break;
+        case DisplayObject::Type::Video: {
+            // The picture is scaled into the size the video was declared with.
+            const auto &v = static_cast<const VideoObject &>(o);
+            c.kind = RenderCommand::DrawBitmap;
+            c.bitmap = v.picture();
+            if (!c.bitmap || c.bitmap->isNull())
+                return;
+            c.smoothing = v.smoothing;
+            c.matrix = m * Matrix{double(v.displayWidth()) / c.bitmap->width(), 0, 0,
+                                  double(v.displayHeight()) / c.bitmap->height(), 0, 0};
+            break;
+        }
+        case DisplayObject::Type::MovieClip: {
+            // What scripts drew, below the clip's children.
+            const Drawing *drawing = static_cast<const MovieClip &>(o).currentDrawing();
+            c.kind = RenderCommand::DrawShape;
+            c.shape = drawing ? drawing->shape() : nullptr;
+            if (!c.shape)
+                return;
+            break;
+        }
         default:
             return;
         }

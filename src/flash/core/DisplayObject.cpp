@@ -66,8 +66,24 @@ void DisplayObject::applyPlace(const PlaceObject &place)
         filters = *place.filters;
     if (place.cacheAsBitmap)
         cacheAsBitmap = *place.cacheAsBitmap;
+    if (place.backgroundColor)
+        opaqueBackground = *place.backgroundColor;
     if (place.visible)
         visible = *place.visible;
+}
+
+avm1::Clip::Compositing DisplayObject::compositing() const
+{
+    return Compositing{blendMode, filters, cacheAsBitmap, opaqueBackground, scrollRect};
+}
+
+void DisplayObject::setCompositing(const Compositing &c)
+{
+    blendMode = c.blendMode;
+    filters = c.filters;
+    cacheAsBitmap = c.cacheAsBitmap;
+    opaqueBackground = c.opaqueBackground;
+    scrollRect = c.scrollRect;
 }
 
 bool DisplayObject::replaceCharacter(const CharacterDef *)

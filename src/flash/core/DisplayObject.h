@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace flash {
@@ -22,7 +23,7 @@ constexpr int kScriptDepthOffset = 16384;
 
 class DisplayObject : public avm1::Clip {
 public:
-    enum class Type { Graphic, StaticText, EditText, Bitmap, Button, MovieClip, Empty };
+    enum class Type { Graphic, StaticText, EditText, Bitmap, Button, MovieClip, Video, Empty };
 
     DisplayObject(Player &player, Type type, const CharacterDef *character);
     ~DisplayObject() override;
@@ -44,6 +45,12 @@ public:
     std::vector<Filter> filters;
     bool visible = true;
     bool cacheAsBitmap = false;
+    // Filled behind the content over its bounds (PlaceObject3's background
+    // colour, or opaqueBackground from a script).
+    std::optional<Rgba> opaqueBackground;
+    // The part of the object's space that shows, moved to its origin and
+    // clipped there (twips; scrollRect from a script).
+    std::optional<Rect> scrollRect;
     int placeFrame = 0;           // the parent's frame that placed it
     bool placedByScript = false;  // duplicated/attached/created: the timeline leaves it alone
     bool transformedByScript = false; // a script moved it: timeline moves no longer apply
@@ -84,6 +91,14 @@ public:
     bool removeFromParent() override;
     bool swapDepths(int depth) override;
     bool swapDepths(Clip *other) override;
+    Compositing compositing() const override;
+    void setCompositing(const Compositing &c) override;
+    ColorTransform scriptColorTransform() const override { return colorTransform; }
+    void setScriptColorTransform(const ColorTransform &ct) override
+    {
+        colorTransform = ct;
+        transformedByScript = true;
+    }
 
 protected:
     Player &m_player;
@@ -155,7 +170,7 @@ private:
     ChildMap m_children;
 };
 
-// Video and anything else that takes a depth but draws nothing yet.
+// Anything that takes a depth but draws nothing.
 class EmptyObject : public DisplayObject {
 public:
     EmptyObject(Player &player, const CharacterDef *character)

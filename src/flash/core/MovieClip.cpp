@@ -1,8 +1,10 @@
 #include "MovieClip.h"
 
+#include "BitmapData.h"
 #include "Player.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace flash {
 
@@ -102,6 +104,7 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
     const Frame *f = m_timeline->frame(frame);
     if (!f)
         return;
+    m_player.soundFrameEntered(this, frame, *f);
     for (const FrameCommand &cmd : f->commands) {
         switch (cmd.kind) {
         case FrameCommand::Place:
@@ -119,6 +122,11 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
                 m_player.queueInitActions(cmd.action.initSpriteId, this, cmd.action.code);
             else
                 m_player.queueActions(this, cmd.action.code);
+            break;
+        case FrameCommand::StartSoundCmd:
+            // Sounds start with the frame, in a jump's target frame too.
+            if (scripts)
+                m_player.startSound(cmd.sound);
             break;
         default:
             break;
@@ -227,6 +235,7 @@ void MovieClip::goTo(int frame)
         if (p.filters) into.filters = p.filters;
         if (p.blendMode) into.blendMode = p.blendMode;
         if (p.cacheAsBitmap) into.cacheAsBitmap = p.cacheAsBitmap;
+        if (p.backgroundColor) into.backgroundColor = p.backgroundColor;
         if (p.visible) into.visible = p.visible;
         if (!p.clipActions.empty()) into.clipActions = p.clipActions;
     };
@@ -481,9 +490,70 @@ avm1::Clip *MovieClip::attachChild(const QString &exportName, const QString &nam
     return raw;
 }
 
+Drawing *MovieClip::drawing()
+{
+    if (!m_drawing)
+        m_drawing = std::make_unique<Drawing>();
+    return m_drawing.get();
+}
+
+avm1::Clip *MovieClip::attachBitmap(std::shared_ptr<BitmapSurface> surface, int depth, bool smoothing)
+{
+    if (!surface)
+        return nullptr;
+    auto bitmap = std::make_unique<SurfaceBitmapObject>(m_player, std::move(surface), smoothing);
+    return addScriptChild(std::move(bitmap), depth + kScriptDepthOffset, QString());
+}
+
+avm1::Clip *MovieClip::createTextField(const QString &name, int depth, double x, double y, double w,
+                                       double h)
+{
+    // A field of its own definition: no border, no font of the movie's, the
+    // default 12-point black text.
+    auto def = std::make_shared<CharacterDef>();
+    def->kind = CharacterDef::EditText;
+    def->editText = std::make_shared<EditTextDef>();
+    EditTextDef &et = *def->editText;
+    auto twips = [](double px) { return std::isfinite(px) ? int32_t(std::clamp(px, -1e6, 1e6) * 20) : 0; };
+    et.bounds = Rect{0, std::max(0, twips(w)), 0, std::max(0, twips(h))};
+    et.color = Rgba{0, 0, 0, 255};
+    et.readOnly = false;
+    m_scriptCharacters.push_back(def);
+    auto field = std::make_unique<EditTextObject>(m_player, def.get());
+    field->matrix.tx = twips(x);
+    field->matrix.ty = twips(y);
+    return addScriptChild(std::move(field), depth + kScriptDepthOffset, name);
+}
+
+bool MovieClip::showImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    // The picture takes the place of everything the clip had.
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        m_player.retire(std::move(it->second));
+        it = m_children.erase(it);
+    }
+    if (m_drawing)
+        m_drawing->clear();
+    auto surface = std::make_shared<BitmapSurface>();
+    surface->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    surface->transparent = image.hasAlphaChannel();
+    auto bitmap = std::make_unique<SurfaceBitmapObject>(m_player, std::move(surface), false);
+    addScriptChild(std::move(bitmap), 0, QString());
+    m_playing = false;
+    return true;
+}
+
 Rect MovieClip::localBounds() const
 {
+    // A scrolled clip is as large as its window.
+    if (scrollRect)
+        return Rect{0, std::max(0, scrollRect->width()), 0, std::max(0, scrollRect->height())};
     Rect r;
+    if (m_drawing)
+        if (const ShapeDef *s = m_drawing->shape())
+            r = s->bounds;
     for (const auto &[d, child] : m_children)
         r = unionRect(r, transformRect(child->matrix, child->localBounds()));
     return r;

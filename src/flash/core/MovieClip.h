@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DisplayObject.h"
+#include "DrawingApi.h"
 #include "Timeline.h"
 
 namespace flash {
@@ -47,6 +48,14 @@ public:
     Clip *createEmptyChild(const QString &name, int depth) override;
     Clip *attachChild(const QString &exportName, const QString &name, int depth) override;
     Rect localBounds() const override;
+    avm1::Clip *attachBitmap(std::shared_ptr<BitmapSurface> surface, int depth, bool smoothing) override;
+    avm1::Clip *createTextField(const QString &name, int depth, double x, double y, double w,
+                                double h) override;
+    bool showImage(const QImage &image) override;
+
+    // What scripts drew into this clip; shown below its children.
+    Drawing *drawing() override;
+    const Drawing *currentDrawing() const { return m_drawing.get(); }
 
     // The clip's own clip actions (onClipEvent), from the PlaceObject that made it.
     std::vector<ClipAction> clipActions;
@@ -66,6 +75,8 @@ private:
     bool m_playing = true;
     bool m_loaded = false; // the load event has been sent
     ChildMap m_children;
+    std::unique_ptr<Drawing> m_drawing;
+    std::vector<std::shared_ptr<CharacterDef>> m_scriptCharacters; // fields made by createTextField
 };
 
 } // namespace flash

@@ -5,8 +5,11 @@
 #include "MovieClip.h"
 #include "SwfParser.h"
 #include "Timeline.h"
+#include "Video.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
 
 #include <algorithm>
@@ -55,6 +58,7 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
         return;
     m_movie = std::move(movie);
     m_serial = g_movieSerial++;
+    m_sound.reset(frameRate());
     m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
     m_interpreter = std::make_unique<avm1::Interpreter>(*this);
     m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
@@ -65,6 +69,7 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
 
 void Player::unload()
 {
+    m_tickTasks.clear(); // they hold on to the interpreter
     m_actionQueue.clear();
     m_initQueue.clear();
     m_retired.clear();
@@ -81,6 +86,7 @@ void Player::unload()
     m_movie.reset();
     m_url.clear();
     m_renderer.clearCache();
+    m_sound.reset(frameRate());
 }
 
 uint64_t Player::registerObject(DisplayObject *object)
@@ -153,7 +159,7 @@ std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
     case CharacterDef::Button:
         return std::make_unique<ButtonObject>(*this, c);
     case CharacterDef::Video:
-        return std::make_unique<EmptyObject>(*this, c);
+        return std::make_unique<VideoObject>(*this, c);
     default:
         return nullptr;
     }
@@ -216,6 +222,8 @@ void Player::tick()
     if (!m_root || m_quit)
         return;
     ++m_ticks;
+    if (m_soundEnabled)
+        m_sound.advanceFrame();
     if (m_interpreter)
         m_interpreter->beginFrame();
     if (m_root->currentFrame() == 0) {
@@ -237,9 +245,12 @@ void Player::tick()
     if (scriptsEnabled()) {
         runEnterFrameHandlers();
         m_interpreter->runTimers();
+        runTickTasks();
         runQueuedActions();
     }
     m_retired.clear();
+    // A removed clip's stream sound ends with it.
+    m_sound.retainStreams([this](uint64_t id) { return isAlive(id); });
 }
 
 void Player::runEnterFrameHandlers()
@@ -278,6 +289,9 @@ void Player::gotoFrame(int frame)
     m_root->gotoFrame(frame, false);
     runQueuedActions();
     m_retired.clear();
+    // No time passes outside a tick: the stream sound of the frame jumped to
+    // is not heard, so the next tick's frame is heard with that frame.
+    m_sound.dropStreamSound();
 }
 
 int Player::currentFrame() const
@@ -365,7 +379,80 @@ QString Player::variableText(DisplayObject *owner, const QString &variable)
     return m_interpreter->toDisplayString(v);
 }
 
+// ---------------------------------------------------------------- sound
+
+bool Player::hasSound() const
+{
+    if (!m_movie)
+        return false;
+    if (m_movie->streamHead)
+        return true;
+    for (const auto &[id, c] : m_movie->dictionary)
+        if (c->kind == CharacterDef::Sound || (c->kind == CharacterDef::Sprite && c->sprite &&
+                                               c->sprite->streamHead))
+            return true;
+    return false;
+}
+
+void Player::startSound(const StartSound &start)
+{
+    if (!m_soundEnabled || !m_movie)
+        return;
+    uint16_t id = start.soundId;
+    if (!start.className.isEmpty()) {
+        // StartSound2 names the sound by the class its SymbolClass tag gave it.
+        auto it = m_movie->exports.find(start.className);
+        if (it == m_movie->exports.end())
+            return;
+        id = it->second;
+    }
+    const CharacterDef *c = m_movie->character(id);
+    if (!c || c->kind != CharacterDef::Sound || !c->sound)
+        return;
+    m_sound.startSound(id, *c->sound, start.info);
+}
+
+void Player::soundFrameEntered(MovieClip *clip, int frame, const Frame &f)
+{
+    if (!m_soundEnabled || !m_movie || !clip)
+        return;
+    const std::optional<SoundStreamHead> *head = nullptr;
+    if (clip->isRoot())
+        head = &m_movie->streamHead;
+    else if (const CharacterDef *c = clip->character(); c && c->sprite)
+        head = &c->sprite->streamHead;
+    if (!head || !*head)
+        return;
+    m_sound.streamFrame(clip->instanceId(), **head, frame, f.soundStreamBlock);
+}
+
+void Player::stopSounds()
+{
+    m_sound.stopAll();
+}
+
 // ---------------------------------------------------------------- avm1::Host
+
+void Player::addTickTask(std::function<bool()> task)
+{
+    if (task)
+        m_tickTasks.push_back(std::move(task));
+}
+
+void Player::runTickTasks()
+{
+    // A task may add tasks (a status handler that plays another stream):
+    // those run from the next tick on, after the ones already there.
+    std::vector<std::function<bool()>> tasks;
+    tasks.swap(m_tickTasks);
+    std::vector<std::function<bool()>> kept;
+    for (std::function<bool()> &task : tasks)
+        if (!m_quit && task())
+            kept.push_back(std::move(task));
+    for (std::function<bool()> &task : m_tickTasks)
+        kept.push_back(std::move(task));
+    m_tickTasks = std::move(kept);
+}
 
 int Player::swfVersion() const
 {
@@ -398,6 +485,44 @@ double Player::timerMs() const
     // Time as the frames count it: reproducible, and a movie that cannot keep
     // its frame rate slows down evenly instead of skipping its scripted timing.
     return m_ticks * 1000.0 / frameRate();
+}
+
+QImage Player::exportedBitmap(const QString &name)
+{
+    if (!m_movie)
+        return {};
+    for (const auto &[n, id] : m_movie->exports)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            const CharacterDef *c = m_movie->character(id);
+            return c && c->bitmap ? c->bitmap->image : QImage();
+        }
+    return {};
+}
+
+QImage Player::loadImage(const QString &url)
+{
+    // Only pictures beside the movie, by a plain relative name: no other
+    // folders, no absolute paths, no network.
+    const QString local = QUrl(m_url).toLocalFile();
+    if (local.isEmpty() || url.isEmpty())
+        return {};
+    QString name = url;
+    const int query = name.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        name.truncate(query);
+    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('/')))
+        return {};
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return {};
+    const QDir dir = QFileInfo(local).absoluteDir();
+    const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
+    if (!path.startsWith(dir.absolutePath() + QLatin1Char('/')) || !QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 double Player::random()

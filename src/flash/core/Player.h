@@ -6,6 +6,7 @@
 #include "Avm1Host.h"
 #include "RenderCommands.h"
 #include "Renderer.h"
+#include "SoundEngine.h"
 #include "SwfModel.h"
 
 #include <QImage>
@@ -76,6 +77,21 @@ public:
     void render(QImage &target);
     Renderer &renderer() { return m_renderer; }
 
+    // Sound. Off by default: a host that plays or records sound turns it on
+    // (before loading or at any time; sounds started while it was off stay
+    // silent). Every tick makes one frame's worth of 44.1 kHz stereo due;
+    // the host takes it with mixSound, so the timeline is the clock and the
+    // sound follows it. A host that keeps time by its sound device ticks as
+    // often as the device takes frames (and draws only the last).
+    void setSoundEnabled(bool on) { m_soundEnabled = on; }
+    bool soundEnabled() const { return m_soundEnabled; }
+    // The movie defines sounds or a stream sound.
+    bool hasSound() const;
+    int64_t soundFramesPending() const { return m_sound.pendingFrames(); }
+    // Mixes `frames` output frames (interleaved left, right) into out.
+    void mixSound(int16_t *out, int frames) { m_sound.mix(out, frames); }
+    SoundEngine &sound() { return m_sound; }
+
     // What scripts produced.
     const QStringList &traceLines() const { return m_trace; }
     QStringList takeTraceLines();
@@ -103,6 +119,10 @@ public:
     void queueActions(MovieClip *target, const QByteArray &code);
     void queueEarlyActions(MovieClip *target, const QByteArray &code);
     void queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code);
+    // A StartSound/StartSound2 tag of a frame the clip entered.
+    void startSound(const StartSound &start);
+    // A clip entered a frame: its stream sound, if its timeline has one, goes on.
+    void soundFrameEntered(MovieClip *clip, int frame, const Frame &f);
     // The value a text field bound to this variable shows ("" when unset).
     QString variableText(DisplayObject *owner, const QString &variable);
     uint64_t movieSerial() const { return m_serial; }
@@ -116,10 +136,15 @@ public:
     double timerMs() const override;
     QString movieUrl() const override { return m_url; }
     double random() override;
+    void addTickTask(std::function<bool()> task) override;
+    QImage exportedBitmap(const QString &name) override;
+    QImage loadImage(const QString &url) override;
+    void stopSounds() override;
 
 private:
     void runQueuedActions();
     void runEnterFrameHandlers();
+    void runTickTasks();
 
     struct QueuedAction {
         uint64_t target;
@@ -148,6 +173,9 @@ private:
     bool m_quit = false; // the movie asked to quit
     uint32_t m_randomState = 0x2545F491;
     Renderer m_renderer;
+    std::vector<std::function<bool()>> m_tickTasks; // see avm1::Host::addTickTask
+    SoundEngine m_sound;
+    bool m_soundEnabled = false;
 };
 
 } // namespace flash

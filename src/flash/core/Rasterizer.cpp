@@ -100,17 +100,34 @@ void Rasterizer::flushRow(int y, SpanSink &sink)
         sink.blendRow(y, m_spans.data(), int(m_spans.size()));
 }
 
+void sortEdgesByTop(std::vector<FlatEdge> &edges)
+{
+    std::sort(edges.begin(), edges.end(), [](const FlatEdge &a, const FlatEdge &b) {
+        return std::min(a.y0, a.y1) < std::min(b.y0, b.y1);
+    });
+}
+
 void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, FillRule rule,
-                      const QRect &clip, SpanSink &sink)
+                      const QRect &clip, SpanSink &sink, bool sortedByTop)
 {
     if (clip.isEmpty() || count == 0)
         return;
     const int S = m_sub;
     const double kMin = double(clip.top()) * S, kMax = double(clip.bottom() + 1) * S;
+    // Edges wholly above or below the clip's rows are passed over before
+    // any per-edge arithmetic; a band of a tall shape sees few of its edges.
+    const float rowTop = float(clip.top()) - dy - 1.0f, rowBottom = float(clip.bottom() + 2) - dy;
     m_pending.clear();
     double yTop = kMax, yBottom = kMin;
     for (size_t i = 0; i < count; ++i) {
         const FlatEdge &e = edges[i];
+        if (e.y0 < rowTop && e.y1 < rowTop)
+            continue;
+        if (e.y0 > rowBottom && e.y1 > rowBottom) {
+            if (sortedByTop)
+                break;
+            continue;
+        }
         double x0 = e.x0 + dx, y0 = e.y0 + dy, x1 = e.x1 + dx, y1 = e.y1 + dy;
         if (y0 == y1 || !std::isfinite(x0 + y0 + x1 + y1))
             continue;
@@ -134,8 +151,11 @@ void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, F
     }
     if (m_pending.empty())
         return;
-    std::sort(m_pending.begin(), m_pending.end(),
-              [](const Pending &a, const Pending &b) { return a.firstK < b.firstK; });
+    // Sorted edges give pending entries in order already (firstK grows with
+    // the upper end); the check is cheaper than the sort.
+    auto byFirst = [](const Pending &a, const Pending &b) { return a.firstK < b.firstK; };
+    if (!std::is_sorted(m_pending.begin(), m_pending.end(), byFirst))
+        std::sort(m_pending.begin(), m_pending.end(), byFirst);
 
     m_clipL = std::max(0, clip.left());
     m_clipR = clip.right() + 1;

@@ -16,6 +16,9 @@ namespace flash {
 
 enum class FillRule { EvenOdd, NonZero };
 
+// Orders edges by their upper end, the order Rasterizer::fill takes them in.
+void sortEdgesByTop(std::vector<FlatEdge> &edges);
+
 struct Span {
     int32_t x = 0, len = 0;
     uint8_t coverage = 0; // 255 = fully covered
@@ -35,8 +38,10 @@ public:
     int subsamples() const { return m_sub; }
 
     // Fills the edges moved by (dx, dy), restricted to clip (pixels).
+    // Edges sorted by sortEdgesByTop let a fill of a few rows of a tall
+    // outline stop at the first edge that starts below them.
     void fill(const FlatEdge *edges, size_t count, float dx, float dy, FillRule rule,
-              const QRect &clip, SpanSink &sink);
+              const QRect &clip, SpanSink &sink, bool sortedByTop = false);
 
 private:
     struct Pending {

@@ -22,6 +22,7 @@ struct RenderCommand {
         PopMask,
         PushLayer,     // following draws go to an off-screen layer ...
         PopLayer,      // ... composited with blendMode, filters and alpha here
+        DrawRect,      // rect filled with color (opaque backgrounds, scroll windows)
     };
     Kind kind = DrawShape;
     Matrix matrix;              // character space (twips) to stage space (twips)
@@ -40,8 +41,13 @@ struct RenderCommand {
     bool smoothing = true;                     // DrawBitmap
     uint64_t cacheKey = 0;                     // stable identity for caches (0 = do not cache)
 
+    Rect rect;                                 // DrawRect, in matrix's space (twips)
+    Rgba color;                                // DrawRect
     BlendMode blendMode = BlendMode::Normal;   // PushLayer / PopLayer
     std::vector<Filter> filters;               // PushLayer / PopLayer
+    // PushLayer: a cached bitmap, which sits on whole pixels: its content
+    // moves by the fraction of a pixel its matrix's origin is off the grid.
+    bool cacheAsBitmap = false;
 };
 
 struct RenderList {

@@ -251,9 +251,61 @@ void SpanPainter::setBitmap(const QImage *image, const Matrix &toBitmap, bool re
     m_cxform = t;
     m_cxformAlphaOnly = t.rMul == 1 && t.gMul == 1 && t.bMul == 1 && t.rAdd == 0 &&
                         t.gAdd == 0 && t.bAdd == 0 && t.aAdd == 0;
+    m_lod = 0;
+    if (smooth) {
+        // The longer of the two device pixel steps in the bitmap.
+        const double span = std::max(std::hypot(toBitmap.a, toBitmap.b), std::hypot(toBitmap.c, toBitmap.d));
+        // Half a level sharper than the textbook choice: each halving
+        // averages a whole 2x2 block, so the plain level already looks
+        // softer than the area a device pixel covers.
+        if (span > std::sqrt(2.0) && std::isfinite(span))
+            m_lod = std::log2(span) - 0.5;
+    }
 }
 
-void SpanPainter::fetch(int x, int y, int len, uint32_t *out) const
+const QImage &SpanPainter::mipLevel(int level)
+{
+    const qint64 key = m_image->cacheKey();
+    MipChain &chain = m_mips[key];
+    chain.lastUse = ++m_mipClock;
+    while (int(chain.levels.size()) < level) {
+        const QImage &src = chain.levels.empty() ? *m_image : chain.levels.back();
+        const int sw = src.width(), sh = src.height();
+        if (sw <= 1 && sh <= 1)
+            break;
+        // Each pixel of the half is the mean of the (up to) 2x2 block under
+        // it; odd edges repeat their last row or column.
+        const int w = (sw + 1) / 2, h = (sh + 1) / 2;
+        QImage half(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t *r0 = reinterpret_cast<const uint32_t *>(src.constScanLine(2 * y));
+            const uint32_t *r1 = reinterpret_cast<const uint32_t *>(src.constScanLine(std::min(2 * y + 1, sh - 1)));
+            uint32_t *d = reinterpret_cast<uint32_t *>(half.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int x0 = 2 * x, x1 = std::min(2 * x + 1, sw - 1);
+                const uint32_t p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+                uint32_t out = 0;
+                for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+                    uint32_t sum = 2;
+                    for (uint32_t q : p)
+                        sum += (q >> sh8) & 255;
+                    out |= (sum >> 2) << sh8;
+                }
+                d[x] = out;
+            }
+        }
+        chain.levels.push_back(std::move(half));
+    }
+    // Chains of bitmaps no longer drawn go once many others were made.
+    if (m_mips.size() > 64) {
+        for (auto it = m_mips.begin(); it != m_mips.end();)
+            it = it->second.lastUse + 64 < m_mipClock ? m_mips.erase(it) : std::next(it);
+    }
+    MipChain &c = m_mips[key];
+    return level == 0 || c.levels.empty() ? *m_image : c.levels[size_t(std::min<int>(level, int(c.levels.size())) - 1)];
+}
+
+void SpanPainter::fetch(int x, int y, int len, uint32_t *out)
 {
     if (m_kind == Kind::Bitmap)
         fetchBitmap(x, y, len, out);
@@ -367,34 +419,31 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
     }
 }
 
-void SpanPainter::fetchBitmap(int x, int y, int len, uint32_t *out) const
+void SpanPainter::sampleBitmap(const QImage &img, double u, double v, double su, double sv,
+                               int len, uint32_t *out) const
 {
-    const QImage &img = *m_image;
     const int w = img.width(), h = img.height();
     const uint8_t *bits = img.constBits();
     const qsizetype bpl = img.bytesPerLine();
-    auto pixel = [&](int u, int v) {
-        return reinterpret_cast<const uint32_t *>(bits + v * bpl)[u];
+    auto pixel = [&](int pu, int pv) {
+        return reinterpret_cast<const uint32_t *>(bits + pv * bpl)[pu];
     };
-    const double px = x + 0.5, py = y + 0.5;
-    const double u = m_inv.a * px + m_inv.c * py + m_inv.tx;
-    const double v = m_inv.b * px + m_inv.d * py + m_inv.ty;
     // 32.32 fixed point: exact enough that stepping across a whole row
     // lands on the same texel as computing each pixel afresh. Positions and
     // steps far outside any sensible bitmap are clamped first.
     auto fixed = [](double d, double limit) {
         return int64_t(std::llround(std::clamp(d, -limit, limit) * 4294967296.0));
     };
-    const int64_t su = fixed(m_inv.a, 1e5), sv = fixed(m_inv.b, 1e5);
+    const int64_t fsu = fixed(su, 1e5), fsv = fixed(sv, 1e5);
     const double off = m_smooth ? 0.5 : 0.0;
     int64_t fu = fixed(u - off, 1e6), fv = fixed(v - off, 1e6);
     auto run = [&](auto index) {
         if (!m_smooth) {
-            for (int i = 0; i < len; ++i, fu += su, fv += sv)
+            for (int i = 0; i < len; ++i, fu += fsu, fv += fsv)
                 out[i] = pixel(index(int(fu >> 32), w), index(int(fv >> 32), h));
             return;
         }
-        for (int i = 0; i < len; ++i, fu += su, fv += sv) {
+        for (int i = 0; i < len; ++i, fu += fsu, fv += fsv) {
             const int u0 = int(fu >> 32), v0 = int(fv >> 32);
             const uint32_t au = uint32_t(fu >> 24) & 255, av = uint32_t(fv >> 24) & 255;
             const int ua = index(u0, w), ub = index(u0 + 1, w);
@@ -411,6 +460,36 @@ void SpanPainter::fetchBitmap(int x, int y, int len, uint32_t *out) const
         });
     else
         run([](int c, int n) { return c < 0 ? 0 : (c >= n ? n - 1 : c); });
+}
+
+void SpanPainter::fetchBitmap(int x, int y, int len, uint32_t *out)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const double u = m_inv.a * px + m_inv.c * py + m_inv.tx;
+    const double v = m_inv.b * px + m_inv.d * py + m_inv.ty;
+    if (m_lod <= 0) {
+        sampleBitmap(*m_image, u, v, m_inv.a, m_inv.b, len, out);
+    } else {
+        // Two neighbouring halvings, each in its own pixel units, mixed by
+        // the fraction of the level between them.
+        const int level = int(m_lod);
+        const uint32_t t = uint32_t((m_lod - level) * 256.0 + 0.5);
+        auto sampleLevel = [&](int l, uint32_t *dst) {
+            const QImage &img = mipLevel(l);
+            const double kx = double(img.width()) / m_image->width();
+            const double ky = double(img.height()) / m_image->height();
+            sampleBitmap(img, u * kx, v * ky, m_inv.a * kx, m_inv.b * ky, len, dst);
+        };
+        sampleLevel(level, out);
+        if (t > 0) {
+            if (m_buffer2.size() < size_t(len))
+                m_buffer2.resize(size_t(len));
+            uint32_t *next = m_buffer2.data();
+            sampleLevel(level + 1, next);
+            for (int i = 0; i < len; ++i)
+                out[i] = lerpPixel(out[i], next[i], t);
+        }
+    }
     if (!m_cxform.isIdentity()) {
         if (m_cxformAlphaOnly) {
             const uint32_t a = uint32_t(std::clamp(m_cxform.aMul, 0.0, 1.0) * 256.0 + 0.5);

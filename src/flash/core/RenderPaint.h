@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace flash {
 
@@ -55,9 +57,13 @@ public:
     void blendRow(int y, const Span *spans, int count) override;
 
 private:
-    void fetch(int x, int y, int len, uint32_t *out) const;
+    void fetch(int x, int y, int len, uint32_t *out);
     void fetchGradient(int x, int y, int len, uint32_t *out) const;
-    void fetchBitmap(int x, int y, int len, uint32_t *out) const;
+    void fetchBitmap(int x, int y, int len, uint32_t *out);
+    void sampleBitmap(const QImage &img, double u, double v, double su, double sv, int len,
+                      uint32_t *out) const;
+    // The bitmap halved level times (box filtered), made on first use.
+    const QImage &mipLevel(int level);
 
     PaintTarget m_target;
     ClipMask m_clip;
@@ -69,6 +75,18 @@ private:
     double m_focal = 0;
     const QImage *m_image = nullptr;
     bool m_repeat = false, m_smooth = false;
+    // Smoothed bitmaps drawn smaller than their pixels are sampled from
+    // prefiltered halvings, blended between the two nearest: lod is log2 of
+    // how many bitmap pixels one device pixel spans.
+    double m_lod = 0;
+    struct MipChain {
+        qint64 key = 0;
+        std::vector<QImage> levels; // levels[0] is the first halving
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<qint64, MipChain> m_mips;
+    uint64_t m_mipClock = 0;
+    std::vector<uint32_t> m_buffer2;
     ColorTransform m_cxform;
     bool m_cxformAlphaOnly = true;
     std::vector<uint32_t> m_buffer;

@@ -233,6 +233,7 @@ struct Renderer::Impl {
         BlendMode blendMode = BlendMode::Normal;
         ColorTransform colorTransform;
         std::vector<Filter> filters;
+        Matrix savedStageToDevice;
     };
     enum Bracket : uint8_t { MaskBracket, LayerBracket };
     std::vector<Bracket> brackets; // open masks and layers, innermost last
@@ -288,6 +289,30 @@ struct Renderer::Impl {
         return std::max(1.0, ls.width * scale);
     }
 
+    // A stroke under a transform that stretches unevenly is drawn in the
+    // shape's space and stretched with it; localWidth is its width there.
+    // Under rotation and even scaling both ways agree, and the device-space
+    // stroke is kept. Strokes that keep their width along one axis only
+    // stay even.
+    static bool strokeStretches(const LineStyle &ls, const Matrix &lin, double stageScale,
+                                double &localWidth)
+    {
+        if (ls.noHScale != ls.noVScale)
+            return false;
+        double lo, hi;
+        stretchRange(lin, lo, hi);
+        if (!(lo > 0) || hi - lo <= 1e-3 * hi)
+            return false;
+        // Unscaled strokes keep their width where the shape is squeezed
+        // most; scaled ones that would come out thinner than a pixel there
+        // are widened to one.
+        const double thinnest = ls.noHScale ? ls.width * stageScale : ls.width * lo;
+        if (ls.width * (ls.noHScale ? stageScale * hi / lo : hi) < 1.0)
+            return false; // a hairline everywhere
+        localWidth = std::max(1.0, thinnest) / lo;
+        return true;
+    }
+
     Geometry &geometry(ShapeEntry &entry, const Matrix &full)
     {
         for (Geometry &g : entry.variants) {
@@ -316,11 +341,21 @@ struct Renderer::Impl {
                 g.strokes.emplace_back();
                 if (p.style >= 1 && p.style <= group.lines.size()) {
                     const LineStyle &ls = group.lines[p.style - 1];
-                    strokeOutline(p.ops, lin, ls, strokeWidth(ls, full, stageScale), g.strokes.back());
+                    double localWidth;
+                    if (strokeStretches(ls, lin, stageScale, localWidth))
+                        strokeOutlineTransformed(p.ops, lin, ls, localWidth, g.strokes.back());
+                    else
+                        strokeOutline(p.ops, lin, ls, strokeWidth(ls, full, stageScale), g.strokes.back());
                     g.bounds = edgeBounds(g.strokes.back(), g.bounds);
                 }
             }
         }
+        // Frames are drawn in bands of rows: sorted edges let each band skip
+        // the parts of an outline above and below it.
+        for (std::vector<FlatEdge> &edges : g.fills)
+            sortEdgesByTop(edges);
+        for (std::vector<FlatEdge> &edges : g.strokes)
+            sortEdgesByTop(edges);
         if (entry.variants.size() >= kVariantsPerShape) {
             auto oldest = std::min_element(entry.variants.begin(), entry.variants.end(),
                                            [](const Geometry &x, const Geometry &y) {
@@ -442,7 +477,7 @@ struct Renderer::Impl {
     }
 
     void rasterize(const std::vector<FlatEdge> &edges, const QRectF &bounds, double dx, double dy,
-                   FillRule rule)
+                   FillRule rule, bool sortedByTop = false)
     {
         PaintTarget t;
         if (edges.empty() || !targetReady(t))
@@ -451,7 +486,7 @@ struct Renderer::Impl {
         if (area.isEmpty())
             return;
         painter.setTarget(t, ClipMask{clip, deviceRect.width()});
-        raster.fill(edges.data(), edges.size(), float(dx), float(dy), rule, area, painter);
+        raster.fill(edges.data(), edges.size(), float(dx), float(dy), rule, area, painter, sortedByTop);
         if (surface.dirty)
             *surface.dirty = surface.dirty->united(area);
     }
@@ -488,7 +523,7 @@ struct Renderer::Impl {
                          setupFill(group.fills[p.style - 1], full, cx);
                 }
                 if (ok)
-                    rasterize(edges, g.bounds, full.tx, full.ty, fillRule);
+                    rasterize(edges, g.bounds, full.tx, full.ty, fillRule, true);
             }
             for (const StylePath &p : group.linePaths) {
                 const std::vector<FlatEdge> &edges = g.strokes[si++];
@@ -505,7 +540,7 @@ struct Renderer::Impl {
                 }
                 // Stroke outlines overlap themselves at joins: non-zero.
                 if (ok)
-                    rasterize(edges, g.bounds, full.tx, full.ty, FillRule::NonZero);
+                    rasterize(edges, g.bounds, full.tx, full.ty, FillRule::NonZero, true);
             }
         }
     }
@@ -597,6 +632,7 @@ struct Renderer::Impl {
     }
 
     void drawEditText(const RenderCommand &cmd);
+    void drawRect(const RenderCommand &cmd);
     void drawEditFrame(const RenderCommand &cmd, const Matrix &full);
     void fillDevicePolygon(const QPointF *pts, int n, Rgba color, const ColorTransform &cx);
     void layoutOutlineText(const EditTextDef &et, const FontDef &font, const QString &text,
@@ -696,6 +732,13 @@ struct Renderer::Impl {
         l->blendMode = cmd.blendMode;
         l->colorTransform = cmd.colorTransform;
         l->filters = cmd.filters;
+        l->savedStageToDevice = stageToDevice;
+        if (cmd.cacheAsBitmap) {
+            const Matrix origin = stageToDevice * cmd.matrix;
+            stageToDevice = translation(std::floor(origin.tx + 0.5) - origin.tx,
+                                        std::floor(origin.ty + 0.5) - origin.ty) *
+                            stageToDevice;
+        }
         surface = Surface{l->image.get(), nullptr, &l->dirty};
         layers.push_back(std::move(l));
         brackets.push_back(LayerBracket);
@@ -710,7 +753,12 @@ struct Renderer::Impl {
         dropBracket(LayerBracket);
         surface = l->savedSurface;
         skipping = l->savedSkipping;
-        if (!skipping && !l->dirty.isEmpty())
+        stageToDevice = l->savedStageToDevice;
+        // Alpha and erase act on the layer the object is drawn into; with
+        // none above them (straight onto the stage) they show nothing.
+        const bool orphan = (l->blendMode == BlendMode::Alpha || l->blendMode == BlendMode::Erase) &&
+                            layers.empty();
+        if (!skipping && !orphan && !l->dirty.isEmpty())
             compositeLayer(*l);
         // Back to the pool cleared where it was drawn on.
         QPainter p(l->image.get());
@@ -766,13 +814,23 @@ struct Renderer::Impl {
                         continue;
                     const uint32_t da = dp >> 24;
                     uint32_t out = 0;
+                    if (l.blendMode == BlendMode::Subtract) {
+                        // The straight colours subtracted where both are,
+                        // each alone where only it is: in premultiplied terms
+                        // S(1-da) + D(1-sa) + max(0, D*sa - S*da).
+                        for (int sh = 0; sh < 24; sh += 8) {
+                            const int sc = int((sp >> sh) & 255), dc = int((dp >> sh) & 255);
+                            const int v = sc * int(255 - da) + dc * int(255 - sa) +
+                                          std::max(0, dc * int(sa) - sc * int(da));
+                            out |= uint32_t(std::clamp((v + 127) / 255, 0, 255)) << sh;
+                        }
+                        const uint32_t oa = sa + da - (sa * da + 127) / 255;
+                        d[x] = out | (oa << 24);
+                        continue;
+                    }
                     for (int sh = 0; sh < 24; sh += 8) {
                         const int dc = int((dp >> sh) & 255);
-                        int rc;
-                        if (l.blendMode == BlendMode::Subtract)
-                            rc = std::max(0, dc - int((sp >> sh) & 255));
-                        else
-                            rc = int(da) - dc; // inverted colour under the same alpha
+                        const int rc = int(da) - dc; // inverted colour under the same alpha
                         // Mix by the layer's coverage.
                         const int mixed = (rc * int(sa) + dc * int(255 - sa) + 127) / 255;
                         out |= uint32_t(std::clamp(mixed, 0, int(da))) << sh;
@@ -887,6 +945,33 @@ void Renderer::Impl::fillDevicePolygon(const QPointF *pts, int n, Rgba color, co
     rasterize(edges, edgeBounds(edges, QRectF()), 0, 0, FillRule::NonZero);
 }
 
+void Renderer::Impl::drawRect(const RenderCommand &cmd)
+{
+    if (skipping || cmd.rect.xMax <= cmd.rect.xMin || cmd.rect.yMax <= cmd.rect.yMin)
+        return;
+    const Matrix full = stageToDevice * cmd.matrix;
+    const Rect &r = cmd.rect;
+    if (full.b == 0 && full.c == 0) {
+        // Unrotated, the rectangle covers whole pixels, as a cached bitmap's
+        // background and a scroll window do.
+        const double x0 = full.a * r.xMin + full.tx, x1 = full.a * r.xMax + full.tx;
+        const double y0 = full.d * r.yMin + full.ty, y1 = full.d * r.yMax + full.ty;
+        const double l = std::round(std::min(x0, x1)), rr = std::round(std::max(x0, x1));
+        const double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+        if (rr <= l || b <= t)
+            return;
+        const QPointF pts[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
+        fillDevicePolygon(pts, 4, cmd.color, cmd.colorTransform);
+        return;
+    }
+    const double xs[4] = {double(r.xMin), double(r.xMax), double(r.xMax), double(r.xMin)};
+    const double ys[4] = {double(r.yMin), double(r.yMin), double(r.yMax), double(r.yMax)};
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = QPointF(full.a * xs[i] + full.c * ys[i] + full.tx, full.b * xs[i] + full.d * ys[i] + full.ty);
+    fillDevicePolygon(corners, 4, cmd.color, cmd.colorTransform);
+}
+
 void Renderer::Impl::drawEditFrame(const RenderCommand &cmd, const Matrix &full)
 {
     const EditTextDef &et = *cmd.editText;
@@ -895,15 +980,28 @@ void Renderer::Impl::drawEditFrame(const RenderCommand &cmd, const Matrix &full)
     if (!border && !background)
         return;
     const ColorTransform &cx = cmd.colorTransform;
-    if (full.b == 0 && full.c == 0) {
+    // A rotation or shear that moves no corner by half a pixel or more from
+    // where the unrotated frame has it still draws the crisp unrotated frame.
+    const bool nearlyUpright = std::abs(full.b) * et.bounds.width() < 0.5 &&
+                               std::abs(full.c) * et.bounds.height() < 0.5;
+    if (nearlyUpright) {
         // Unrotated, the frame sits on whole pixels: the background fills
         // the bounds, the border is a one-pixel line on the bounds' left and
         // top pixels and just outside their right and bottom, the corner
-        // pixel at bottom right left out, as the reference draws it.
-        const double x0 = full.a * et.bounds.xMin + full.tx, x1 = full.a * et.bounds.xMax + full.tx;
-        const double y0 = full.d * et.bounds.yMin + full.ty, y1 = full.d * et.bounds.yMax + full.ty;
-        const double l = std::round(std::min(x0, x1)), r = std::round(std::max(x0, x1));
-        const double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+        // pixel at bottom right left out, as the reference draws it. Each
+        // side sits where the middle of that side is.
+        const double midX = (et.bounds.xMin + et.bounds.xMax) / 2.0;
+        const double midY = (et.bounds.yMin + et.bounds.yMax) / 2.0;
+        const double x0 = full.a * et.bounds.xMin + full.c * midY + full.tx;
+        const double x1 = full.a * et.bounds.xMax + full.c * midY + full.tx;
+        const double y0 = full.b * midX + full.d * et.bounds.yMin + full.ty;
+        const double y1 = full.b * midX + full.d * et.bounds.yMax + full.ty;
+        // The origin goes to the nearest pixel, halves downwards (a field at
+        // 10.5 pixels begins at pixel 10), and the size is rounded on its
+        // own, so a field keeps its width wherever it sits.
+        auto snap = [](double v) { return std::ceil(v - 0.5 - 1e-6); };
+        const double l = snap(std::min(x0, x1)), r = l + std::round(std::abs(x1 - x0));
+        const double t = snap(std::min(y0, y1)), b = t + std::round(std::abs(y1 - y0));
         auto rect = [&](double rl, double rt, double rr, double rb, Rgba color) {
             if (rr <= rl || rb <= rt)
                 return;
@@ -1146,6 +1244,7 @@ void Renderer::render(const RenderList &list, const Matrix &stageToDevice, QImag
             case RenderCommand::PopMask: s.popMask(); break;
             case RenderCommand::PushLayer: s.pushLayer(cmd); break;
             case RenderCommand::PopLayer: s.popLayer(); break;
+            case RenderCommand::DrawRect: s.drawRect(cmd); break;
             }
         }
         // A list with unbalanced brackets still ends on the target.

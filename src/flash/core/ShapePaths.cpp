@@ -284,12 +284,11 @@ void appendPolygons(const QList<QPolygonF> &polys, std::vector<FlatEdge> &out)
     }
 }
 
-void strokeOutline(const std::vector<PathOp> &ops, const Matrix &m, const LineStyle &style,
-                   double widthPx, std::vector<FlatEdge> &out)
+namespace {
+
+void configureStroker(QPainterPathStroker &stroker, const LineStyle &style, double width)
 {
-    const QPainterPath path = toPainterPath(ops, m, style.noClose);
-    QPainterPathStroker stroker;
-    stroker.setWidth(widthPx);
+    stroker.setWidth(width);
     // Qt knows one cap per stroke; the start cap is the one authoring tools set.
     switch (style.startCap) {
     case LineStyle::RoundCap: stroker.setCapStyle(Qt::RoundCap); break;
@@ -305,8 +304,60 @@ void strokeOutline(const std::vector<PathOp> &ops, const Matrix &m, const LineSt
         break;
     }
     stroker.setCurveThreshold(0.1);
+}
+
+} // namespace
+
+void stretchRange(const Matrix &m, double &smallest, double &largest)
+{
+    // Singular values of [a c; b d] from the eigenvalues of its Gram matrix.
+    const double p = m.a * m.a + m.b * m.b, q = m.c * m.c + m.d * m.d;
+    const double r = m.a * m.c + m.b * m.d;
+    const double mean = (p + q) / 2, dev = std::sqrt((p - q) * (p - q) / 4 + r * r);
+    largest = std::sqrt(mean + dev);
+    smallest = std::sqrt(std::max(0.0, mean - dev));
+}
+
+void strokeOutline(const std::vector<PathOp> &ops, const Matrix &m, const LineStyle &style,
+                   double widthPx, std::vector<FlatEdge> &out)
+{
+    const QPainterPath path = toPainterPath(ops, m, style.noClose);
+    QPainterPathStroker stroker;
+    configureStroker(stroker, style, widthPx);
     const QPainterPath outline = stroker.createStroke(path);
     appendPolygons(outline.toSubpathPolygons(), out);
+}
+
+void strokeOutlineTransformed(const std::vector<PathOp> &ops, const Matrix &m,
+                              const LineStyle &style, double localWidth,
+                              std::vector<FlatEdge> &out)
+{
+    double lo, hi;
+    stretchRange(m, lo, hi);
+    if (!(hi > 0) || !std::isfinite(hi))
+        return;
+    // Stroked at the largest stretch, so the stroker's curve tolerance holds
+    // in device pixels too, then taken through the rest of m.
+    Matrix up;
+    up.a = up.d = hi;
+    const QPainterPath path = toPainterPath(ops, up, style.noClose);
+    QPainterPathStroker stroker;
+    configureStroker(stroker, style, localWidth * hi);
+    const QPainterPath outline = stroker.createStroke(path);
+    const double a = m.a / hi, b = m.b / hi, c = m.c / hi, d = m.d / hi;
+    for (const QPolygonF &poly : outline.toSubpathPolygons()) {
+        const qsizetype n = poly.size();
+        if (n < 2)
+            continue;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF &p = poly[i];
+            const QPointF &q = poly[(i + 1) % n];
+            if (p == q)
+                continue;
+            out.push_back({float(a * p.x() + c * p.y() + m.tx), float(b * p.x() + d * p.y() + m.ty),
+                           float(a * q.x() + c * q.y() + m.tx), float(b * q.x() + d * q.y() + m.ty)});
+        }
+    }
 }
 
 } // namespace flash

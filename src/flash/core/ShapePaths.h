@@ -62,6 +62,18 @@ QPainterPath toPainterPath(const std::vector<PathOp> &ops, const Matrix &m, bool
 void strokeOutline(const std::vector<PathOp> &ops, const Matrix &m, const LineStyle &style,
                    double widthPx, std::vector<FlatEdge> &out);
 
+// The outline of a stroke of localWidth (in the path's own units) drawn in
+// the path's own space and then taken through m, so a shape stretched or
+// skewed stretches its strokes with it: a circle squashed into an ellipse
+// keeps a ring that is thick at the ends and thin at the sides.
+void strokeOutlineTransformed(const std::vector<PathOp> &ops, const Matrix &m,
+                              const LineStyle &style, double localWidth,
+                              std::vector<FlatEdge> &out);
+
+// The largest and smallest factor by which the linear part of m stretches
+// a length (its singular values).
+void stretchRange(const Matrix &m, double &smallest, double &largest);
+
 // Appends the edges of a polygon list (closed implicitly).
 void appendPolygons(const QList<QPolygonF> &polys, std::vector<FlatEdge> &out);
 

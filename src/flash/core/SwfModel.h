@@ -369,6 +369,14 @@ struct ButtonDef {
     bool trackAsMenu = false;
     std::vector<ButtonRecord> records;
     std::vector<ButtonCondAction> actions;
+    // DefineButtonSound: what plays on each state change (soundId 0 = none),
+    // in the tag's order: over-up to idle, idle to over-up, over-up to
+    // over-down, over-down to over-up.
+    struct StateSound {
+        uint16_t soundId = 0;
+        SoundInfo info;
+    };
+    StateSound sounds[4];
 };
 
 struct SoundDef {

@@ -231,6 +231,8 @@ void TagParser::run(SwfReader &r, Timeline &tl)
         bool good = controlTag(code, body, tl, handled);
         if (!handled && tl.isRoot)
             good = definitionTag(code, body, handled);
+        else if (!handled && code == tag::VideoFrame)
+            good = definitionTag(code, body, handled); // video embedded in a clip symbol
         else if (!handled && code == tag::DefineSprite)
             s.warn(QStringLiteral("%1: sprite inside a sprite ignored").arg(tagName(code)));
         if (!good)
@@ -517,8 +519,20 @@ bool TagParser::definitionTag(uint16_t code, SwfReader &r, bool &handled)
                 rec.colorTransform = t;
         return true;
     }
-    case tag::DefineButtonSound:
-        return true; // button sounds are not played
+    case tag::DefineButtonSound: {
+        CharacterDef *c = find(r.u16(), CharacterDef::Button);
+        ButtonDef::StateSound sounds[4];
+        for (ButtonDef::StateSound &s : sounds) {
+            s.soundId = r.u16();
+            if (s.soundId != 0)
+                s.info = readSoundInfo(r);
+        }
+        if (!r.ok())
+            return false;
+        if (c)
+            std::copy(std::begin(sounds), std::end(sounds), std::begin(c->button->sounds));
+        return true;
+    }
     case tag::DefineSprite: {
         uint16_t id = r.u16();
         auto sprite = std::make_shared<SpriteDef>();

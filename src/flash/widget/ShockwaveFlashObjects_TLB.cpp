@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TShockwaveFlash::TShockwaveFlash(QWidget *parent) : QWidget(parent)
 {
     m_clock.setTimerType(Qt::PreciseTimer);
-    connect(&m_clock, &QTimer::timeout, this, &TShockwaveFlash::advanceFrame);
+    connect(&m_clock, &QTimer::timeout, this, &TShockwaveFlash::onClock);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_player.renderer().setQuality(flash::Quality::High);
 }
@@ -22,15 +23,17 @@ void TShockwaveFlash::setMovie(const QString &path)
 {
     m_moviePath = path;
     m_clock.stop();
+    m_audio.close(); // the old movie's sound ends with it
     // The placeholder paths the forms use to unload name no file, so an
     // unreadable path and an unload are the same thing here.
     if (path.isEmpty() || !QFileInfo(path).isFile() || !m_player.loadFile(path)) {
         m_player.unload();
+        m_player.setSoundEnabled(false);
         redraw();
         return;
     }
-    m_player.tick(); // the first frame shows as soon as the movie is loaded
-    redraw();
+    openSound();
+    advanceFrame(); // the first frame shows as soon as the movie is loaded
     restartClock();
 }
 
@@ -95,7 +98,64 @@ void TShockwaveFlash::advanceFrame()
     if (!m_player.isLoaded())
         return;
     m_player.tick();
+    feedSound();
     redraw();
+}
+
+void TShockwaveFlash::openSound()
+{
+    m_player.setSoundEnabled(false);
+    // Only movies with sound touch the audio system at all.
+    if (!m_player.hasSound() || !FlashAudioOutput::deviceAvailable())
+        return;
+    // Room for a few frames: enough to ride out a slow frame, small enough
+    // that the picture stays close to the sound.
+    const double rate = std::clamp(m_player.frameRate(), 0.01, 120.0);
+    const int frameMs = int(std::lround(1000.0 / rate));
+    if (m_audio.open(std::clamp(3 * frameMs, 100, 500)))
+        m_player.setSoundEnabled(true);
+}
+
+void TShockwaveFlash::feedSound()
+{
+    m_sinceTick.start();
+    if (!m_player.soundEnabled())
+        return;
+    std::vector<int16_t> pcm;
+    m_player.sound().mixPending(pcm);
+    if (m_audio.isOpen())
+        m_audio.write(pcm.data(), int(pcm.size() / 2));
+}
+
+void TShockwaveFlash::onClock()
+{
+    if (!m_player.isLoaded())
+        return;
+    if (!m_audio.isOpen()) {
+        advanceFrame();
+        return;
+    }
+    // With sound the device is the clock: a frame is due whenever it has room
+    // for a frame's sound. Frames that drawing could not keep up with still
+    // run (their sound is heard), only the last one is drawn.
+    const int perFrame = std::max(1, m_player.sound().framesPerMovieFrame());
+    const double rate = std::clamp(m_player.frameRate(), 0.01, 120.0);
+    constexpr int kMaxCatchUp = 8;
+    int ticks = 0;
+    while (ticks < kMaxCatchUp && m_audio.framesFree() >= perFrame && !m_player.hasQuit()) {
+        m_player.tick();
+        feedSound();
+        ++ticks;
+    }
+    // A device that stops taking sound (suspended by the system) must not
+    // freeze the picture: the frame rate goes on by the wall clock.
+    if (ticks == 0 && m_sinceTick.isValid() && m_sinceTick.elapsed() > 4 * 1000.0 / rate + 250) {
+        m_player.tick();
+        feedSound();
+        ++ticks;
+    }
+    if (ticks > 0)
+        redraw();
 }
 
 void TShockwaveFlash::restartClock()
@@ -103,7 +163,9 @@ void TShockwaveFlash::restartClock()
     if (!m_player.isLoaded())
         return;
     const double rate = std::clamp(m_player.frameRate(), 0.01, 120.0);
-    m_clock.start(std::max(1, int(std::lround(1000.0 / rate))));
+    const int frameMs = std::max(1, int(std::lround(1000.0 / rate)));
+    // With sound the clock only looks for room in the device, often.
+    m_clock.start(m_audio.isOpen() ? std::min(frameMs, 10) : frameMs);
 }
 
 void TShockwaveFlash::redraw()

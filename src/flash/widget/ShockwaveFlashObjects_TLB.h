@@ -2,8 +2,10 @@
 // our own player, offering the calls the forms make on the control.
 #pragma once
 
+#include "FlashAudioOutput.h"
 #include "Player.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTimer>
@@ -61,6 +63,9 @@ public:
     flash::Matrix stageToDevice() const;
     // Advances one frame now, as the clock does.
     void advanceFrame();
+    // The movie's sound goes to an audio device (it has sound, and the
+    // machine has an output). Without one the movie plays silent.
+    bool soundOutputOpen() const { return m_audio.isOpen(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,6 +77,9 @@ protected:
 private:
     void redraw();
     void restartClock();
+    void onClock();
+    void openSound();
+    void feedSound();
 
     flash::Player m_player;
     QString m_moviePath;
@@ -80,4 +88,6 @@ private:
     int m_zoom = 100;
     QTimer m_clock;
     QImage m_frame;
+    FlashAudioOutput m_audio;
+    QElapsedTimer m_sinceTick;
 };

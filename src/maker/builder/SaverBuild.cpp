@@ -284,8 +284,13 @@ QStringList SaverBuild::payloadFiles(const QString &projectPath, const QStringLi
         for (int i = 0; i < count; ++i)
             files << project.value(section, QStringLiteral("Item") + QString::number(i));
     }
-    if (project.boolValue(QStringLiteral("Options"), QStringLiteral("F_CheckOcx"), true))
-        files << Share::GetAppPath() + QStringLiteral("ocx/Flash.ocx");
+    // The player is built into the runtime, so the control file is an extra
+    // that a saver may carry, never one it needs: with none in the program
+    // folder (the usual case here) the option has nothing to pack, and a
+    // project that keeps the option's default must still build.
+    const QString control = Share::GetAppPath() + QStringLiteral("ocx/Flash.ocx");
+    if (project.boolValue(QStringLiteral("Options"), QStringLiteral("F_CheckOcx"), true) && QFileInfo::exists(control))
+        files << control;
     files << sideFiles;
     return files;
 }

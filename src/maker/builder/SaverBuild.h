@@ -121,7 +121,7 @@ public:
     static void removeTestCopy(const QString &title);
 
     // The files a standard build appends, in payload order: media, music,
-    // the Flash control file when asked for, then the side files.
+    // the Flash control file when asked for and present, then the side files.
     static QStringList payloadFiles(const QString &projectPath, const QStringList &sideFiles);
 
 private:

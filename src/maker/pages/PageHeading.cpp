@@ -1,5 +1,6 @@
 #include "PageHeading.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -7,6 +8,11 @@
 #include "Artwork.h"
 
 namespace maker {
+
+namespace {
+// The same side margin on every page, so controls line up from page to page.
+constexpr int PageSideMargin = 18;
+} // namespace
 
 TPageHeading::TPageHeading(const QPixmap &picture, const QString &text, QWidget *parent)
     : QWidget(parent), m_picture(picture), m_text(text)
@@ -39,6 +45,15 @@ void TPageHeading::paintEvent(QPaintEvent *)
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 
+QVBoxLayout *addPageBody(QVBoxLayout *root)
+{
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(PageSideMargin, 0, PageSideMargin, 0);
+    body->setSpacing(root->spacing());
+    root->addLayout(body, 1);
+    return body;
+}
+
 TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &heading)
 {
     pageWidget->setAutoFillBackground(true);
@@ -46,11 +61,31 @@ TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &headi
     pal.setColor(QPalette::Window, artwork::palette::Page);
     pageWidget->setPalette(pal);
     auto *layout = new QVBoxLayout(pageWidget);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(10);
     auto *title = new TPageHeading(artwork::pageHeading(page), heading, pageWidget);
     layout->addWidget(title);
-    layout->addStretch(1);
+    addPageBody(layout)->addStretch(1);
     return title;
+}
+
+QWidget *makePageNote(const QString &text, QWidget *parent)
+{
+    auto *note = new QLabel(text, parent);
+    note->setObjectName(QStringLiteral("LblPageNote"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    note->setMargin(14);
+    note->setStyleSheet(QStringLiteral("QLabel#LblPageNote{color:#45487a;background:#eceef4;"
+                                       "border:1px solid #c8c4e0;border-radius:6px;}"));
+    return note;
+}
+
+QVBoxLayout *pageBody(QWidget *pageWidget)
+{
+    QLayout *root = pageWidget->layout();
+    QLayoutItem *item = root && root->count() > 1 ? root->itemAt(1) : nullptr;
+    return item ? qobject_cast<QVBoxLayout *>(item->layout()) : nullptr;
 }
 
 } // namespace maker

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace maker {
 
 class TPageHeading : public QWidget
@@ -24,8 +26,19 @@ private:
     QString m_text;
 };
 
-// Gives a page the common frame: the page colour, a vertical layout and the
-// heading for page number `page`. Returns the heading.
+// The inner column of a page under its heading: the heading runs from edge
+// to edge, the page's controls keep a margin from the sides.
+QVBoxLayout *addPageBody(QVBoxLayout *root);
+
+// Gives a page the common frame: the page colour, a vertical layout, the
+// heading for page number `page` and a body (pageBody) that ends in a stretch.
+// Returns the heading.
 TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &heading);
+// The body of a page framed by buildPlainPage.
+QVBoxLayout *pageBody(QWidget *pageWidget);
+
+// A short, quiet line of text for a page whose settings this version does
+// not offer, so the page reads as intended rather than as broken.
+QWidget *makePageNote(const QString &text, QWidget *parent);
 
 } // namespace maker

@@ -3,6 +3,9 @@
 #include "PageHeading.h"
 #include "Artwork.h"
 
+#include "ControlUnit.h"
+
+#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -13,9 +16,26 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmPictureText"));
     buildPlainPage(this, 5, QStringLiteral("Settings Window"));
-    ScrollBoxBlk = new QWidget(this);
-    ScrollBoxBlk->setObjectName(QStringLiteral("ScrollBoxBlk"));
-    layout()->addWidget(ScrollBoxBlk);
+    // The grey area takes the whole body: the canvas window is laid on its
+    // top-left corner.
+    QVBoxLayout *body = pageBody(this);
+    delete body->takeAt(body->count() - 1);
+    auto *area = new QFrame(this);
+    area->setObjectName(QStringLiteral("ScrollBoxBlk"));
+    area->setFrameShape(QFrame::StyledPanel);
+    area->setFrameShadow(QFrame::Sunken);
+    area->setAutoFillBackground(true);
+    QPalette grey = area->palette();
+    grey.setColor(QPalette::Window, QColor(0xc4, 0xc7, 0xd2));
+    area->setPalette(grey);
+    ScrollBoxBlk = area;
+    body->addWidget(ScrollBoxBlk, 1);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(TFrmControl::DesignWidth + 16, 12, 12, 12);
+    areaLayout->addWidget(makePageNote(QStringLiteral("Designing the settings window element by element is not "
+                                                      "available in this version."),
+                                       area));
+    areaLayout->addStretch(1);
 }
 
 void TFrmPictureText::SaveToProject(const QString &) {}

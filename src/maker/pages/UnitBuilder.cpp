@@ -41,7 +41,7 @@ TFrmBuilder::TFrmBuilder(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmBuilder"));
     buildPlainPage(this, 7, QStringLiteral("Build your ScreenSaver"));
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    QVBoxLayout *layout = pageBody(this);
     const auto add = [layout](QWidget *w) { layout->insertWidget(layout->count() - 1, w); };
 
     GroupPro = buildGroup(this, QStringLiteral("Projectable Screen Saver  "),

@@ -75,11 +75,11 @@ TFrmMedia::TFrmMedia(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 8);
     root->setSpacing(6);
     root->addWidget(new TPageHeading(artwork::pageHeading(2), QStringLiteral("Loading Flash files"), this));
+    QVBoxLayout *body = addPageBody(root);
 
     auto *group = new QGroupBox(QStringLiteral("Add flash animations  "), this);
     auto *grid = new QGridLayout(group);
-    root->addWidget(group, 1);
-    root->setContentsMargins(12, 0, 12, 8);
+    body->addWidget(group, 1);
 
     ToolBar1 = new QToolBar(group);
     ToolBar1->setIconSize(QSize(24, 24));
@@ -230,11 +230,17 @@ void TFrmMedia::AddMediaFile(const QString &path, const QString &caption, bool i
         const QImage picture = reader.read();
         if (picture.isNull())
             return;
-        const QImage drawn = MakeThumbnail(picture);
-        QPixmap thumb = QPixmap::fromImage(drawn);
-        thumb.setMask(QBitmap::fromImage(drawn.createMaskFromColor(pageart::ThumbnailTransparent, Qt::MaskOutColor)));
+        // Teal is the list image's see-through colour: it becomes alpha, so
+        // only the frame and the picture are drawn.
+        QImage drawn = MakeThumbnail(picture).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < drawn.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+            for (int x = 0; x < drawn.width(); ++x)
+                if ((line[x] & RGB_MASK) == (pageart::ThumbnailTransparent & RGB_MASK))
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
         image = int(ImgLstMedia.size());
-        ImgLstMedia << thumb;
+        ImgLstMedia << QPixmap::fromImage(drawn);
     } else if (kind == KindMovie) {
         image = VideoImage;
     }

@@ -92,8 +92,9 @@ TFrmOption::TFrmOption(QWidget *parent)
     fillPanel(this, artwork::palette::Page);
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 0, 12, 8);
+    root->setContentsMargins(0, 0, 0, 8);
     root->addWidget(new TPageHeading(artwork::pageHeading(3), QStringLiteral("Set Options"), this));
+    QVBoxLayout *body = addPageBody(root);
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -108,7 +109,7 @@ TFrmOption::TFrmOption(QWidget *parent)
     RzPageControl1->setTabVisible(2, false);
     RzPageControl1->setTabVisible(4, false);
     RzPageControl1->setCurrentIndex(0);
-    root->addWidget(RzPageControl1, 1, Qt::AlignHCenter);
+    body->addWidget(RzPageControl1, 1, Qt::AlignHCenter);
 
     // Stock masks are written once, when the program has no mask folder yet.
     const QString maskFolder = Share::GetAppPath() + QStringLiteral("Stuff/Mask");

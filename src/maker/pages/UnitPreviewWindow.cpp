@@ -45,8 +45,9 @@ TFrmPreviewWindow::TFrmPreviewWindow(QWidget *parent)
     setPalette(pal);
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 0, 12, 8);
+    root->setContentsMargins(0, 0, 0, 8);
     root->addWidget(new TPageHeading(artwork::pageHeading(4), QStringLiteral("Preview Window Options"), this));
+    QVBoxLayout *body = addPageBody(root);
 
     auto *group = new QGroupBox(QStringLiteral("Set Preview window options  "), this);
     auto *grid = new QGridLayout(group);
@@ -69,7 +70,7 @@ TFrmPreviewWindow::TFrmPreviewWindow(QWidget *parent)
     ImageTv->setFixedSize(188, 161);
     grid->addWidget(ImageTv, 4, 0, 1, 2, Qt::AlignHCenter);
     grid->setRowStretch(5, 1);
-    root->addWidget(group, 1);
+    body->addWidget(group, 1);
 
     PnlTV = new QWidget(ImageTv);
     PnlTV->setObjectName(QStringLiteral("PnlTV"));

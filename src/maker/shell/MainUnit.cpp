@@ -32,9 +32,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,6 +57,15 @@ const QString SaveFilter = QStringLiteral("Quorvex Screen Saver(.qvp)|*.qvp");
 void pumpPaintEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// XScreenSaver's settings program, or empty when neither name is installed.
+QString ScreenSaverSettingsProgram()
+{
+    for (const char *name : {"xscreensaver-settings", "xscreensaver-demo"})
+        if (const QString found = QStandardPaths::findExecutable(QLatin1String(name)); !found.isEmpty())
+            return found;
+    return {};
 }
 
 const char *PageButtonNames[TFrmMain::PageCount + 1] = {
@@ -190,11 +201,28 @@ void TFrmMain::createMenus()
     Exit1 = item(ProjectMenu, "Exit1", QStringLiteral("E&xit"), [this] { Exit(); });
 
     QMenu *tool = MainMenu->addMenu(QStringLiteral(" &Tool "));
-    // The screen-saver tools open the desktop's own dialogs.
-    MenuDisplay = item(tool, "MenuDisplay", QStringLiteral("Display Properties"), [] {});
+    tool->setToolTipsVisible(true);
+    // The desktop's screen-saver settings are XScreenSaver's settings program;
+    // without it the item stays greyed and says what it needs.
+    MenuDisplay = item(tool, "MenuDisplay", QStringLiteral("Display Properties"), [this] {
+        const QString program = ScreenSaverSettingsProgram();
+        if (!program.isEmpty())
+            QProcess::startDetached(program, {});
+    });
+    if (ScreenSaverSettingsProgram().isEmpty()) {
+        MenuDisplay->setEnabled(false);
+        MenuDisplay->setToolTip(QStringLiteral("Needs XScreenSaver's settings program (xscreensaver-settings)"));
+    }
+    // The manager of installed savers is not part of this version: the item
+    // is shown greyed with a hint rather than doing nothing.
     SystemScreenSaverProperties1 =
         item(tool, "SystemScreenSaverProperties1", QStringLiteral("System Screen Saver Manage"), [] {});
-    MyScreenSaverDocument1 = item(tool, "MyScreenSaverDocument1", QStringLiteral("Screen Saver Librarian"), [] {});
+    SystemScreenSaverProperties1->setEnabled(false);
+    SystemScreenSaverProperties1->setToolTip(
+        QStringLiteral("The manager of installed screen savers is not available in this version"));
+    MyScreenSaverDocument1 = item(tool, "MyScreenSaverDocument1", QStringLiteral("Screen Saver Librarian"),
+                                  [this] { Share::ShellOpen(this, m_projectFolder); });
+    MyScreenSaverDocument1->setToolTip(QStringLiteral("Open the folder of projects and built screen savers"));
 
     QMenu *build = MainMenu->addMenu(QStringLiteral(" &Build "));
     MenuTest = item(build, "MenuTest", QStringLiteral("&Test Screen Saver Full Screen"), &TFrmMain::FullScreenTest);

@@ -1,0 +1,52 @@
+// Bitmaps that scripts make and change (flash.display.BitmapData), the pixel
+// operations on them, and the display object that shows one.
+#pragma once
+
+#include "DisplayObject.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+
+namespace flash {
+
+// The pixels of one BitmapData, shared by the script object and every
+// display object showing it, so changes show at once.
+struct BitmapSurface {
+    QImage image; // Format_ARGB32_Premultiplied; alpha always 255 when !transparent
+    bool transparent = true;
+    bool disposed = false;
+};
+
+namespace bitmap {
+
+// Colours as scripts see them: 0xAARRGGBB, not premultiplied.
+uint32_t getPixel32(const BitmapSurface &s, int x, int y);
+void setPixel32(BitmapSurface &s, int x, int y, uint32_t argb);
+void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb);
+// copyPixels: source rectangle to a point. With mergeAlpha the source is
+// blended over the destination; alphaSource (may be null) multiplies the
+// source's alpha by its own at alphaPoint.
+void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
+                const BitmapSurface *alphaSource, QPoint alphaPoint, bool mergeAlpha);
+void colorTransform(BitmapSurface &s, const QRect &r, const ColorTransform &ct);
+} // namespace bitmap
+
+// A bitmap placed by attachBitmap or by loading a picture into a clip.
+class SurfaceBitmapObject : public DisplayObject {
+public:
+    SurfaceBitmapObject(Player &player, std::shared_ptr<BitmapSurface> surface, bool smoothing)
+        : DisplayObject(player, Type::Bitmap, nullptr), m_surface(std::move(surface)),
+          m_smoothing(smoothing) {}
+    const QImage *image() const { return m_surface && !m_surface->disposed ? &m_surface->image : nullptr; }
+    bool smoothing() const { return m_smoothing; }
+    Rect localBounds() const override;
+
+private:
+    std::shared_ptr<BitmapSurface> m_surface;
+    bool m_smoothing;
+};
+
+} // namespace flash

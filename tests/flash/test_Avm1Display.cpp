@@ -1,0 +1,257 @@
+// Scripts that change what the stage shows: the drawing methods, BitmapData
+// with attachBitmap, Color, and pictures loaded beside the movie.
+#include "Avm1Asm.h"
+#include "BitmapData.h"
+#include "Player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace flash;
+using namespace avm1test;
+
+namespace {
+
+// Calls target.name(args...) (target a variable, "" for the timeline itself) and drops the result.
+Asm &callOn(Asm &a, const char *target, const char *name, std::vector<PushItem> args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({int(args.size())});
+    if (*target) {
+        a.push({target}).act(op::GetVariable);
+    } else {
+        a.push({"this"}).act(op::GetVariable);
+    }
+    a.push({name}).act(op::CallMethod).act(op::Pop);
+    return a;
+}
+
+// A 100 x 100 pixel movie, white, running one frame of the given script.
+QImage runScript(const Asm &script, Player &p, int ticks = 1)
+{
+    auto movie = std::make_shared<Movie>();
+    movie->version = 8;
+    movie->frameSize = Rect{0, 2000, 0, 2000};
+    movie->backgroundColor = Rgba{255, 255, 255, 255};
+    Frame f;
+    FrameCommand cmd;
+    cmd.kind = FrameCommand::DoAction;
+    cmd.action.code = script.bytes();
+    f.commands.push_back(cmd);
+    movie->frames.push_back(f);
+    movie->frameCount = 1;
+    p.loadMovie(movie);
+    for (int i = 0; i < ticks; ++i)
+        p.tick();
+    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+    p.render(img);
+    return img;
+}
+
+QRgb at(const QImage &img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+} // namespace
+
+TEST(Avm1Drawing, FillsCloseAndLinesDrawAboveTheirFill)
+{
+    Asm a;
+    callOn(a, "", "lineStyle", {4, 0x0000FF, 100});
+    callOn(a, "", "beginFill", {0xFF0000, 100});
+    callOn(a, "", "moveTo", {10, 10});
+    callOn(a, "", "lineTo", {90, 10});
+    callOn(a, "", "lineTo", {90, 90});
+    callOn(a, "", "lineTo", {10, 90}); // no lineTo back: endFill closes the fill, not the line
+    callOn(a, "", "endFill", {});
+    Player p;
+    const QImage img = runScript(a, p);
+    EXPECT_EQ(at(img, 50, 50), 0xFF0000u) << "inside the fill";
+    EXPECT_EQ(at(img, 50, 10), 0x0000FFu) << "the line lies above the fill";
+    EXPECT_EQ(at(img, 10, 50), 0xFF0000u) << "the closing edge belongs to the fill only";
+    EXPECT_EQ(at(img, 5, 5), 0xFFFFFFu);
+}
+
+TEST(Avm1Drawing, DrawingLiesBelowChildrenAndClearRemovesIt)
+{
+    Asm a;
+    // A child clip with a green square above the timeline's red one.
+    a.push({1, "kid", 2}).push({"this"}).act(op::GetVariable).push({"createEmptyMovieClip"})
+        .act(op::CallMethod).act(op::Pop);
+    callOn(a, "kid", "beginFill", {0x00FF00});
+    callOn(a, "kid", "moveTo", {20, 20});
+    callOn(a, "kid", "lineTo", {60, 20});
+    callOn(a, "kid", "lineTo", {60, 60});
+    callOn(a, "kid", "lineTo", {20, 60});
+    callOn(a, "", "beginFill", {0xFF0000});
+    callOn(a, "", "moveTo", {0, 0});
+    callOn(a, "", "lineTo", {80, 0});
+    callOn(a, "", "lineTo", {80, 80});
+    callOn(a, "", "lineTo", {0, 80});
+    Player p;
+    QImage img = runScript(a, p);
+    EXPECT_EQ(at(img, 40, 40), 0x00FF00u);
+    EXPECT_EQ(at(img, 70, 70), 0xFF0000u);
+
+    callOn(a, "kid", "clear", {});
+    img = runScript(a, p);
+    EXPECT_EQ(at(img, 40, 40), 0xFF0000u) << "the child's drawing is gone";
+}
+
+TEST(Avm1Drawing, GradientArgumentsThatMakeNoGradientChangeNothing)
+{
+    // colours, alphas and ratios in registers; each case fills one 20-pixel column.
+    struct Case { const char *type; std::vector<PushItem> ratios; int extra; bool fills; };
+    const Case cases[] = {
+        {"linear", {0, 255}, 0, true},
+        {"LINEAR", {0, 255}, 0, false},     // names are case-sensitive
+        {"linear", {-1, 255}, 0, false},    // stops outside 0..255
+        {"linear", {0, 256}, 0, false},
+        {"linear", {0}, 0, false},          // fewer ratios than colours
+        {"linear", {0, 255}, 4, false},     // more than eight arguments
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({0x00FF00, 0x00FF00, 2}).act(op::InitArray).storeRegister(1).act(op::Pop);
+        a.push({100, 100, 2}).act(op::InitArray).storeRegister(2).act(op::Pop);
+        for (auto it = c.ratios.rbegin(); it != c.ratios.rend(); ++it)
+            a.push({*it});
+        a.push({int(c.ratios.size())}).act(op::InitArray).storeRegister(3).act(op::Pop);
+        for (int i = 0; i < c.extra; ++i)
+            a.push({"x"});
+        a.push({0, "RGB", "pad"});
+        a.push({"a", 1, "b", 0, "c", 0, "d", 1, "tx", 0, "ty", 0, 6}).act(op::InitObject);
+        a.push({reg(3), reg(2), reg(1), c.type, 8 + c.extra}).push({"this"}).act(op::GetVariable)
+            .push({"beginGradientFill"}).act(op::CallMethod).act(op::Pop);
+        callOn(a, "", "moveTo", {0, 0});
+        callOn(a, "", "lineTo", {50, 0});
+        callOn(a, "", "lineTo", {50, 50});
+        callOn(a, "", "lineTo", {0, 50});
+        Player p;
+        const QImage img = runScript(a, p);
+        EXPECT_EQ(at(img, 25, 25), c.fills ? 0x00FF00u : 0xFFFFFFu)
+            << c.type << " with " << c.ratios.size() << " ratios, " << c.extra << " extra";
+    }
+}
+
+TEST(Avm1BitmapData, FillSetAndReadPixels)
+{
+    BitmapSurface s;
+    s.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(0);
+    bitmap::fillRect(s, QRect(1, 1, 10, 10), 0x80FF0000u); // clipped to the bitmap
+    EXPECT_EQ(bitmap::getPixel32(s, 0, 0), 0u);
+    EXPECT_EQ(bitmap::getPixel32(s, 3, 3) >> 24, 0x80u);
+    EXPECT_NEAR(double((bitmap::getPixel32(s, 3, 3) >> 16) & 0xFF), 255, 2);
+
+    BitmapSurface opaque;
+    opaque.transparent = false;
+    opaque.image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(opaque, opaque.image.rect(), 0x00123456u);
+    EXPECT_EQ(bitmap::getPixel32(opaque, 1, 1), 0xFF123456u) << "opaque bitmaps ignore alpha";
+    bitmap::setPixel32(opaque, 5, 5, 0xFFFFFFFFu); // outside: ignored
+    EXPECT_EQ(bitmap::getPixel32(opaque, 5, 5), 0u);
+}
+
+TEST(Avm1BitmapData, CopyPixelsClipsAndMergesAlpha)
+{
+    BitmapSurface src, dst;
+    src.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    dst.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(src, src.image.rect(), 0x800000FFu);
+    bitmap::fillRect(dst, dst.image.rect(), 0xFFFF0000u);
+
+    BitmapSurface plain = dst;
+    plain.image = dst.image.copy();
+    bitmap::copyPixels(plain, src, QRect(0, 0, 4, 4), QPoint(2, 2), nullptr, {}, false);
+    EXPECT_EQ(bitmap::getPixel32(plain, 1, 1), 0xFFFF0000u) << "outside the target area";
+    EXPECT_EQ(bitmap::getPixel32(plain, 3, 3) >> 24, 0x80u) << "copied as it is";
+
+    bitmap::copyPixels(dst, src, QRect(0, 0, 4, 4), QPoint(0, 0), nullptr, {}, true);
+    const uint32_t merged = bitmap::getPixel32(dst, 0, 0);
+    EXPECT_EQ(merged >> 24, 0xFFu);
+    EXPECT_NEAR(double((merged >> 16) & 0xFF), 127, 2);
+    EXPECT_NEAR(double(merged & 0xFF), 128, 2);
+}
+
+TEST(Avm1BitmapData, ScriptBitmapShowsThroughAttachBitmap)
+{
+    Asm a;
+    // var b = new flash.display.BitmapData(30, 20, false, 0x0000FF); b.setPixel(0, 0, 0xFF0000)
+    a.push({0x0000FF, false, 20, 30, 4, "flash"}).act(op::GetVariable).push({"display"})
+        .act(op::GetMember).push({"BitmapData"}).act(op::NewMethod).storeRegister(1).act(op::Pop);
+    a.push({0xFF0000, 0, 0, 3, reg(1), "setPixel"}).act(op::CallMethod).act(op::Pop);
+    a.push({"w"}).push({reg(1), "width"}).act(op::GetMember).act(op::SetVariable);
+    a.push({5, reg(1), 2, "this"}).act(op::GetVariable).push({"attachBitmap"}).act(op::CallMethod)
+        .act(op::Pop);
+    Player p;
+    const QImage img = runScript(a, p);
+    EXPECT_EQ(at(img, 0, 0), 0xFF0000u);
+    EXPECT_EQ(at(img, 15, 10), 0x0000FFu);
+    EXPECT_EQ(at(img, 40, 10), 0xFFFFFFu);
+    EXPECT_EQ(p.traceLines().size(), 0);
+}
+
+TEST(Avm1Color, SetRgbTintsAndSetTransformWrapsLikeFixedPoint)
+{
+    Asm a;
+    callOn(a, "", "beginFill", {0x808080});
+    callOn(a, "", "moveTo", {0, 0});
+    callOn(a, "", "lineTo", {100, 0});
+    callOn(a, "", "lineTo", {100, 100});
+    callOn(a, "", "lineTo", {0, 100});
+    a.push({"this"}).act(op::GetVariable).push({1, "Color"}).act(op::NewObject).storeRegister(1)
+        .act(op::Pop);
+    a.push({0x00FF00, 1, reg(1), "setRGB"}).act(op::CallMethod).act(op::Pop);
+    a.push({0, reg(1), "getRGB"}).act(op::CallMethod).trace();
+    // Offsets wrap at 16 bits, multipliers are 8.8 fixed point.
+    a.push({"rb", 65546, "ra", 12.3, 2}).act(op::InitObject).push({1, reg(1), "setTransform"})
+        .act(op::CallMethod).act(op::Pop);
+    a.push({0, reg(1), "getTransform"}).act(op::CallMethod).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "rb"}).act(op::GetMember).trace();
+    a.push({reg(2), "ra"}).act(op::GetMember).trace();
+    Player p;
+    runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"65280", "10", "12.109375"}));
+}
+
+TEST(Avm1Loading, PicturesBesideTheMovieOnlyByRelativeName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir(QStringLiteral("movie"));
+    QImage pic(8, 8, QImage::Format_RGB32);
+    pic.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("movie/pic.png"))));
+    ASSERT_TRUE(pic.save(dir.filePath(QStringLiteral("outside.png"))));
+
+    // A movie file is needed for the folder: a minimal one written by hand.
+    QByteArray swf("FWS");
+    swf.append(char(8));
+    QByteArray body;
+    body.append(char(0x50)).append(char(0x00)).append(char(0x00)).append(char(0x00)).append(char(0x00));
+    body.append(char(0x00)).append(char(0x0C)); // frame rate 12
+    body.append(char(0x01)).append(char(0x00)); // one frame
+    body.append(char(0x40)).append(char(0x00)); // ShowFrame
+    body.append(char(0x00)).append(char(0x00)); // End
+    const quint32 len = quint32(8 + body.size());
+    for (int i = 0; i < 4; ++i)
+        swf.append(char((len >> (8 * i)) & 0xFF));
+    swf.append(body);
+    QFile f(dir.filePath(QStringLiteral("movie/m.swf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(swf);
+    f.close();
+
+    Player p;
+    ASSERT_TRUE(p.loadFile(f.fileName()));
+    EXPECT_FALSE(p.loadImage(QStringLiteral("pic.png")).isNull());
+    EXPECT_FALSE(p.loadImage(QStringLiteral("./pic.png?x=1")).isNull());
+    for (const QString &bad : {QStringLiteral("../outside.png"), dir.filePath(QStringLiteral("outside.png")),
+                               QStringLiteral("file:///etc/passwd"), QStringLiteral("http://example.com/a.png"),
+                               QStringLiteral("missing.png")})
+        EXPECT_TRUE(p.loadImage(bad).isNull()) << bad.toStdString();
+}
