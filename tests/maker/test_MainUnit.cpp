@@ -410,8 +410,9 @@ TEST_F(MainWindow, ToolMenuOpensTheProjectFolderAndGreysWhatItCannotDo)
     const bool settingsProgram = !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings")).isEmpty() ||
                                  !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-demo")).isEmpty();
     EXPECT_EQ(main->MenuDisplay->isEnabled(), settingsProgram);
-    if (!settingsProgram)
+    if (!settingsProgram) {
         EXPECT_FALSE(main->MenuDisplay->toolTip().isEmpty());
+    }
 
     QList<QUrl> opened;
     platform::setShellInterceptor([&opened](const QUrl &url, bool) { opened.append(url); });
