@@ -182,7 +182,7 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     EXPECT_EQ(shown, QStringList{scr}) << "the finished saver is shown in the file manager";
     EXPECT_TRUE(main->Gauge1->isHidden());
 
-    // The payload: the runtime, both movies in list order, config.dat (the
+    // The payload: the runtime Glimmora carries, both movies in list order, config.dat (the
     // saved project, byte for byte) last, then the index and its length.
     const QByteArray project = readBytes(main->ProjectPath());
     const QStringList index = main->FrmBuilder->PayloadIndex;
@@ -193,7 +193,7 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     const QStringList expectedIndex{"1", index[1], "aurora.swf", QString::number(blue.size()), "meadow.swf",
                                     QString::number(green.size()), "config.dat", QString::number(project.size())};
     EXPECT_EQ(index, expectedIndex);
-    EXPECT_EQ(readBytes(scr), readBytes(screen.bin() + QStringLiteral("/vespra")) + blue + green + project
+    EXPECT_EQ(readBytes(scr), readBytes(QStringLiteral(":/ExeFile/Vespra")) + blue + green + project
                                   + indexTail(expectedIndex));
     // What the pages wrote and the runtime reads.
     const QString text = QString::fromUtf8(project);
@@ -230,7 +230,7 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     const QString testCopy = qEnvironmentVariable("GLIMMORA_SYSTEM_DIR") + QStringLiteral("/Northern Sky.scr");
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], (QStringList{testCopy, "/s"}));
-    EXPECT_EQ(readBytes(testCopy), readBytes(screen.bin() + QStringLiteral("/vespra")) + indexTail({"0"}));
+    EXPECT_EQ(readBytes(testCopy), readBytes(QStringLiteral(":/ExeFile/Vespra")) + indexTail({"0"}));
     EXPECT_EQ(QDir(workDir).entryList(QDir::Files), QStringList{"config.dat"})
         << "the test build starts its data folder afresh and puts only config.dat there";
     EXPECT_EQ(readBytes(workDir + QStringLiteral("config.dat")), readBytes(main->ProjectPath()));
@@ -240,6 +240,15 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     expectShow();
     stop();
     EXPECT_FALSE(QFileInfo::exists(workDir + QStringLiteral("aurora.swf"))) << "nothing is unpacked";
+    EXPECT_FALSE(main->WantFullScreenTest) << "the request is used up";
+
+    // ---- The settings test rebuilds the test copy and opens its settings window.
+    started.clear();
+    main->SettingsTest();
+    EXPECT_EQ(started, QList<QStringList>{(QStringList{testCopy, "/c"})});
+    EXPECT_FALSE(main->WantSettingsTest);
+    EXPECT_EQ(readBytes(workDir + QStringLiteral("config.dat")), readBytes(main->ProjectPath()))
+        << "a fresh config.dat, not the one the last run relocated";
 }
 
 } // namespace
