@@ -251,4 +251,34 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
         << "a fresh config.dat, not the one the last run relocated";
 }
 
+// The example project built from the command line gives a saver that runs:
+// its first movie's orange bar (100 x 60 stage pixels) slides across the
+// screen. The stage itself is black: the project keeps the original colour.
+TEST_F(EndToEndBuild, ExampleBuiltFromTheCommandLineRuns)
+{
+    const QString example = home.root() + QStringLiteral("/example");
+    QProcess tool;
+    tool.start(screen.bin() + QStringLiteral("/mkexample"), {example});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const QString scr = home.root() + QStringLiteral("/out/Example.scr");
+    tool.start(screen.bin() + QStringLiteral("/glimmora"),
+               {QStringLiteral("--build-scr"), example + QStringLiteral("/Example.qvp"), QStringLiteral("--out"), scr});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    screen.mouseTo(1275, 1019);
+    run(scr, {QStringLiteral("/s")});
+    const QColor orange(255, 140, 0);
+    QRect bar;
+    EXPECT_TRUE(screen.waitForScreen([&](const QImage &s) {
+        bar = findArea(s, orange, 150);
+        return bar.width() > 150 && bar.height() > 100 && pixelAt(s, {5, 5}) == Qt::black;
+    })) << saver.readAllStandardError().toStdString();
+    screen.mouseTo(1200, 1000);
+    EXPECT_TRUE(endsWithin(5000));
+    EXPECT_EQ(saver.exitCode(), 0);
+}
+
 } // namespace
