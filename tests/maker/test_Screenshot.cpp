@@ -373,41 +373,6 @@ TEST(Screenshot, EveryPageOfANewProjectShowsItsHeadingButtonAndContent)
     EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
 }
 
-// A one-frame Flash movie with a yellow background.
-QByteArray tinyMovie()
-{
-    QByteArray body;
-    // Frame rectangle 0..11000 x 0..8000 twips, 15 bits per value.
-    std::vector<bool> bits;
-    const auto put = [&bits](quint32 v, int n) {
-        for (int i = n - 1; i >= 0; --i)
-            bits.push_back((v >> i) & 1u);
-    };
-    put(15, 5);
-    for (quint32 v : {0u, 11000u, 0u, 8000u})
-        put(v, 15);
-    while (bits.size() % 8)
-        bits.push_back(false);
-    for (size_t i = 0; i < bits.size(); i += 8) {
-        int byte = 0;
-        for (size_t j = 0; j < 8; ++j)
-            byte = (byte << 1) | int(bits[i + j]);
-        body.append(char(byte));
-    }
-    body.append(char(0)).append(char(12)); // 12 frames a second
-    body.append(char(1)).append(char(0));  // one frame
-    body.append(char(0x43)).append(char(0x02)); // SetBackgroundColor, 3 bytes
-    body.append(char(0xff)).append(char(0xd0)).append(char(0x00));
-    body.append(char(0x40)).append(char(0)); // ShowFrame
-    body.append(char(0)).append(char(0));    // End
-    QByteArray file("FWS");
-    file.append(char(6));
-    const quint32 length = quint32(8 + body.size());
-    for (int i = 0; i < 4; ++i)
-        file.append(char((length >> (8 * i)) & 0xFF));
-    return file + body;
-}
-
 TEST(Screenshot, ThreeMediaEntriesShowInTheListAndThePreviewTelevision)
 {
     QString display;
@@ -420,7 +385,7 @@ TEST(Screenshot, ThreeMediaEntriesShowInTheListAndThePreviewTelevision)
     QImage red(640, 480, QImage::Format_RGB32);
     red.fill(QColor(0xe0, 0x20, 0x20));
     red.save(media + QStringLiteral("sunset.png"));
-    writeBytes(media + QStringLiteral("stars.swf"), tinyMovie());
+    writeBytes(media + QStringLiteral("stars.swf"), plainMovie(1, 0xffd000));
     QImage green(300, 600, QImage::Format_RGB32);
     green.fill(QColor(0x20, 0xc0, 0x40));
     green.save(media + QStringLiteral("forest.png"));

@@ -26,40 +26,6 @@ using maker::TFrmPreviewWindow;
 
 namespace {
 
-// A movie of `frames` empty frames on a 550 x 400 stage.
-QByteArray emptyMovie(int frames)
-{
-    QByteArray body;
-    // RECT with 15-bit fields: 0, 11000, 0, 8000 twips (65 bits, written bit by bit).
-    std::vector<bool> bits;
-    auto put = [&bits](quint32 v, int n) {
-        for (int i = n - 1; i >= 0; --i)
-            bits.push_back((v >> i) & 1u);
-    };
-    put(15, 5);
-    for (quint32 v : {0u, 11000u, 0u, 8000u})
-        put(v, 15);
-    while (bits.size() % 8)
-        bits.push_back(false);
-    for (size_t i = 0; i < bits.size(); i += 8) {
-        int byte = 0;
-        for (size_t j = 0; j < 8; ++j)
-            byte = (byte << 1) | int(bits[i + j]);
-        body.append(char(byte));
-    }
-    body.append(char(0)).append(char(12)); // 12 frames a second
-    body.append(char(frames & 0xFF)).append(char(frames >> 8));
-    for (int i = 0; i < frames; ++i)
-        body.append(char(0x40)).append(char(0)); // ShowFrame
-    body.append(char(0)).append(char(0));        // End
-    QByteArray file("FWS");
-    file.append(char(6));
-    const quint32 length = quint32(8 + body.size());
-    for (int i = 0; i < 4; ++i)
-        file.append(char((length >> (8 * i)) & 0xFF));
-    return file + body;
-}
-
 class PreviewPage : public ::testing::Test
 {
 protected:
@@ -84,7 +50,7 @@ protected:
     QString movie(const QString &name, int frames)
     {
         const QString path = home.root() + u'/' + name;
-        writeBytes(path, emptyMovie(frames));
+        writeBytes(path, plainMovie(frames));
         return path;
     }
     void playList(const QStringList &paths)

@@ -30,3 +30,7 @@ private:
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 bool exists(const QString &path);
+
+// A Flash movie with an 11000 x 8000 twip stage at 12 frames a second and
+// `frames` empty frames; with `background` it sets that stage colour (0xRRGGBB).
+QByteArray plainMovie(int frames, int background = -1);
