@@ -177,6 +177,159 @@ TEST(Avm1BitmapData, CopyPixelsClipsAndMergesAlpha)
     EXPECT_NEAR(double(merged & 0xFF), 128, 2);
 }
 
+TEST(Avm1BitmapData, CopyPixelsThroughAnAlphaBitmap)
+{
+    BitmapSurface src, alpha, dst;
+    src.transparent = false;
+    src.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    alpha.image = QImage(2, 4, QImage::Format_ARGB32_Premultiplied); // narrower than the copy
+    dst.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(src, src.image.rect(), 0xFF0000FFu);
+    bitmap::fillRect(alpha, alpha.image.rect(), 0x80000000u);
+    bitmap::fillRect(dst, dst.image.rect(), 0xFFFF0000u);
+
+    bitmap::copyPixels(dst, src, QRect(0, 0, 4, 4), QPoint(0, 0), &alpha, QPoint(0, 0), false);
+    const uint32_t covered = bitmap::getPixel32(dst, 1, 1);
+    EXPECT_EQ(covered >> 24, 0x80u) << "the alpha bitmap's alpha, copied without merging";
+    EXPECT_NEAR(double(covered & 0xFF), 255, 2);
+    EXPECT_EQ(bitmap::getPixel32(dst, 3, 1), 0xFFFF0000u) << "no alpha pixel there: left as it was";
+
+    // An opaque target always takes the source blended over it.
+    BitmapSurface opaque;
+    opaque.transparent = false;
+    opaque.image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(opaque, opaque.image.rect(), 0xFFFF0000u);
+    BitmapSurface half;
+    half.image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(half, half.image.rect(), 0x800000FFu);
+    bitmap::copyPixels(opaque, half, QRect(0, 0, 2, 2), QPoint(0, 0), nullptr, {}, false);
+    const uint32_t blended = bitmap::getPixel32(opaque, 0, 0);
+    EXPECT_EQ(blended >> 24, 0xFFu);
+    EXPECT_NEAR(double((blended >> 16) & 0xFF), 127, 2);
+    EXPECT_NEAR(double(blended & 0xFF), 128, 2);
+}
+
+TEST(Avm1BitmapData, PerlinNoiseFollowsSeedChannelsAndGrayscale)
+{
+    auto make = [](int w, int h) {
+        BitmapSurface s;
+        s.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(0);
+        return s;
+    };
+    bitmap::PerlinNoise p;
+    p.baseX = p.baseY = 8;
+    p.octaves = 3;
+    p.fractal = true;
+    BitmapSurface a = make(16, 16), b = make(16, 16), c = make(16, 16);
+    p.seed = 0; // seeds below one count from one: 0 is 1, -5 is 6
+    bitmap::perlinNoise(a, p);
+    p.seed = 1;
+    bitmap::perlinNoise(b, p);
+    p.seed = 2;
+    bitmap::perlinNoise(c, p);
+    EXPECT_EQ(a.image, b.image);
+    EXPECT_NE(b.image, c.image);
+
+    struct Case {
+        unsigned channels;
+        bool grayscale;
+    };
+    for (const Case &k : {Case{1, false}, Case{7, true}, Case{15, true}}) {
+        BitmapSurface s = make(16, 16);
+        p.channels = k.channels;
+        p.grayscale = k.grayscale;
+        bitmap::perlinNoise(s, p);
+        bool varies = false;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb v = reinterpret_cast<const QRgb *>(s.image.constScanLine(y))[x];
+                varies |= qRed(v) != qRed(reinterpret_cast<const QRgb *>(s.image.constScanLine(0))[0]);
+                if (k.grayscale) {
+                    EXPECT_TRUE(qRed(v) == qGreen(v) && qGreen(v) == qBlue(v)) << k.channels;
+                } else {
+                    EXPECT_EQ(qGreen(v) | qBlue(v), 0) << "channels left out stay empty";
+                }
+                if (!(k.channels & 8))
+                    EXPECT_EQ(qAlpha(v), 255) << "no alpha channel: opaque";
+            }
+        }
+        EXPECT_TRUE(varies) << k.channels;
+    }
+
+    // With no frequency the fractal sum is zero everywhere: the middle value.
+    BitmapSurface flat = make(4, 4);
+    p.baseX = p.baseY = 0;
+    p.channels = 7;
+    p.grayscale = false;
+    bitmap::perlinNoise(flat, p);
+    EXPECT_EQ(bitmap::getPixel32(flat, 3, 2), 0xFF7F7F7Fu);
+}
+
+TEST(Avm1BitmapData, PixelDissolveCarriesOnFromTheSeedItReturns)
+{
+    BitmapSurface src, dst;
+    src.image = QImage(10, 10, QImage::Format_ARGB32_Premultiplied);
+    dst.image = QImage(10, 10, QImage::Format_ARGB32_Premultiplied);
+    bitmap::fillRect(src, src.image.rect(), 0xFF00FF00u);
+    bitmap::fillRect(dst, dst.image.rect(), 0xFFFF0000u);
+    auto changed = [&] {
+        int n = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                n += bitmap::getPixel32(dst, x, y) == 0xFF00FF00u;
+        return n;
+    };
+    // The first pixel is always taken, then numPixels others, each once.
+    const int32_t next = bitmap::pixelDissolve(dst, src, QRect(0, 0, 10, 10), {}, 7, 30, 0);
+    EXPECT_EQ(changed(), 31);
+    EXPECT_EQ(bitmap::getPixel32(dst, 0, 0), 0xFF00FF00u);
+    bitmap::pixelDissolve(dst, src, QRect(0, 0, 10, 10), {}, next, 30, 0);
+    EXPECT_EQ(changed(), 61) << "the returned seed goes on with pixels not yet taken";
+    bitmap::pixelDissolve(dst, src, QRect(0, 0, 10, 10), {}, 3, 1000, 0);
+    EXPECT_EQ(changed(), 100);
+
+    // A bitmap dissolving into itself is painted with the fill colour.
+    bitmap::pixelDissolve(dst, dst, QRect(2, 2, 4, 4), QPoint(2, 2), 1, 100, 0xFF0000FFu);
+    EXPECT_EQ(bitmap::getPixel32(dst, 3, 3), 0xFF0000FFu);
+    EXPECT_EQ(bitmap::getPixel32(dst, 1, 1), 0xFF00FF00u);
+}
+
+TEST(Avm1BitmapData, NoiseColoursBrighterThanTheirAlphaShowClamped)
+{
+    // perlinNoise stores its channels without premultiplying, as the player
+    // does; over white such pixels must come out white in those channels,
+    // not wrapped round to dark.
+    bitmap::PerlinNoise p;
+    p.baseX = p.baseY = 10;
+    p.octaves = 2;
+    p.seed = 5;
+    p.fractal = true;
+    p.channels = 15;
+    BitmapSurface ref;
+    ref.image = QImage(40, 40, QImage::Format_ARGB32_Premultiplied);
+    bitmap::perlinNoise(ref, p);
+
+    Asm a;
+    a.push({0, true, 40, 40, 4, "flash"}).act(op::GetVariable).push({"display"}).act(op::GetMember)
+        .push({"BitmapData"}).act(op::NewMethod).storeRegister(1).act(op::Pop);
+    a.push({false, 15, true, false, 5, 2, 10, 10, 8, reg(1), "perlinNoise"}).act(op::CallMethod).act(op::Pop);
+    a.push({1, reg(1), 2, "this"}).act(op::GetVariable).push({"attachBitmap"}).act(op::CallMethod).act(op::Pop);
+    Player pl;
+    const QImage img = runScript(a, pl);
+    int brighter = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const QRgb raw = reinterpret_cast<const QRgb *>(ref.image.constScanLine(y))[x];
+            if (qRed(raw) > qAlpha(raw)) {
+                ++brighter;
+                EXPECT_EQ(qRed(img.pixel(x, y)), 255) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(brighter, 0);
+}
+
 TEST(Avm1BitmapData, ScriptBitmapShowsThroughAttachBitmap)
 {
     Asm a;
@@ -216,6 +369,39 @@ TEST(Avm1Color, SetRgbTintsAndSetTransformWrapsLikeFixedPoint)
     Player p;
     runScript(a, p);
     EXPECT_EQ(p.traceLines(), (QStringList{"65280", "10", "12.109375"}));
+}
+
+TEST(Avm1TextFormat, NewTextFormatWaitsForNewTextAndPixelsRoundHalfToEven)
+{
+    Asm a;
+    // var t = this.createTextField("t", 1, 0, 0, 80, 20);
+    a.push({20, 80, 0, 0, 1, "t", 6, "this"}).act(op::GetVariable).push({"createTextField"})
+        .act(op::CallMethod).storeRegister(1).act(op::Pop);
+    // var f = new TextFormat(); f.indent = 1.5; f.align = "center"; trace(f.size);
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "indent", 1.5}).act(op::SetMember);
+    a.push({reg(2), "align", "center"}).act(op::SetMember);
+    a.push({reg(2), "size"}).act(op::GetMember).trace();
+    a.push({reg(2), 1, reg(1), "setNewTextFormat"}).act(op::CallMethod).act(op::Pop);
+    auto traceFormat = [&](const char *getter) {
+        a.push({0, reg(1), getter}).act(op::CallMethod).storeRegister(3).act(op::Pop);
+        a.push({reg(3), "indent"}).act(op::GetMember).push({" "}).act(op::Add2);
+        a.push({reg(3), "align"}).act(op::GetMember).act(op::Add2).trace();
+    };
+    traceFormat("getNewTextFormat");
+    traceFormat("getTextFormat"); // the text there keeps its format...
+    a.push({reg(1), "text", "abc"}).act(op::SetMember);
+    traceFormat("getTextFormat"); // ...new text takes the new one
+    // setTextFormat changes the field at once; 0.5 rounds to 0, -2.5 to -2.
+    a.push({reg(2), "indent", -2.5}).act(op::SetMember);
+    a.push({reg(2), 1, reg(1), "setTextFormat"}).act(op::CallMethod).act(op::Pop);
+    traceFormat("getTextFormat");
+    a.push({reg(2), "indent", 0.5}).act(op::SetMember);
+    a.push({reg(2), 1, reg(1), "setTextFormat"}).act(op::CallMethod).act(op::Pop);
+    traceFormat("getTextFormat");
+    Player p;
+    runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"null", "2 center", "0 left", "2 center", "-2 center", "0 center"}));
 }
 
 TEST(Avm1Loading, PicturesBesideTheMovieOnlyByRelativeName)

@@ -261,9 +261,10 @@ TEST(RenderFilters, ColorMatrixSwapsChannelsOnStraightColour)
     paint(img, QRect(0, 0, 4, 4), 0x80400000); // red 128 at half alpha (premultiplied 0x40)
     Filter f;
     f.type = Filter::ColorMatrix;
-    f.matrix = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-    f.matrix[10] = 1; // blue from red
-    f.matrix[12] = 0;
+    f.matrix = {0, 0, 1, 0, 0, // red from blue
+                0, 1, 0, 0, 0,
+                1, 0, 0, 0, 0, // blue from red
+                0, 0, 0, 1, 0};
     applyFilters(img, QRect(0, 0, 4, 4), {f}, 1);
     EXPECT_EQ(at(img, 1, 1), 0x80000040u);
 }
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{BlendMode::Difference, kSource, 100, 50, 200},
                       BlendCase{BlendMode::Add, kSource, 255, 250, 255},
                       BlendCase{BlendMode::Subtract, kSource, 100, 0, 0},
-                      BlendCase{BlendMode::Subtract, kHalfSource, 150, 25, 0},
+                      BlendCase{BlendMode::Subtract, kHalfSource, 150, 50, 25}, // half covered: half subtracted
                       BlendCase{BlendMode::Invert, kSource, 55, 155, 205},
                       BlendCase{BlendMode::Overlay, kSource, 188, 118, 98},
                       BlendCase{BlendMode::HardLight, kSource, 157, 127, 247}));
@@ -433,7 +434,8 @@ namespace {
 
 // A movie whose root places sprite 20 (a 10x10 pixel red square at 0,0)
 // named "a" at (20, 20) pixels, then runs script.
-std::shared_ptr<Movie> squareMovie(const QByteArray &script, std::optional<Rgba> background = {})
+std::shared_ptr<Movie> squareMovie(const QByteArray &script, std::optional<Rgba> background = {},
+                                   bool withSecond = false)
 {
     auto movie = std::make_shared<Movie>();
     movie->version = 8;
@@ -487,6 +489,15 @@ std::shared_ptr<Movie> squareMovie(const QByteArray &script, std::optional<Rgba>
     place.place.matrix = m;
     place.place.backgroundColor = background;
     root.commands.push_back(place);
+    if (withSecond) {
+        // "m": the same square at (25, 20).
+        place.place.depth = 2;
+        place.place.name = QStringLiteral("m");
+        place.place.backgroundColor.reset();
+        m.tx = 500;
+        place.place.matrix = m;
+        root.commands.push_back(place);
+    }
     FrameCommand code;
     code.kind = FrameCommand::DoAction;
     code.action.code = script;
@@ -600,5 +611,24 @@ TEST(CompositingScripts, OpaqueBackgroundFillsTheBoundsFromPlacementOrScript)
             return c.kind == RenderCommand::DrawRect && c.color.b == 255 && c.rect == Rect{0, 200, 0, 200};
         });
         EXPECT_TRUE(hasRect) << fromScript;
+    }
+}
+
+TEST(CompositingScripts, SetMaskShowsTheClipOnlyUnderItsMaskAndHidesTheMask)
+{
+    for (const bool masked : {true, false}) {
+        Asm s;
+        s.push({"m"}).act(op::GetVariable).push({1});
+        s.push({"a"}).act(op::GetVariable).push({"setMask"}).act(op::CallMethod).act(op::Pop);
+        if (!masked) // null takes the mask away again
+            s.push({avm1test::null(), 1, "a"}).act(op::GetVariable).push({"setMask"}).act(op::CallMethod).act(op::Pop);
+        Player p;
+        p.loadMovie(squareMovie(s.bytes(), std::nullopt, true));
+        p.tick();
+        const QImage img = stage(p);
+        auto red = [&](int x) { return at(img, x, 22) == 0xFFFF0000u; };
+        EXPECT_EQ(red(22), !masked) << masked; // "a" outside the mask
+        EXPECT_TRUE(red(27)) << masked;        // "a" under the mask (or "m" itself)
+        EXPECT_EQ(red(32), !masked) << masked; // the mask draws only when it masks nothing
     }
 }

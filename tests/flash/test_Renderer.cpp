@@ -418,9 +418,18 @@ TEST_F(RendererTest, SmoothedBitmapBlendsBetweenPixels)
     const ShapeDef s = rectShape(0, 0, 40, 20, f);
     const QImage img = render(listOf({drawCmd(s)}), 1, 40, 20);
     EXPECT_NEAR(qRed(img.pixel(20, 10)), 128, 10);
-    renderer.setQuality(Quality::Low); // no smoothing at low quality
+    // Low quality drops anti-aliasing, not the filtering the fill asks for.
+    renderer.setQuality(Quality::Low);
     const QImage low = render(listOf({drawCmd(s)}), 1, 40, 20);
-    EXPECT_TRUE(qRed(low.pixel(20, 10)) == 0 || qRed(low.pixel(20, 10)) == 255);
+    EXPECT_NEAR(qRed(low.pixel(20, 10)), 128, 10);
+    // A non-smoothed fill stays sharp at any quality.
+    ShapeDef sharp = s;
+    sharp.fills[0].type = FillStyle::NonSmoothedClippedBitmap;
+    for (Quality q : {Quality::Low, Quality::High}) {
+        renderer.setQuality(q);
+        const QImage img2 = render(listOf({drawCmd(sharp)}), 1, 40, 20);
+        EXPECT_TRUE(qRed(img2.pixel(20, 10)) == 0 || qRed(img2.pixel(20, 10)) == 255);
+    }
 }
 
 // ------------------------------------------------------------------ lines

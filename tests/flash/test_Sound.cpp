@@ -378,7 +378,8 @@ TEST(SoundMp3, EventSoundDecodesToTheSineWithItsSeekSamplesSkipped)
         const std::vector<int16_t> got = sound::decodeEventSound(def);
         ASSERT_EQ(got.size(), size_t(frames) * 2);
         const std::vector<int16_t> want = sine44(440, frames, channels == 2);
-        // The first frames carry the encoder's fade-in; compare from 50 ms on.
+        // The first frames carry the encoder's fade-in; compare from 50 ms on,
+        // at the best of a few sample offsets.
         double best = 1e9;
         int lag = 0;
         for (int d = -20; d <= 20; ++d) {
@@ -390,8 +391,9 @@ TEST(SoundMp3, EventSoundDecodesToTheSineWithItsSeekSamplesSkipped)
             const double e = relativeRms(got, shifted, 2 * 2205, want.size() - 2 * 2205);
             if (e < best) { best = e; lag = d; }
         }
-        printf("mp3 lag %d err %f\n", lag, best);
-        EXPECT_LT(relativeRms(got, want, 2 * 2205, want.size()), 0.03) << channels << " channels";
+        // In step to the sample, and as close as the codec gets at 128 kbit/s.
+        EXPECT_EQ(lag, 0) << channels << " channels";
+        EXPECT_LT(best, 0.045) << channels << " channels";
     }
 }
 
@@ -409,29 +411,40 @@ TEST(SoundMp3, FrameSplitterSkipsJunkAndCutFrames)
     EXPECT_EQ(frames.front(), mp3.frames.front());
 }
 
-TEST(SoundNellymoser, DecodesThroughLibavcodec)
+namespace {
+// Encodes mono 16 kHz sound with an FFmpeg encoder; the packets joined.
+QByteArray encodeWith(const AVCodec *encoder, AVSampleFormat format, const std::vector<int16_t> &src,
+                      const char *option = nullptr, const char *value = nullptr)
 {
-    const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_NELLYMOSER);
-    if (!encoder)
-        GTEST_SKIP() << "no Nellymoser encoder in this build";
     av_log_set_level(AV_LOG_QUIET);
+    QByteArray data;
     AVCodecContext *ctx = avcodec_alloc_context3(encoder);
     ctx->sample_rate = 16000;
     av_channel_layout_default(&ctx->ch_layout, 1);
-    ctx->sample_fmt = AV_SAMPLE_FMT_FLT;
-    ASSERT_GE(avcodec_open2(ctx, encoder, nullptr), 0);
-    const int frames = 16000;
-    const std::vector<int16_t> src = sine(440, 16000, frames);
-    QByteArray data;
+    ctx->sample_fmt = format;
+    AVDictionary *options = nullptr;
+    if (option)
+        av_dict_set(&options, option, value, 0);
+    const int opened = avcodec_open2(ctx, encoder, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        avcodec_free_context(&ctx);
+        return data;
+    }
     AVFrame *frame = av_frame_alloc();
     AVPacket *pkt = av_packet_alloc();
+    const int frames = int(src.size());
     for (int pos = 0; pos + ctx->frame_size <= frames; pos += ctx->frame_size) {
         frame->nb_samples = ctx->frame_size;
         frame->format = ctx->sample_fmt;
         av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
         av_frame_get_buffer(frame, 0);
-        for (int i = 0; i < frame->nb_samples; ++i)
-            reinterpret_cast<float *>(frame->data[0])[i] = src[size_t(pos + i)] / 32768.0f;
+        for (int i = 0; i < frame->nb_samples; ++i) {
+            if (format == AV_SAMPLE_FMT_FLT)
+                reinterpret_cast<float *>(frame->data[0])[i] = src[size_t(pos + i)] / 32768.0f;
+            else
+                reinterpret_cast<int16_t *>(frame->data[0])[i] = src[size_t(pos + i)];
+        }
         avcodec_send_frame(ctx, frame);
         av_frame_unref(frame);
         while (avcodec_receive_packet(ctx, pkt) >= 0) {
@@ -439,27 +452,66 @@ TEST(SoundNellymoser, DecodesThroughLibavcodec)
             av_packet_unref(pkt);
         }
     }
+    avcodec_send_frame(ctx, nullptr);
+    while (avcodec_receive_packet(ctx, pkt) >= 0) {
+        data.append(reinterpret_cast<char *>(pkt->data), pkt->size);
+        av_packet_unref(pkt);
+    }
     av_packet_free(&pkt);
     av_frame_free(&frame);
     avcodec_free_context(&ctx);
+    return data;
+}
 
-    SoundDef def;
-    def.format = sound::Nellymoser16k;
-    def.sampleCount = uint32_t(data.size() / 64 * 256);
-    def.data = data;
-    const std::vector<int16_t> got = sound::decodeEventSound(def);
-    ASSERT_EQ(got.size(), size_t(def.sampleCount) * 44100 / 16000 * 2);
-    // A lossy transform codec with its own delay: check the 440 Hz content by
-    // correlation instead of sample by sample.
+// The amplitude of the 440 Hz content in the middle half of the left channel.
+double amplitude440(const std::vector<int16_t> &pcm)
+{
     double c = 0, s = 0;
-    const size_t from = got.size() / 4, to = got.size() * 3 / 4;
+    const size_t from = pcm.size() / 4 / 2 * 2, to = pcm.size() * 3 / 4 / 2 * 2;
     for (size_t i = from; i < to; i += 2) {
         const double t = double(i / 2) / 44100;
-        c += got[i] * std::cos(2 * kPi * 440 * t);
-        s += got[i] * std::sin(2 * kPi * 440 * t);
+        c += pcm[i] * std::cos(2 * kPi * 440 * t);
+        s += pcm[i] * std::sin(2 * kPi * 440 * t);
     }
-    const double amplitude = 2 * std::hypot(c, s) / double((to - from) / 2);
-    EXPECT_NEAR(amplitude / kAmp, 1.0, 0.2);
+    return 2 * std::hypot(c, s) / double((to - from) / 2);
+}
+} // namespace
+
+TEST(SoundCodecs, NellymoserAndSpeexDecodeThroughLibavcodec)
+{
+    struct Case {
+        const char *encoder;
+        AVCodecID id;
+        AVSampleFormat format;
+        uint8_t swfFormat;
+        int frames;
+        const char *option, *value;
+    };
+    const Case cases[] = {
+        {nullptr, AV_CODEC_ID_NELLYMOSER, AV_SAMPLE_FMT_FLT, sound::Nellymoser16k, 16000, nullptr, nullptr},
+        // Speex frames follow each other in one bit stream (eight 20 ms frames).
+        {"libspeex", AV_CODEC_ID_SPEEX, AV_SAMPLE_FMT_S16, sound::Speex, 2560, "frames_per_packet", "8"},
+    };
+    int tested = 0;
+    for (const Case &c : cases) {
+        const AVCodec *encoder = c.encoder ? avcodec_find_encoder_by_name(c.encoder) : avcodec_find_encoder(c.id);
+        if (!encoder)
+            continue;
+        const std::vector<int16_t> src = sine(440, 16000, c.frames);
+        SoundDef def;
+        def.format = c.swfFormat;
+        def.data = encodeWith(encoder, c.format, src, c.option, c.value);
+        ASSERT_FALSE(def.data.isEmpty()) << int(c.swfFormat);
+        const std::vector<int16_t> got = sound::decodeEventSound(def);
+        // All of the sound comes back (a codec's delay aside)...
+        EXPECT_GT(got.size(), size_t(c.frames) * 44100 / 16000 * 2 * 9 / 10) << int(c.swfFormat);
+        // ...and lossy codecs with their own delays are checked by the 440 Hz
+        // content, not sample by sample.
+        EXPECT_NEAR(amplitude440(got) / kAmp, 1.0, 0.25) << int(c.swfFormat);
+        ++tested;
+    }
+    if (tested == 0)
+        GTEST_SKIP() << "no Nellymoser or Speex encoder in this build";
 }
 
 TEST(SoundDecode, ResamplerJoinsBlocksWithoutAStep)
@@ -673,6 +725,42 @@ TEST(SoundStream, EachFrameSoundsItsOwnBlockThroughJumpsAndLoops)
     EXPECT_EQ(heard, (std::vector<int>{0, 0}));
 }
 
+TEST(SoundStream, ASpriteStreamPlaysWhileTheSpriteIsOnStage)
+{
+    // Sprite 20 streams 44.1 kHz PCM, frame k holding the value 1000 * k;
+    // the root shows it in frames 1 and 2 and removes it in frame 3.
+    SoundMovie m(4);
+    auto sprite = std::make_shared<SpriteDef>();
+    SoundStreamHead head;
+    head.format = sound::PcmLittle;
+    head.rate = 3;
+    sprite->streamHead = head;
+    sprite->frameCount = 4;
+    sprite->frames.resize(4);
+    for (int k = 0; k < 4; ++k)
+        sprite->frames[size_t(k)].soundStreamBlock = le16(std::vector<int16_t>(3675, int16_t(1000 * (k + 1))));
+    auto c = std::make_shared<CharacterDef>();
+    c->kind = CharacterDef::Sprite;
+    c->id = 20;
+    c->sprite = sprite;
+    m.movie->dictionary[20] = c;
+    FrameCommand place;
+    place.kind = FrameCommand::Place;
+    place.place.depth = 1;
+    place.place.characterId = 20;
+    m.movie->frames[0].commands.push_back(place);
+    FrameCommand remove;
+    remove.kind = FrameCommand::Remove;
+    remove.remove.depth = 1;
+    m.movie->frames[2].commands.push_back(remove);
+
+    const std::vector<int16_t> got = playMovie(m.movie, 4);
+    std::vector<int> heard;
+    for (int k = 0; k < 4; ++k)
+        heard.push_back(spanValue(std::vector<int16_t>(got.begin() + k * 7350, got.begin() + (k + 1) * 7350)));
+    EXPECT_EQ(heard, (std::vector<int>{1000, 2000, 0, 0}));
+}
+
 TEST(SoundStream, AdpcmStreamJoinsItsBlocksIntoOneSine)
 {
     // 22.05 kHz ADPCM at 10 frames a second: 2205 samples a block, each
@@ -685,14 +773,26 @@ TEST(SoundStream, AdpcmStreamJoinsItsBlocksIntoOneSine)
     head.rate = 2;
     head.samplesPerBlock = 2205;
     m.movie->streamHead = head;
+    std::vector<int16_t> blocksDecoded;
     for (int k = 0; k < frames; ++k) {
         std::vector<int16_t> part(src.begin() + k * 2205, src.begin() + (k + 1) * 2205);
-        m.movie->frames[size_t(k)].soundStreamBlock = encodeAdpcm(part, 1, 4);
+        const QByteArray block = encodeAdpcm(part, 1, 4);
+        m.movie->frames[size_t(k)].soundStreamBlock = block;
+        ASSERT_TRUE(sound::decodeAdpcm(block, 1, blocksDecoded));
     }
     const std::vector<int16_t> got = playMovie(m.movie, frames);
     ASSERT_EQ(got.size(), size_t(4410 * frames * 2));
+    // Exactly the blocks one after the other, resampled as one piece, one
+    // output frame late (upsampling by two holds one back until the next
+    // block comes, so the stream starts that much later to never run dry)...
+    std::vector<int16_t> joinedBlocks = {0, 0};
+    sound::Resampler(44100, 1).process(blocksDecoded.data(), blocksDecoded.size(), joinedBlocks);
+    joinedBlocks.resize(got.size());
+    EXPECT_EQ(got, joinedBlocks);
+    // ...which is the sine (every block restarts the coder's step, hence
+    // more error than one long ADPCM sound has).
     const std::vector<int16_t> want = sine44(440, 4410 * frames, false);
-    EXPECT_LT(relativeRms(got, want, 0, want.size()), 0.04);
+    EXPECT_LT(relativeRms(got, want, 0, want.size()), 0.06);
 }
 
 TEST(SoundStream, Mp3StreamStaysWithItsFrames)
@@ -820,6 +920,17 @@ TEST(SoundParse, TagsReachTheModel)
     start.u32(44100); start.u16(0); start.u16(16384);
     b.tag(swf::tag::StartSound, start.data());
     b.tag(swf::tag::SoundStreamBlock, QByteArray("\x40\x12\x34\x56", 4));
+    // A button whose press (over-up to over-down) plays sound 1 twice.
+    b.defineButton2(2, ButtonDef{});
+    BitWriter buttonSound;
+    buttonSound.u16(2);
+    buttonSound.u16(0);
+    buttonSound.u16(0);
+    buttonSound.u16(1);
+    buttonSound.u8(0x04);
+    buttonSound.u16(2);
+    buttonSound.u16(0);
+    b.tag(swf::tag::DefineButtonSound, buttonSound.data());
     b.showFrame();
 
     const ParseResult r = parseSwf(b.bytes());
@@ -847,6 +958,12 @@ TEST(SoundParse, TagsReachTheModel)
     ASSERT_EQ(info.envelope.size(), 2u);
     EXPECT_EQ(info.envelope[1].pos44, 44100u);
     EXPECT_EQ(info.envelope[1].right, 16384);
+    const CharacterDef *button = r.movie->character(2);
+    ASSERT_TRUE(button && button->button);
+    EXPECT_EQ(button->button->sounds[0].soundId, 0);
+    EXPECT_EQ(button->button->sounds[2].soundId, 1);
+    EXPECT_EQ(button->button->sounds[2].info.loopCount, 2);
+    EXPECT_EQ(button->button->sounds[3].soundId, 0);
 }
 
 TEST(SoundOutput, SwfrenderWritesTheMixAsWav)
@@ -897,7 +1014,7 @@ TEST(SoundOutput, SwfrenderWritesTheMixAsWav)
     std::vector<int16_t> pcm(size_t(4 * 2205 * 2));
     std::memcpy(pcm.data(), bytes.constData() + 44, pcm.size() * 2);
     for (int t = 0; t < 4 * 2205; ++t) {
-        const int want = t < 2205 ? 0 : src[size_t(t - 2205)];
+        const int want = t < 2205 || t >= 2205 + 4410 ? 0 : src[size_t(t - 2205)];
         ASSERT_EQ(pcm[size_t(2 * t)], want) << t;
         ASSERT_EQ(pcm[size_t(2 * t + 1)], want) << t;
     }

@@ -3,6 +3,7 @@
 #include "FlvReader.h"
 #include "Player.h"
 #include "SwfBuilder.h"
+#include "SwfParser.h"
 #include "Avm1Asm.h"
 #include "VideoDecoder.h"
 
@@ -14,6 +15,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 }
 
@@ -32,7 +34,8 @@ constexpr int kStageW = 200, kStageH = 100;
 // picture given pixel by pixel.
 class Encoder {
 public:
-    Encoder(AVCodecID id, int w, int h) : m_w(w), m_h(h)
+    // quantizer: 2 (fine) to 31 (coarse), for the codecs that have one.
+    Encoder(AVCodecID id, int w, int h, int quantizer = 2) : m_w(w), m_h(h), m_q(quantizer)
     {
         const AVCodec *codec = avcodec_find_encoder(id);
         m_ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -41,13 +44,17 @@ public:
         m_ctx->width = w;
         m_ctx->height = h;
         m_ctx->time_base = {1, 25};
-        m_ctx->gop_size = 1000; // key frames only where a test asks for one
+        m_ctx->gop_size = 600; // key frames only where a test asks for one
         m_ctx->max_b_frames = 0;
         m_ctx->pix_fmt = id == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
         m_ctx->flags |= AV_CODEC_FLAG_QSCALE;
-        m_ctx->global_quality = FF_QP2LAMBDA * 2;
-        if (avcodec_open2(m_ctx, codec, nullptr) < 0)
+        m_ctx->global_quality = FF_QP2LAMBDA * quantizer;
+        // Frames of other colours are still to be coded as changes.
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "sc_threshold", "1000000000", 0);
+        if (avcodec_open2(m_ctx, codec, &options) < 0)
             avcodec_free_context(&m_ctx);
+        av_dict_free(&options);
     }
     ~Encoder() { avcodec_free_context(&m_ctx); }
     bool ok() const { return m_ctx != nullptr; }
@@ -76,7 +83,7 @@ public:
                 }
             }
         f->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        f->quality = FF_QP2LAMBDA * 2;
+        f->quality = FF_QP2LAMBDA * m_q;
         f->pts = m_pts++;
         QByteArray out;
         if (avcodec_send_frame(m_ctx, f) == 0) {
@@ -94,7 +101,7 @@ public:
 
 private:
     AVCodecContext *m_ctx = nullptr;
-    int m_w, m_h;
+    int m_w, m_h, m_q;
     int64_t m_pts = 0;
 };
 
@@ -225,12 +232,16 @@ TEST(Video, H263FramesFollowTheRatioAndSeekingBackRestartsAtTheKeyFrame)
 {
     Encoder enc(AV_CODEC_ID_FLV1, 32, 32);
     ASSERT_TRUE(enc.ok());
-    // Frames 0 and 3 are key frames; the others only code their change.
-    const QRgb colours[] = {kRed, kGreen, kBlue, kGrey, kYellow};
+    // Frames 0 and 3 are key frames and set the background; the others only
+    // change the top-left macroblock, so their background comes from the
+    // frames before them.
+    const QRgb background[] = {kRed, kRed, kRed, kBlue, kBlue};
+    const QRgb patch[] = {kRed, kGreen, kGrey, kBlue, kYellow};
     SwfBuilder b = stage();
     b.tag(60, defineVideoStream(1, 5, 32, 32, 2));
     for (int i = 0; i < 5; ++i) {
-        const QByteArray data = enc.solid(colours[i], i == 0 || i == 3);
+        const QByteArray data = enc.encode(
+            [&](int x, int y) { return x < 16 && y < 16 ? patch[i] : background[i]; }, i == 0 || i == 3);
         ASSERT_EQ(isVideoKeyFrame(2, data), i == 0 || i == 3);
         b.tag(61, videoFrame(1, uint16_t(i), data));
         b.placeObject(placeVideo(1, 1, i > 0, uint16_t(i))).showFrame();
@@ -238,15 +249,44 @@ TEST(Video, H263FramesFollowTheRatioAndSeekingBackRestartsAtTheKeyFrame)
     Player player;
     player.loadMovie(parse(b));
     player.setLoop(false);
+    auto expectFrame = [&](int i) {
+        const QImage img = frameOf(player);
+        EXPECT_COLOR(img.pixel(4, 4), patch[i], 16) << "frame " << i;
+        EXPECT_COLOR(img.pixel(26, 26), background[i], 16) << "frame " << i;
+    };
     for (int i = 0; i < 5; ++i) {
         player.tick();
-        EXPECT_COLOR(frameOf(player).pixel(16, 16), colours[i], 16) << "frame " << i;
+        expectFrame(i);
     }
     // Back to ratio 1: decoding starts again at frame 0, the key frame before it.
     player.gotoFrame(2);
-    EXPECT_COLOR(frameOf(player).pixel(16, 16), kGreen, 16);
+    expectFrame(1);
+    // On to ratio 4: from the key frame at 3, frame 2 is not needed.
     player.gotoFrame(5);
-    EXPECT_COLOR(frameOf(player).pixel(16, 16), kYellow, 16);
+    expectFrame(4);
+}
+
+TEST(Video, H263DeblockingSmoothsBlockEdgesWhenTheStreamAsksForIt)
+{
+    // A small step right on a block edge, coarsely coded: deblocking takes
+    // most of it away, without deblocking it stays.
+    Encoder enc(AV_CODEC_ID_FLV1, 32, 32, 31);
+    ASSERT_TRUE(enc.ok());
+    const QByteArray frame = enc.encode([](int x, int) { return x < 16 ? qRgb(96, 96, 96) : qRgb(112, 112, 112); }, true);
+    auto step = [&](uint8_t deblocking) {
+        SwfBuilder b = stage();
+        b.tag(60, defineVideoStream(1, 1, 32, 32, 2, deblocking));
+        b.tag(61, videoFrame(1, 0, frame)).placeObject(placeVideo(1, 1, false, 0)).showFrame();
+        Player player;
+        player.loadMovie(parse(b));
+        player.tick();
+        const QImage img = frameOf(player);
+        return qGreen(img.pixel(16, 8)) - qGreen(img.pixel(15, 8));
+    };
+    const int off = step(1), on = step(2);
+    EXPECT_GE(off, 12);
+    EXPECT_LT(on, off / 2);
+    EXPECT_GT(on, 0);
 }
 
 TEST(Video, FramesWithoutRatioFollowTheClipThatPlacedThem)
@@ -307,7 +347,9 @@ TEST(Video, FlvReaderGivesPacketsTimesAndMetadataAndStopsAtDamage)
         return t;
     };
     // onMetaData { duration: 1.5 } as AMF0: the name, then an ECMA array.
-    QByteArray meta("\x02\x00\x0aonMetaData\x08\x00\x00\x00\x01\x00\x08" "duration\x00\x3f\xf8\0\0\0\0\0\0\x00\x00\x09", 38);
+    static const char kMeta[] = "\x02\x00\x0aonMetaData\x08\x00\x00\x00\x01\x00\x08"
+                                "duration\x00\x3f\xf8\0\0\0\0\0\0\x00\x00\x09";
+    const QByteArray meta(kMeta, sizeof kMeta - 1);
     QByteArray flv("FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00", 13);
     flv += tag(18, 0, meta);
     flv += tag(9, 0, QByteArray(1, '\x12') + enc.solid(kRed, true));

@@ -580,9 +580,58 @@ void installBitmapData(Interpreter &in, Object *display)
         if (!s || !src || a.size() < 3)
             return Value();
         const BitmapSurface *alpha = surfaceOf(arg(a, 3));
+        // mergeAlpha left out means true with an alpha bitmap, false without.
+        const bool merge = a.size() >= 6 ? in.toBool(a[5]) : alpha != nullptr;
         bitmap::copyPixels(*s, *src, rectOf(in, a[1]), pointOf(in, a[2]), alpha, pointOf(in, arg(a, 4)),
-                           in.toBool(arg(a, 5)));
+                           merge);
         return Value();
+    });
+    method(in, proto, "perlinNoise", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        bitmap::PerlinNoise p;
+        p.baseX = in.toNumber(arg(a, 0));
+        p.baseY = in.toNumber(arg(a, 1));
+        // Octaves past about thirty change no channel by a step; more only cost time.
+        p.octaves = int(std::min<uint32_t>(toUint32(in.toNumber(arg(a, 2))), 32));
+        p.seed = toInt32(in.toNumber(arg(a, 3)));
+        p.stitch = in.toBool(arg(a, 4));
+        p.fractal = in.toBool(arg(a, 5));
+        p.channels = a.size() > 6 ? toUint32(in.toNumber(a[6])) & 0xF : 7;
+        p.grayscale = in.toBool(arg(a, 7));
+        if (Object *offsets = arg(a, 8).asObject()) {
+            for (int i = 0; i < p.octaves; ++i) {
+                Object *pt = in.getMember(Value(offsets), QString::number(i)).asObject();
+                p.offsets.push_back(pt ? QPointF(member(in, pt, "x"), member(in, pt, "y")) : QPointF());
+            }
+        }
+        bitmap::perlinNoise(*s, p);
+        return Value(-1);
+    });
+    method(in, proto, "pixelDissolve", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        // The rectangle must carry its own x, y, width and height.
+        Object *r = arg(a, 1).asObject();
+        for (const char *key : {"x", "y", "width", "height"})
+            if (!r || !r->findOwn(QLatin1String(key)))
+                return Value(-4);
+        BitmapSurface *src = surfaceOf(arg(a, 0));
+        if (!src)
+            return Value(-1);
+        if (a.size() < 5)
+            return Value(0);
+        auto field = [&](const char *key) {
+            const double n = in.toNumber(in.getMember(Value(r), QLatin1String(key)));
+            return std::isfinite(n) ? int(std::clamp(std::trunc(n), -1e7, 1e7)) : 0;
+        };
+        const QRect rect(field("x"), field("y"), std::max(field("width"), 0), std::max(field("height"), 0));
+        const int32_t seed = toInt32(in.toNumber(arg(a, 3)));
+        const int32_t pixels = toInt32(in.toNumber(a[4]));
+        const uint32_t fill = toUint32(in.toNumber(arg(a, 5)));
+        return Value(double(bitmap::pixelDissolve(*s, *src, rect, pointOf(in, a[2]), seed, pixels, fill)));
     });
     method(in, proto, "colorTransform", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));
@@ -620,6 +669,141 @@ void installBitmapData(Interpreter &in, Object *display)
         auto *bmd = dynamic_cast<BitmapDataObject *>(arg(a, 0).asObject());
         if (c && bmd && a.size() >= 2)
             c->attachBitmap(bmd->surface, toInt(in, a[1]), in.toBool(arg(a, 3)));
+        return Value();
+    });
+}
+
+// ---------------------------------------------------------------- TextFormat
+
+// The TextFormat members a field keeps, in pixels as scripts give them.
+struct FormatKey {
+    const char *name;
+    Clip::TextAttribute attribute;
+};
+constexpr FormatKey kFormatKeys[] = {
+    {"size", Clip::TextAttribute::Size},         {"color", Clip::TextAttribute::TextColor},
+    {"align", Clip::TextAttribute::Align},       {"leftMargin", Clip::TextAttribute::LeftMargin},
+    {"rightMargin", Clip::TextAttribute::RightMargin}, {"indent", Clip::TextAttribute::Indent},
+    {"leading", Clip::TextAttribute::Leading},
+};
+const char *const kAlignNames[] = {"left", "right", "center", "justify"};
+
+// The format a TextFormat object asks for: its members that are set, as
+// field attributes. Pixel values round half to even, as the player stores them.
+std::vector<std::pair<int, double>> formatRequest(Interpreter &in, const Value &format)
+{
+    std::vector<std::pair<int, double>> out;
+    Object *f = format.asObject();
+    if (!f)
+        return out;
+    for (const FormatKey &k : kFormatKeys) {
+        const Value v = in.getMember(format, QLatin1String(k.name));
+        if (v.isNullish())
+            continue;
+        double value = 0;
+        if (k.attribute == Clip::TextAttribute::Align) {
+            const QString name = in.toString(v);
+            const auto *it = std::find_if(std::begin(kAlignNames), std::end(kAlignNames),
+                                          [&](const char *n) { return name == QLatin1String(n); });
+            if (it == std::end(kAlignNames))
+                continue;
+            value = double(it - std::begin(kAlignNames));
+        } else if (k.attribute == Clip::TextAttribute::TextColor) {
+            value = double(toUint32(in.toNumber(v)) & 0xFFFFFF);
+        } else {
+            const double n = in.toNumber(v);
+            if (!std::isfinite(n))
+                continue;
+            value = std::nearbyint(std::clamp(n, -1e8, 1e8));
+        }
+        out.emplace_back(int(k.attribute), value);
+    }
+    return out;
+}
+
+// A new TextFormat describing the field, with the pending changes applied over it.
+Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<int, double>> &over = {})
+{
+    const Value format = in.construct(in.getMember(Value(in.global()), QStringLiteral("TextFormat")), {});
+    Object *f = format.asObject();
+    if (!f)
+        return format;
+    for (const FormatKey &k : kFormatKeys) {
+        double value = field->textAttribute(k.attribute);
+        for (const auto &[attribute, v] : over)
+            if (attribute == int(k.attribute))
+                value = v;
+        if (k.attribute == Clip::TextAttribute::Align)
+            f->setOwn(QLatin1String(k.name), Value(QLatin1String(kAlignNames[std::clamp(int(value), 0, 3)])));
+        else
+            f->setOwn(QLatin1String(k.name), Value(value));
+    }
+    // What our fields never have.
+    f->setOwn(QStringLiteral("underline"), Value(false));
+    f->setOwn(QStringLiteral("bullet"), Value(false));
+    f->setOwn(QStringLiteral("kerning"), Value(false));
+    f->setOwn(QStringLiteral("url"), Value(QString()));
+    f->setOwn(QStringLiteral("target"), Value(QString()));
+    f->setOwn(QStringLiteral("blockIndent"), Value(0));
+    f->setOwn(QStringLiteral("letterSpacing"), Value(0));
+    f->setOwn(QStringLiteral("tabStops"), Value(in.newArray()));
+    return format;
+}
+
+Clip *textFieldOf(Interpreter &in, Object *self)
+{
+    Clip *c = in.clipOfObject(self);
+    return c && c->kind() == ClipKind::TextField ? c : nullptr;
+}
+
+void installTextFormat(Interpreter &in)
+{
+    Object *proto = in.newObject();
+    defineClass(in, in.global(), "TextFormat", proto, [](Interpreter &, Object *self, const Args &a) -> Value {
+        if (!self)
+            return Value();
+        // (font, size, color, bold, italic, underline, url, target, align,
+        // leftMargin, rightMargin, indent, leading); what is not given is null.
+        static const char *const names[] = {"font", "size", "color", "bold", "italic", "underline", "url",
+                                            "target", "align", "leftMargin", "rightMargin", "indent",
+                                            "leading", "blockIndent", "bullet", "kerning",
+                                            "letterSpacing", "tabStops"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            self->setOwn(QLatin1String(names[i]), i < 13 && i < a.size() ? a[i] : Value::null());
+        return Value();
+    });
+
+    Object *tf = in.protos.textField;
+    // Our fields hold one format for all their text, so a range asks for the whole.
+    method(in, tf, "getTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
+        Clip *c = textFieldOf(in, self);
+        return c ? describeFormat(in, c) : Value();
+    });
+    method(in, tf, "getNewTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
+        Clip *c = textFieldOf(in, self);
+        auto *o = dynamic_cast<ClipObject *>(self);
+        return c && o ? describeFormat(in, c, o->newTextFormat) : Value();
+    });
+    method(in, tf, "setTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = textFieldOf(in, self);
+        if (!c || a.empty())
+            return Value();
+        for (const auto &[attribute, value] : formatRequest(in, a.back())) // the format comes last
+            c->setTextAttribute(Clip::TextAttribute(attribute), value);
+        return Value();
+    });
+    method(in, tf, "setNewTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        auto *o = dynamic_cast<ClipObject *>(self);
+        if (!textFieldOf(in, self) || !o || a.empty())
+            return Value();
+        for (const auto &[attribute, value] : formatRequest(in, a[0])) {
+            auto it = std::find_if(o->newTextFormat.begin(), o->newTextFormat.end(),
+                                   [a = attribute](const auto &p) { return p.first == a; });
+            if (it != o->newTextFormat.end())
+                it->second = value;
+            else
+                o->newTextFormat.emplace_back(attribute, value);
+        }
         return Value();
     });
 }
@@ -725,6 +909,7 @@ void installDisplayBuiltins(Interpreter &in)
     installClipExtras(in);
     installLoader(in);
     installColor(in);
+    installTextFormat(in);
     Object *flash = package(in, in.global(), "flash");
     installGeom(in, package(in, flash, "geom"));
     installBitmapData(in, package(in, flash, "display"));

@@ -521,6 +521,18 @@ void installFilterBuiltins(Interpreter &in)
         pkg->defineOwn(QLatin1String(c->name), Value(f), DontEnum);
     }
     installClipProperties(in, in.protos.movieClip);
+    if (Object *mc = in.protos.movieClip) {
+        mc->defineOwn(QStringLiteral("setMask"),
+                      Value(in.newNative([](Interpreter &in, Object *self, const Args &a) -> Value {
+                          Clip *c = in.clipOfObject(self);
+                          if (!c)
+                              return Value(false);
+                          // Anything but a clip (null, undefined) takes the mask away.
+                          c->setScriptMask(in.clipOf(arg(a, 0)));
+                          return Value(true);
+                      })),
+                      DontEnum);
+    }
     installClipProperties(in, in.protos.button);
     installClipProperties(in, in.protos.textField);
 }

@@ -92,8 +92,12 @@ public:
     virtual QString text() const { return {}; }
     virtual void setText(const QString &text) { (void)text; }
     // Text fields: the appearance scripts may change. Flags read as 0/1,
-    // colours as 0xRRGGBB.
-    enum class TextAttribute { Border, Background, BorderColor, BackgroundColor, TextColor };
+    // colours as 0xRRGGBB; the paragraph format (TextFormat) in whole pixels,
+    // Align as 0 left, 1 right, 2 centre, 3 justify.
+    enum class TextAttribute {
+        Border, Background, BorderColor, BackgroundColor, TextColor,
+        Size, Align, LeftMargin, RightMargin, Indent, Leading,
+    };
     virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
     virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
 
@@ -111,9 +115,6 @@ public:
     virtual void setScriptColorTransform(const ColorTransform &ct) { (void)ct; }
     // Replaces a movie clip's content with a loaded picture (loadMovie of an image).
     virtual bool showImage(const QImage &image) { (void)image; return false; }
-    // Text fields: the paragraph indent in pixels (TextFormat.indent).
-    virtual double textIndent() const { return 0; }
-    virtual void setTextIndent(double px) { (void)px; }
 
     // How the object is composited: blendMode, filters, cacheAsBitmap,
     // opaqueBackground and scrollRect (twips) as scripts see them.
@@ -126,6 +127,9 @@ public:
     };
     virtual Compositing compositing() const { return {}; }
     virtual void setCompositing(const Compositing &c) { (void)c; }
+    // setMask: this object shows only where mask covers (nullptr: unmasked).
+    // The mask then no longer draws itself.
+    virtual void setScriptMask(Clip *mask) { (void)mask; }
 
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }

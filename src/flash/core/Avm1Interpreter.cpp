@@ -617,6 +617,10 @@ bool Interpreter::setClipMember(Clip *clip, const QString &name, const Value &v)
         return true;
     }
     if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
+        // New text comes in the format setNewTextFormat set.
+        if (ClipObject *o = clip->scriptObject())
+            for (const auto &[attribute, value] : o->newTextFormat)
+                clip->setTextAttribute(Clip::TextAttribute(attribute), value);
         clip->setText(toString(v));
         return true;
     }

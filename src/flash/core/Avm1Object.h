@@ -113,6 +113,9 @@ public:
     ~ClipObject() override;
     Clip *clip = nullptr;
     QString path; // dot form, kept for re-resolving
+    // Text fields: what setNewTextFormat asked for, as (Clip::TextAttribute,
+    // value) pairs; it takes effect when the text is next replaced.
+    std::vector<std::pair<int, double>> newTextFormat;
 };
 
 // String, Number, Boolean and Date objects.

@@ -49,11 +49,73 @@ void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb)
     }
 }
 
+namespace {
+
+// Premultiplied source over destination, rounded, so an opaque destination stays opaque.
+uint32_t over(uint32_t d, uint32_t s)
+{
+    const uint32_t inv = 255 - qAlpha(s);
+    auto ch = [&](int shift) {
+        return std::min<uint32_t>(((s >> shift) & 0xFF) + ((((d >> shift) & 0xFF) * inv + 127) / 255), 255)
+               << shift;
+    };
+    return ch(24) | ch(16) | ch(8) | ch(0);
+}
+
+QRgb pixelAt(const QImage &img, int x, int y)
+{
+    return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
+}
+
+// copyPixels with a separate alpha bitmap. Every pixel whose source, target or
+// alpha position falls outside its bitmap is left as it was.
+void copyWithAlphaSource(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
+                         const BitmapSurface &alphaSource, QPoint alphaPoint, bool mergeAlpha)
+{
+    // Reading from the bitmap being written must see the pixels as they were.
+    const QImage source = &src == &dst ? src.image.copy() : src.image;
+    const QImage alpha = &alphaSource == &dst ? alphaSource.image.copy() : alphaSource.image;
+    const QRect srcArea = srcRect.intersected(source.rect());
+    for (int sy = srcArea.top(); sy <= srcArea.bottom(); ++sy) {
+        const int dy = sy - srcRect.top() + dstPoint.y(), ay = sy - srcRect.top() + alphaPoint.y();
+        if (dy < 0 || dy >= dst.image.height())
+            continue;
+        auto *out = reinterpret_cast<QRgb *>(dst.image.scanLine(dy));
+        for (int sx = srcArea.left(); sx <= srcArea.right(); ++sx) {
+            const int dx = sx - srcRect.left() + dstPoint.x(), ax = sx - srcRect.left() + alphaPoint.x();
+            if (dx < 0 || dx >= dst.image.width())
+                continue;
+            const QRgb s = pixelAt(source, sx, sy);
+            int a = src.transparent ? qAlpha(s) : 255;
+            if (alphaSource.transparent) {
+                if (!alpha.valid(ax, ay))
+                    continue;
+                const int mask = qAlpha(pixelAt(alpha, ax, ay));
+                a = src.transparent ? (mask * a) >> 8 : mask;
+            }
+            uint32_t c = qPremultiply(qRgba(qRed(qUnpremultiply(s)), qGreen(qUnpremultiply(s)),
+                                            qBlue(qUnpremultiply(s)), a));
+            if (mergeAlpha || !dst.transparent)
+                c = over(out[dx], c);
+            if (!dst.transparent)
+                c |= 0xFF000000u;
+            out[dx] = c;
+        }
+    }
+}
+
+} // namespace
+
 void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
                 const BitmapSurface *alphaSource, QPoint alphaPoint, bool mergeAlpha)
 {
-    if (dst.disposed || src.disposed)
+    if (dst.disposed || src.disposed || srcRect.isEmpty())
         return;
+    // The source's own alpha at the same place is no separate alpha at all.
+    if (alphaSource && !alphaSource->disposed && !(alphaSource == &src && alphaPoint == srcRect.topLeft())) {
+        copyWithAlphaSource(dst, src, srcRect, dstPoint, *alphaSource, alphaPoint, mergeAlpha);
+        return;
+    }
     // Clip the source rectangle to both bitmaps, moving the destination along.
     QRect area = srcRect.intersected(bitmapRect(src));
     if (area.isEmpty())
@@ -63,7 +125,9 @@ void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPo
     if (target.isEmpty())
         return;
     area = QRect(area.topLeft() + (target.topLeft() - to), target.size());
-    const QPoint alphaOffset = alphaPoint - srcRect.topLeft();
+    // A transparent source blends over the target when asked to, and always
+    // over an opaque target; an opaque source simply replaces.
+    const bool blend = src.transparent && (mergeAlpha || !dst.transparent);
     // Copying within one bitmap must read the pixels as they were.
     const QImage source = &src == &dst ? src.image.copy() : src.image;
     for (int y = 0; y < area.height(); ++y) {
@@ -71,21 +135,10 @@ void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPo
         auto *out = reinterpret_cast<QRgb *>(dst.image.scanLine(target.top() + y)) + target.left();
         for (int x = 0; x < area.width(); ++x) {
             uint32_t s = in[x];
-            if (alphaSource) {
-                const int ax = area.left() + x + alphaOffset.x(), ay = area.top() + y + alphaOffset.y();
-                const uint32_t a = alphaSource->image.valid(ax, ay)
-                                       ? qAlpha(alphaSource->image.pixel(ax, ay)) : 0;
-                // Scale every premultiplied channel: the colour keeps, its cover shrinks.
-                s = qRgba(qRed(s) * a / 255, qGreen(s) * a / 255, qBlue(s) * a / 255, qAlpha(s) * a / 255);
-            }
-            if (mergeAlpha && src.transparent) {
-                const uint32_t d = out[x];
-                const uint32_t inv = 255 - qAlpha(s);
-                s = qRgba(qRed(s) + qRed(d) * inv / 255, qGreen(s) + qGreen(d) * inv / 255,
-                          qBlue(s) + qBlue(d) * inv / 255, qAlpha(s) + qAlpha(d) * inv / 255);
-            }
+            if (blend)
+                s = over(out[x], s);
             if (!dst.transparent)
-                s = qUnpremultiply(s) | 0xFF000000u;
+                s |= 0xFF000000u;
             out[x] = s;
         }
     }
@@ -107,6 +160,234 @@ void colorTransform(BitmapSurface &s, const QRect &r, const ColorTransform &ct)
             line[x] = stored(s, out);
         }
     }
+}
+
+namespace {
+
+// The Park-Miller "minimal standard" generator (multiplier 16807, modulus
+// 2^31 - 1), computed with Schrage's method so nothing overflows 32 bits.
+constexpr int32_t kRandM = 2147483647, kRandA = 16807, kRandQ = 127773, kRandR = 2836;
+
+int32_t startSeed(int64_t seed)
+{
+    if (seed <= 0)
+        seed = -(seed % (kRandM - 1)) + 1;
+    return int32_t(std::min<int64_t>(seed, kRandM - 1));
+}
+
+int32_t nextRandom(int32_t seed)
+{
+    int32_t r = kRandA * (seed % kRandQ) - kRandR * (seed / kRandQ);
+    return r <= 0 ? r + kRandM : r;
+}
+
+// Gradient lattice noise over a 256-cell permutation, four independent
+// gradient tables (one per channel), as the classic turbulence method lays it out.
+class NoiseField {
+public:
+    explicit NoiseField(int32_t seed)
+    {
+        seed = startSeed(seed);
+        for (auto &grads : m_grad) {
+            for (int i = 0; i < kSize; ++i) {
+                m_lattice[i] = i;
+                for (double &g : grads[i]) {
+                    seed = nextRandom(seed);
+                    g = double((seed % (2 * kSize)) - kSize) / kSize;
+                }
+                const double len = std::sqrt(grads[i][0] * grads[i][0] + grads[i][1] * grads[i][1]);
+                if (len > 0) {
+                    grads[i][0] /= len;
+                    grads[i][1] /= len;
+                }
+            }
+        }
+        for (int i = kSize - 1; i > 0; --i) {
+            seed = nextRandom(seed);
+            std::swap(m_lattice[i], m_lattice[seed % kSize]);
+        }
+        for (int i = 0; i < kSize + 2; ++i) {
+            m_lattice[kSize + i] = m_lattice[i];
+            for (auto &grads : m_grad) {
+                grads[kSize + i][0] = grads[i][0];
+                grads[kSize + i][1] = grads[i][1];
+            }
+        }
+    }
+
+    struct Stitch {
+        int width, height, wrapX, wrapY;
+    };
+
+    double noise(int channel, double x, double y, const Stitch *stitch) const
+    {
+        // The offset keeps the coordinates positive, so truncation floors.
+        const double tx = x + kOffset, ty = y + kOffset;
+        int bx0 = int(tx), by0 = int(ty);
+        int bx1 = bx0 + 1, by1 = by0 + 1;
+        const double rx0 = tx - int(tx), ry0 = ty - int(ty);
+        const double rx1 = rx0 - 1, ry1 = ry0 - 1;
+        if (stitch) {
+            if (bx0 >= stitch->wrapX)
+                bx0 -= stitch->width;
+            if (bx1 >= stitch->wrapX)
+                bx1 -= stitch->width;
+            if (by0 >= stitch->wrapY)
+                by0 -= stitch->height;
+            if (by1 >= stitch->wrapY)
+                by1 -= stitch->height;
+        }
+        bx0 &= kSize - 1;
+        bx1 &= kSize - 1;
+        by0 &= kSize - 1;
+        by1 &= kSize - 1;
+        const int i = m_lattice[bx0], j = m_lattice[bx1];
+        const auto &g = m_grad[channel];
+        auto dot = [&](int cell, double rx, double ry) { return rx * g[cell][0] + ry * g[cell][1]; };
+        auto ease = [](double t) { return t * t * (3 - 2 * t); };
+        auto lerp = [](double t, double a, double b) { return a + t * (b - a); };
+        const double sx = ease(rx0), sy = ease(ry0);
+        const double top = lerp(sx, dot(m_lattice[i + by0], rx0, ry0), dot(m_lattice[j + by0], rx1, ry0));
+        const double bottom = lerp(sx, dot(m_lattice[i + by1], rx0, ry1), dot(m_lattice[j + by1], rx1, ry1));
+        return lerp(sy, top, bottom);
+    }
+
+    static constexpr int kOffset = 4096;
+
+private:
+    static constexpr int kSize = 256;
+    int m_lattice[2 * kSize + 2];
+    double m_grad[4][2 * kSize + 2][2];
+};
+
+// The sum over octaves at one pixel: each octave doubles the frequency and
+// halves the weight.
+double turbulence(const NoiseField &field, int channel, double px, double py, double freqX, double freqY,
+                  const PerlinNoise &p, int width, int height)
+{
+    NoiseField::Stitch stitch{};
+    const bool stitching = p.stitch;
+    if (stitching) {
+        // Round the frequencies so a whole number of cells fits the bitmap.
+        auto fit = [](double freq, double size) {
+            if (freq == 0)
+                return freq;
+            const double lo = std::floor(size * freq) / size, hi = std::ceil(size * freq) / size;
+            return freq / lo < hi / freq ? lo : hi;
+        };
+        freqX = fit(freqX, width);
+        freqY = fit(freqY, height);
+        stitch.width = int(width * freqX + 0.5);
+        stitch.height = int(height * freqY + 0.5);
+        stitch.wrapX = NoiseField::kOffset + stitch.width;
+        stitch.wrapY = NoiseField::kOffset + stitch.height;
+    }
+    double sum = 0, ratio = 1;
+    for (int octave = 0; octave < p.octaves; ++octave) {
+        const QPointF off = octave < int(p.offsets.size()) ? p.offsets[size_t(octave)] : QPointF();
+        const double n = field.noise(channel, (px + off.x()) * freqX * ratio, (py + off.y()) * freqY * ratio,
+                                     stitching ? &stitch : nullptr);
+        sum += (p.fractal ? n : std::abs(n)) / ratio;
+        ratio *= 2;
+        if (stitching) {
+            stitch.width *= 2;
+            stitch.wrapX = 2 * stitch.wrapX - NoiseField::kOffset;
+            stitch.height *= 2;
+            stitch.wrapY = 2 * stitch.wrapY - NoiseField::kOffset;
+        }
+    }
+    return sum;
+}
+
+uint8_t saturate(double v) { return v >= 255 ? 255 : (v > 0 ? uint8_t(v) : 0); }
+
+} // namespace
+
+void perlinNoise(BitmapSurface &s, const PerlinNoise &p)
+{
+    if (s.disposed)
+        return;
+    const NoiseField field(p.seed);
+    const double freqX = p.baseX == 0 ? 0 : 1 / p.baseX, freqY = p.baseY == 0 ? 0 : 1 / p.baseY;
+    const int w = s.image.width(), h = s.image.height();
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(s.image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            auto sample = [&](int channel) { return turbulence(field, channel, x, y, freqX, freqY, p, w, h); };
+            // Channels left out read as the lowest value, alpha as opaque.
+            double v[4] = {-1, -1, -1, 1};
+            if (p.grayscale) {
+                v[0] = v[1] = v[2] = sample(0);
+                if (p.channels & 8)
+                    v[3] = sample(1);
+            } else {
+                // Each included channel takes the next noise table in turn.
+                int table = 0;
+                for (int c = 0; c < 4; ++c)
+                    if (p.channels & (1u << c))
+                        v[c] = sample(table++);
+            }
+            uint8_t out[4];
+            for (int c = 0; c < 4; ++c)
+                out[c] = saturate(p.fractal ? (v[c] * 255 + 255 + 0.5) / 2 : v[c] * 255 + 0.5);
+            if (!s.transparent)
+                out[3] = 255;
+            // The channels are stored as they come, without premultiplying, as
+            // the player does: a translucent result shows brighter than its alpha.
+            line[x] = qRgba(out[0], out[1], out[2], out[3]);
+        }
+    }
+}
+
+int32_t pixelDissolve(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
+                      int32_t seed, int numPixels, uint32_t fillColor)
+{
+    if (dst.disposed || src.disposed || srcRect.isEmpty())
+        return 0;
+    QRect area = srcRect.intersected(bitmapRect(src));
+    if (area.isEmpty())
+        return 0;
+    QPoint to = dstPoint + (area.topLeft() - srcRect.topLeft());
+    const QRect target = QRect(to, area.size()).intersected(bitmapRect(dst));
+    if (target.isEmpty())
+        return 0;
+    area = QRect(area.topLeft() + (target.topLeft() - to), target.size());
+
+    const bool fill = &src == &dst;
+    const uint32_t fillPixel = stored(dst, fillColor);
+    auto put = [&](uint32_t index) {
+        const int x = int(index % uint32_t(target.width())), y = int(index / uint32_t(target.width()));
+        reinterpret_cast<QRgb *>(dst.image.scanLine(target.top() + y))[target.left() + x] =
+            fill ? fillPixel : pixelAt(src.image, area.left() + x, area.top() + y);
+    };
+
+    // The order is a permutation of the indices 0 .. 2^bits - 1 (bits even,
+    // enough to number every pixel) made by one round of a balanced Feistel
+    // network; indices past the area are skipped. The first pixel is always taken.
+    const uint32_t count = uint32_t(target.width()) * uint32_t(target.height());
+    put(0);
+    int bits = 0;
+    for (uint32_t n = std::max<uint32_t>(count, 2) - 1; n; n >>= 1)
+        ++bits;
+    bits += bits % 2;
+    const int half = bits / 2;
+    const uint32_t halfMask = (1u << half) - 1, period = 1u << bits;
+    auto permute = [&](uint32_t i) {
+        const uint32_t left = i >> half, right = i & halfMask;
+        return (((left ^ ((right * right + 1) & halfMask)) & halfMask) << half) | right;
+    };
+    uint32_t raw = uint32_t(seed % int32_t(period));
+    const int todo = std::min<int64_t>(numPixels, count);
+    for (int n = 0; n < todo && count > 1; ++n) {
+        uint32_t index = 0;
+        for (uint32_t guard = 0; (index == 0 || index >= count) && guard <= period + 2; ++guard) {
+            raw = (raw + 1) % period;
+            index = permute(raw);
+        }
+        if (index != 0 && index < count)
+            put(index);
+    }
+    return int32_t(raw);
 }
 
 } // namespace bitmap

@@ -5,10 +5,12 @@
 #include "DisplayObject.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace flash {
 
@@ -32,6 +34,28 @@ void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb);
 void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
                 const BitmapSurface *alphaSource, QPoint alphaPoint, bool mergeAlpha);
 void colorTransform(BitmapSurface &s, const QRect &r, const ColorTransform &ct);
+
+// perlinNoise: lattice noise summed over octaves, one independent field per
+// channel, all drawn from the seed's Park-Miller sequence so a seed always
+// gives the same picture.
+struct PerlinNoise {
+    double baseX = 0, baseY = 0; // feature size in pixels (0: no variation that way)
+    int octaves = 0;
+    int32_t seed = 0;
+    bool stitch = false;  // make the picture tile seamlessly
+    bool fractal = false; // signed sum (smooth) rather than the sum of magnitudes (turbulence)
+    unsigned channels = 7; // 1 red, 2 green, 4 blue, 8 alpha
+    bool grayscale = false;
+    std::vector<QPointF> offsets; // per octave; missing ones are (0, 0)
+};
+void perlinNoise(BitmapSurface &s, const PerlinNoise &p);
+
+// pixelDissolve: copies numPixels pixels of the source rectangle (or, when
+// the source is the target itself, paints them with fillColor) in an order
+// fixed by seed, so calling it again with the returned seed carries on where
+// the last call stopped.
+int32_t pixelDissolve(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
+                      int32_t seed, int numPixels, uint32_t fillColor);
 } // namespace bitmap
 
 // A bitmap placed by attachBitmap or by loading a picture into a clip.

@@ -20,6 +20,33 @@ public:
     void object(const DisplayObject &o, const Matrix &parentMatrix,
                 const ColorTransform &parentCt, bool asMask)
     {
+        if (!o.scriptMask || asMask) {
+            body(o, parentMatrix, parentCt, asMask);
+            return;
+        }
+        // Masked by a script (setMask): the mask is drawn where it sits,
+        // under its own parents' transforms, as this object's clip.
+        const DisplayObject &mask = *o.scriptMask;
+        Matrix maskParent;
+        for (const DisplayObject *p = mask.parentClip; p; p = p->parentClip)
+            maskParent = p->matrix * maskParent;
+        RenderCommand c;
+        c.kind = RenderCommand::PushMask;
+        m_list.commands.push_back(c);
+        body(mask, maskParent, ColorTransform(), true);
+        c.kind = RenderCommand::ActivateMask;
+        m_list.commands.push_back(c);
+        body(o, parentMatrix, parentCt, false);
+        c.kind = RenderCommand::DeactivateMask;
+        m_list.commands.push_back(c);
+        c.kind = RenderCommand::PopMask;
+        m_list.commands.push_back(c);
+    }
+
+private:
+    void body(const DisplayObject &o, const Matrix &parentMatrix,
+              const ColorTransform &parentCt, bool asMask)
+    {
         Matrix m = parentMatrix * o.matrix;
         ColorTransform ct = parentCt * o.colorTransform;
         // Blend modes, filters and bitmap caching need the object drawn on its
@@ -43,7 +70,8 @@ public:
         // A scroll rectangle shows that part of the object's space at its
         // origin, clipped to the rectangle's size.
         std::optional<Rect> window;
-        if (o.scrollRect) {
+        // Drawn as a mask, the window moves the content but clips nothing.
+        if (o.scrollRect && !asMask) {
             const Rect &r = *o.scrollRect;
             window = Rect{0, std::max(0, r.width()), 0, std::max(0, r.height())};
             RenderCommand c;
@@ -221,6 +249,11 @@ private:
                 continue;
             }
             if (!child->visible && !asMask)
+                continue;
+            // A script's mask draws only as the clip of what it masks (a
+            // clip layer of the timeline cannot be masked by script: its
+            // would-be mask draws as usual).
+            if (child->scriptMasked && child->scriptMasked->clipDepth == 0 && !asMask)
                 continue;
             object(*child, m, ct, asMask);
         }

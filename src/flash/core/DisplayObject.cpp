@@ -43,6 +43,9 @@ DisplayObject::DisplayObject(Player &player, Type type, const CharacterDef *char
 
 DisplayObject::~DisplayObject()
 {
+    setScriptMask(nullptr);
+    if (scriptMasked)
+        scriptMasked->scriptMask = nullptr;
     m_player.unregisterObject(this);
 }
 
@@ -84,6 +87,23 @@ void DisplayObject::setCompositing(const Compositing &c)
     cacheAsBitmap = c.cacheAsBitmap;
     opaqueBackground = c.opaqueBackground;
     scrollRect = c.scrollRect;
+}
+
+void DisplayObject::setScriptMask(Clip *mask)
+{
+    auto *m = dynamic_cast<DisplayObject *>(mask);
+    if (m == this)
+        m = nullptr;
+    if (scriptMask)
+        scriptMask->scriptMasked = nullptr;
+    scriptMask = nullptr;
+    if (!m)
+        return;
+    // A mask masks one object at a time: the newest.
+    if (m->scriptMasked)
+        m->scriptMasked->scriptMask = nullptr;
+    m->scriptMasked = this;
+    scriptMask = m;
 }
 
 bool DisplayObject::replaceCharacter(const CharacterDef *)
@@ -358,6 +378,12 @@ double EditTextObject::textAttribute(TextAttribute a) const
     case TextAttribute::BorderColor: return rgb(def->borderColor);
     case TextAttribute::BackgroundColor: return rgb(def->backgroundColor);
     case TextAttribute::TextColor: return rgb(def->color.value_or(Rgba{0, 0, 0, 255}));
+    case TextAttribute::Size: return std::round(def->fontHeight / 20.0);
+    case TextAttribute::Align: return def->align;
+    case TextAttribute::LeftMargin: return std::round(def->leftMargin / 20.0);
+    case TextAttribute::RightMargin: return std::round(def->rightMargin / 20.0);
+    case TextAttribute::Indent: return std::round(def->indent / 20.0);
+    case TextAttribute::Leading: return std::round(def->leading / 20.0);
     }
     return 0;
 }
@@ -369,7 +395,7 @@ void EditTextObject::setTextAttribute(TextAttribute a, double value)
         return;
     if (!m_ownDef) // copy on first change: other instances of the character keep their look
         m_ownDef = std::make_shared<EditTextDef>(*current);
-    const uint32_t v = uint32_t(value);
+    const uint32_t v = value >= 0 && value < 4294967296.0 ? uint32_t(value) : 0; // colours only
     const Rgba color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
     switch (a) {
     case TextAttribute::Border: m_ownDef->border = value != 0; break;
@@ -379,6 +405,13 @@ void EditTextObject::setTextAttribute(TextAttribute a, double value)
     case TextAttribute::TextColor:
         m_ownDef->color = Rgba{color.r, color.g, color.b, m_ownDef->color ? m_ownDef->color->a : uint8_t(255)};
         break;
+    // The format is kept in twips, as the tag has it.
+    case TextAttribute::Size: m_ownDef->fontHeight = uint16_t(std::clamp(value * 20, 0.0, 65535.0)); break;
+    case TextAttribute::Align: m_ownDef->align = uint8_t(std::clamp(value, 0.0, 3.0)); break;
+    case TextAttribute::LeftMargin: m_ownDef->leftMargin = uint16_t(std::clamp(value * 20, 0.0, 65535.0)); break;
+    case TextAttribute::RightMargin: m_ownDef->rightMargin = uint16_t(std::clamp(value * 20, 0.0, 65535.0)); break;
+    case TextAttribute::Indent: m_ownDef->indent = int32_t(std::clamp(value * 20, -1e9, 1e9)); break;
+    case TextAttribute::Leading: m_ownDef->leading = int16_t(std::clamp(value * 20, -32768.0, 32767.0)); break;
     }
 }
 

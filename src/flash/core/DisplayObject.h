@@ -51,6 +51,10 @@ public:
     // The part of the object's space that shows, moved to its origin and
     // clipped there (twips; scrollRect from a script).
     std::optional<Rect> scrollRect;
+    // setMask: the object this one is masked by, and the one this one masks.
+    // Each side forgets the other when either goes away.
+    DisplayObject *scriptMask = nullptr;
+    DisplayObject *scriptMasked = nullptr;
     int placeFrame = 0;           // the parent's frame that placed it
     bool placedByScript = false;  // duplicated/attached/created: the timeline leaves it alone
     bool transformedByScript = false; // a script moved it: timeline moves no longer apply
@@ -93,6 +97,7 @@ public:
     bool swapDepths(Clip *other) override;
     Compositing compositing() const override;
     void setCompositing(const Compositing &c) override;
+    void setScriptMask(Clip *mask) override;
     ColorTransform scriptColorTransform() const override { return colorTransform; }
     void setScriptColorTransform(const ColorTransform &ct) override
     {

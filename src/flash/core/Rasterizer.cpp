@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 namespace flash {
 
@@ -17,7 +18,7 @@ void Rasterizer::setSubsamples(int s)
     m_weight = kFull / m_sub;
 }
 
-void Rasterizer::addSpan(float xa, float xb)
+inline void Rasterizer::addSpan(float xa, float xb)
 {
     xa = std::max(xa, float(m_clipL));
     xb = std::min(xb, float(m_clipR));
@@ -165,67 +166,82 @@ void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, F
     }
     m_minX = INT_MAX;
     m_maxX = -1;
-    m_active.clear();
+    // The active list lives in a buffer sized for every pending edge, so
+    // adding and dropping edges never reallocates inside the scan.
+    if (m_active.size() < m_pending.size())
+        m_active.resize(m_pending.size());
+    Active *act = m_active.data();
+    size_t n = 0;
 
     size_t next = 0;
-    int32_t k = m_pending[0].firstK;
+    const size_t pendingCount = m_pending.size();
+    const Pending *pending = m_pending.data();
+    int32_t k = pending[0].firstK;
     int row = k / S;
-    const bool evenOdd = rule == FillRule::EvenOdd;
-    while (next < m_pending.size() || !m_active.empty()) {
-        if (m_active.empty() && m_pending[next].firstK > k) {
-            const int32_t nk = m_pending[next].firstK;
-            if (nk / S != row) {
+    auto scan = [&](auto evenOddTag) {
+        constexpr bool evenOdd = decltype(evenOddTag)::value;
+        auto inside = [](int32_t winding) { return evenOdd ? (winding & 1) != 0 : winding != 0; };
+        while (next < pendingCount || n > 0) {
+            if (n == 0 && pending[next].firstK > k) {
+                const int32_t nk = pending[next].firstK;
+                if (nk / S != row) {
+                    flushRow(row, sink);
+                    row = nk / S;
+                }
+                k = nk;
+            }
+            while (next < pendingCount && pending[next].firstK == k) {
+                const Pending &p = pending[next++];
+                act[n++] = {p.x, p.dx, p.lastK, p.dir};
+            }
+            // Keep the active edges ordered by x; from one sub-scanline to
+            // the next the order barely changes, so insertion sort is near
+            // linear.
+            for (size_t i = 1; i < n; ++i) {
+                if (act[i].x < act[i - 1].x) {
+                    Active t = act[i];
+                    size_t j = i;
+                    do {
+                        act[j] = act[j - 1];
+                        --j;
+                    } while (j > 0 && t.x < act[j - 1].x);
+                    act[j] = t;
+                }
+            }
+            int32_t winding = 0;
+            float spanStart = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const bool wasIn = inside(winding);
+                winding += act[i].dir;
+                const bool isIn = inside(winding);
+                if (isIn != wasIn) {
+                    if (isIn)
+                        spanStart = act[i].x;
+                    else
+                        addSpan(spanStart, act[i].x);
+                }
+            }
+            // Advance and drop the edges that end here.
+            size_t w = 0;
+            for (size_t i = 0; i < n; ++i) {
+                if (act[i].lastK > k + 1) {
+                    act[w] = act[i];
+                    act[w].x += act[w].dx;
+                    ++w;
+                }
+            }
+            n = w;
+            ++k;
+            if (k % S == 0) {
                 flushRow(row, sink);
-                row = nk / S;
-            }
-            k = nk;
-        }
-        while (next < m_pending.size() && m_pending[next].firstK == k) {
-            const Pending &p = m_pending[next++];
-            m_active.push_back({p.x, p.dx, p.lastK, p.dir});
-        }
-        // Keep the active edges ordered by x; from one sub-scanline to the
-        // next the order barely changes, so insertion sort is near linear.
-        Active *act = m_active.data();
-        const size_t n = m_active.size();
-        for (size_t i = 1; i < n; ++i) {
-            if (act[i].x < act[i - 1].x) {
-                Active t = act[i];
-                size_t j = i;
-                do {
-                    act[j] = act[j - 1];
-                    --j;
-                } while (j > 0 && t.x < act[j - 1].x);
-                act[j] = t;
+                row = k / S;
             }
         }
-        int32_t winding = 0;
-        float spanStart = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const bool wasIn = evenOdd ? (winding & 1) != 0 : winding != 0;
-            winding += act[i].dir;
-            const bool isIn = evenOdd ? (winding & 1) != 0 : winding != 0;
-            if (isIn && !wasIn)
-                spanStart = act[i].x;
-            else if (wasIn && !isIn)
-                addSpan(spanStart, act[i].x);
-        }
-        // Advance and drop the edges that end here.
-        size_t w = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (act[i].lastK > k + 1) {
-                act[w] = act[i];
-                act[w].x += act[w].dx;
-                ++w;
-            }
-        }
-        m_active.resize(w);
-        ++k;
-        if (k % S == 0) {
-            flushRow(row, sink);
-            row = k / S;
-        }
-    }
+    };
+    if (rule == FillRule::EvenOdd)
+        scan(std::true_type());
+    else
+        scan(std::false_type());
     flushRow(row, sink);
 }
 

@@ -53,26 +53,36 @@ void boxRows(Channels &c, int width)
     const int half = width / 2;
     const bool even = width % 2 == 0;
     const int n = c.count;
-    std::vector<uint8_t> line(size_t(c.width) * size_t(n));
+    // The row with half + 1 pad pixels on each side, so the window never
+    // needs a bounds check.
+    const int padded = c.width + 2 * (half + 1);
+    std::vector<uint8_t> line(size_t(padded) * size_t(n));
+    for (int x = 0; x < half + 1; ++x)
+        for (int k = 0; k < n; ++k) {
+            line[size_t(x) * size_t(n) + size_t(k)] = c.pad[k];
+            line[size_t(padded - 1 - x) * size_t(n) + size_t(k)] = c.pad[k];
+        }
+    uint8_t *inner = line.data() + size_t(half + 1) * size_t(n);
+    const uint32_t w = uint32_t(width);
     for (int y = 0; y < c.height; ++y) {
         uint8_t *row = c.data + y * c.stride;
-        std::memcpy(line.data(), row, line.size());
+        std::memcpy(inner, row, size_t(c.width) * size_t(n));
         for (int k = 0; k < n; ++k) {
-            auto at = [&](int x) -> uint32_t {
-                return (x < 0 || x >= c.width) ? c.pad[k] : line[size_t(x) * size_t(n) + size_t(k)];
-            };
+            // p[x * n] is the pixel x of the row, for -half - 1 <= x <= width + half.
+            const uint8_t *p = inner + k;
+            uint8_t *out = row + k;
             uint32_t sum = 0;
             for (int x = -half; x <= half; ++x)
-                sum += at(x);
+                sum += p[x * n];
             for (int x = 0; x < c.width; ++x) {
                 uint32_t v;
                 if (even)
-                    v = (2 * sum - at(x - half) - at(x + half) + uint32_t(width)) / uint32_t(2 * width);
+                    v = (2 * sum - p[(x - half) * n] - p[(x + half) * n] + w) / (2 * w);
                 else
-                    v = (sum + uint32_t(width / 2)) / uint32_t(width);
-                row[size_t(x) * size_t(n) + size_t(k)] = uint8_t(std::min<uint32_t>(v, 255));
-                sum += at(x + half + 1);
-                sum -= at(x - half);
+                    v = (sum + w / 2) / w;
+                out[x * n] = uint8_t(v);
+                sum += p[(x + half + 1) * n];
+                sum -= p[(x - half) * n];
             }
         }
     }
@@ -146,6 +156,16 @@ struct Plane {
     // Bilinear sample at a position in pixel units (pixel centres on integers).
     double sample(double x, double y) const
     {
+        if (x >= 0 && y >= 0 && x < width - 1 && y < height - 1) {
+            const int ix = int(x), iy = int(y);
+            const double tx = x - ix, ty = y - iy;
+            const uint8_t *p = alpha.data() + size_t(iy) * size_t(width) + size_t(ix);
+            if (tx == 0 && ty == 0)
+                return *p;
+            const double top = p[0] + (p[1] - p[0]) * tx;
+            const double bottom = p[width] + (p[width + 1] - p[width]) * tx;
+            return top + (bottom - top) * ty;
+        }
         const double fx = std::floor(x), fy = std::floor(y);
         const int ix = int(fx), iy = int(fy);
         const double tx = x - fx, ty = y - fy;

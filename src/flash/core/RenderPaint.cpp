@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace flash {
 
@@ -26,9 +29,17 @@ inline uint32_t byteMul(uint32_t x, uint32_t a)
     return rb | ag;
 }
 
+// The sum saturates per channel: a valid premultiplied source never reaches
+// past 255, but script bitmaps may hold colours above their alpha (as
+// perlinNoise writes them), which show clamped towards white.
 inline uint32_t over(uint32_t s, uint32_t d)
 {
-    return s + byteMul(d, 256 - alpha256(s >> 24));
+    const uint32_t t = byteMul(d, 256 - alpha256(s >> 24));
+    uint32_t rb = (s & 0x00ff00ffu) + (t & 0x00ff00ffu);
+    uint32_t ag = ((s >> 8) & 0x00ff00ffu) + ((t >> 8) & 0x00ff00ffu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    return rb | (ag << 8);
 }
 
 // a * (256 - t) + b * t, per channel; weights summing to 256 keep opaque
@@ -62,9 +73,111 @@ inline __m128i inverseAlpha4(__m128i s)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a step where the processor has AVX2; the build itself only
+// assumes SSE2, so these are picked at run time.
+#define GLIMMORA_PAINT_AVX2 1
+
+bool hasAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) inline __m256i byteMul8(__m256i x, __m256i a)
+{
+    const __m256i mask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(x, mask), a), 8);
+    const __m256i ag = _mm256_andnot_si256(mask, _mm256_mullo_epi16(_mm256_srli_epi16(x, 8), a));
+    return _mm256_or_si256(rb, ag);
+}
+
+__attribute__((target("avx2"))) void blendSolidRunAvx2(uint32_t *dst, int len, uint32_t color)
+{
+    const uint32_t ia = 256 - alpha256(color >> 24);
+    const __m256i c = _mm256_set1_epi32(int(color));
+    const __m256i a = _mm256_set1_epi32(int(ia | (ia << 16)));
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+        d = _mm256_add_epi32(c, byteMul8(d, a));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), d);
+    }
+    for (; i < len; ++i)
+        dst[i] = color + byteMul(dst[i], ia);
+}
+
+__attribute__((target("avx2"))) void blendRunAvx2(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
+{
+    const __m256i c = _mm256_set1_epi32(int(cov256 | (cov256 << 16)));
+    const __m256i k256 = _mm256_set1_epi32(256);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+        if (cov256 != 256)
+            s = byteMul8(s, c);
+        __m256i a = _mm256_srli_epi32(s, 24);
+        a = _mm256_sub_epi32(k256, _mm256_add_epi32(a, _mm256_srli_epi32(a, 7)));
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+        d = _mm256_adds_epu8(s, byteMul8(d, a));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), d);
+    }
+    for (; i < len; ++i) {
+        const uint32_t sp = cov256 == 256 ? src[i] : byteMul(src[i], cov256);
+        dst[i] = over(sp, dst[i]);
+    }
+}
+
+// Padded gradients, eight table lookups a step. Positions are computed from
+// the run's start for every block, so long runs do not drift. Both return
+// how many pixels they did (a multiple of eight).
+__attribute__((target("avx2"))) int linearPadAvx2(const uint32_t *lut, double t, double st, int len,
+                                                  uint32_t *out)
+{
+    const __m256 steps = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256 t0 = _mm256_set1_ps(float(t)), s = _mm256_set1_ps(float(st));
+    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 k = _mm256_add_ps(steps, _mm256_set1_ps(float(i)));
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(t0, _mm256_mul_ps(k, s)), lo), hi);
+        const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int *>(lut), _mm256_cvttps_epi32(v), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), c);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int radialPadAvx2(const uint32_t *lut, double gx, double gy, double sx,
+                                                  double sy, int len, uint32_t *out)
+{
+    const __m256 steps = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256 x0 = _mm256_set1_ps(float(gx)), y0 = _mm256_set1_ps(float(gy));
+    const __m256 dx = _mm256_set1_ps(float(sx)), dy = _mm256_set1_ps(float(sy));
+    const __m256 k255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 k = _mm256_add_ps(steps, _mm256_set1_ps(float(i)));
+        const __m256 x = _mm256_add_ps(x0, _mm256_mul_ps(k, dx));
+        const __m256 y = _mm256_add_ps(y0, _mm256_mul_ps(k, dy));
+        __m256 t = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)));
+        t = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(t, k255), half), k255);
+        const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int *>(lut), _mm256_cvttps_epi32(t), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), c);
+    }
+    return i;
+}
+#endif
+
 // dst = color over dst, one colour for the whole run.
 void blendSolidRun(uint32_t *dst, int len, uint32_t color)
 {
+#if defined(GLIMMORA_PAINT_AVX2)
+    if (len >= 16 && hasAvx2()) {
+        blendSolidRunAvx2(dst, len, color);
+        return;
+    }
+#endif
     const uint32_t ia = 256 - alpha256(color >> 24);
     int i = 0;
 #if defined(__SSE2__)
@@ -83,6 +196,12 @@ void blendSolidRun(uint32_t *dst, int len, uint32_t color)
 // dst = (src * coverage) over dst; cov256 in 0..256.
 void blendRun(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
 {
+#if defined(GLIMMORA_PAINT_AVX2)
+    if (len >= 16 && hasAvx2()) {
+        blendRunAvx2(dst, src, len, cov256);
+        return;
+    }
+#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(int(cov256 | (cov256 << 16)));
@@ -91,7 +210,7 @@ void blendRun(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
         if (cov256 != 256)
             s = byteMul4(s, c);
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-        d = _mm_add_epi32(s, byteMul4(d, inverseAlpha4(s)));
+        d = _mm_adds_epu8(s, byteMul4(d, inverseAlpha4(s)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), d);
     }
 #endif
@@ -342,8 +461,15 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
             double t = (gx + 1) * (kLutLast / 2.0) + roundUp;
             const double st = sx * (kLutLast / 2.0);
             int i = 0;
+#if defined(GLIMMORA_PAINT_AVX2)
+            if (len >= 16 && hasAvx2() && std::abs(t) < 1e6 && std::abs(st * len) < 1e6) {
+                i = linearPadAvx2(lut, t, st, len, out);
+                t += i * st;
+            }
+#endif
 #if defined(__SSE2__)
             if (std::abs(t) < 1e6 && std::abs(st * len) < 1e6) {
+                const int i0 = i;
                 const __m128 steps = _mm_set_ps(3, 2, 1, 0);
                 __m128 t4 = _mm_add_ps(_mm_set1_ps(float(t)), _mm_mul_ps(steps, _mm_set1_ps(float(st))));
                 const __m128 d4 = _mm_set1_ps(float(4 * st));
@@ -358,7 +484,7 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
                     out[i + 3] = lut[idx[3]];
                     t4 = _mm_add_ps(t4, d4);
                 }
-                t += i * st;
+                t += (i - i0) * st;
             }
 #endif
             for (; i < len; ++i, t += st) {
@@ -372,10 +498,18 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
         break;
     case Kind::Radial: {
         int i = 0;
+#if defined(GLIMMORA_PAINT_AVX2)
+        if (spread == Gradient::Pad && len >= 16 && hasAvx2()) {
+            i = radialPadAvx2(lut, gx, gy, sx, sy, len, out);
+            gx += i * sx;
+            gy += i * sy;
+        }
+#endif
 #if defined(__SSE2__)
         if (spread == Gradient::Pad) {
             // Four distances at a time; the gradient square is small enough
             // for single precision.
+            const int i0 = i;
             const __m128 steps = _mm_set_ps(3, 2, 1, 0);
             __m128 x4 = _mm_add_ps(_mm_set1_ps(float(gx)), _mm_mul_ps(steps, _mm_set1_ps(float(sx))));
             __m128 y4 = _mm_add_ps(_mm_set1_ps(float(gy)), _mm_mul_ps(steps, _mm_set1_ps(float(sy))));
@@ -393,8 +527,8 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
                 x4 = _mm_add_ps(x4, dx4);
                 y4 = _mm_add_ps(y4, dy4);
             }
-            gx += i * sx;
-            gy += i * sy;
+            gx += (i - i0) * sx;
+            gy += (i - i0) * sy;
         }
 #endif
         for (; i < len; ++i, gx += sx, gy += sy)
@@ -437,20 +571,52 @@ void SpanPainter::sampleBitmap(const QImage &img, double u, double v, double su,
     const int64_t fsu = fixed(su, 1e5), fsv = fixed(sv, 1e5);
     const double off = m_smooth ? 0.5 : 0.0;
     int64_t fu = fixed(u - off, 1e6), fv = fixed(v - off, 1e6);
+    // A repeated bitmap's position is kept inside one tile, so the texels
+    // of a step are found without a division: stepping less than a tile
+    // needs at most one wrap.
+    const int64_t tileU = int64_t(w) << 32, tileV = int64_t(h) << 32;
+    const bool wrapSteps = m_repeat && std::abs(fsu) < tileU && std::abs(fsv) < tileV;
+    if (wrapSteps) {
+        fu %= tileU;
+        fu += fu < 0 ? tileU : 0;
+        fv %= tileV;
+        fv += fv < 0 ? tileV : 0;
+    }
+    auto step = [&]() {
+        fu += fsu;
+        fv += fsv;
+        if (wrapSteps) {
+            fu += fu < 0 ? tileU : (fu >= tileU ? -tileU : 0);
+            fv += fv < 0 ? tileV : (fv >= tileV ? -tileV : 0);
+        }
+    };
     auto run = [&](auto index) {
         if (!m_smooth) {
-            for (int i = 0; i < len; ++i, fu += fsu, fv += fsv)
+            for (int i = 0; i < len; ++i, step())
                 out[i] = pixel(index(int(fu >> 32), w), index(int(fv >> 32), h));
             return;
         }
-        for (int i = 0; i < len; ++i, fu += fsu, fv += fsv) {
+        for (int i = 0; i < len; ++i, step()) {
             const int u0 = int(fu >> 32), v0 = int(fv >> 32);
             const uint32_t au = uint32_t(fu >> 24) & 255, av = uint32_t(fv >> 24) & 255;
-            const int ua = index(u0, w), ub = index(u0 + 1, w);
-            const int va = index(v0, h), vb = index(v0 + 1, h);
-            const uint32_t top = lerpPixel(pixel(ua, va), pixel(ub, va), au);
-            const uint32_t bottom = lerpPixel(pixel(ua, vb), pixel(ub, vb), au);
-            out[i] = lerpPixel(top, bottom, av);
+            uint32_t p00, p01, p10, p11;
+            if (unsigned(u0) < unsigned(w - 1) && unsigned(v0) < unsigned(h - 1)) {
+                // All four texels inside: the common case needs no wrapping.
+                const uint32_t *r0 = reinterpret_cast<const uint32_t *>(bits + v0 * bpl) + u0;
+                const uint32_t *r1 = reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(r0) + bpl);
+                p00 = r0[0];
+                p01 = r0[1];
+                p10 = r1[0];
+                p11 = r1[1];
+            } else {
+                const int ua = index(u0, w), ub = index(u0 + 1, w);
+                const int va = index(v0, h), vb = index(v0 + 1, h);
+                p00 = pixel(ua, va);
+                p01 = pixel(ub, va);
+                p10 = pixel(ua, vb);
+                p11 = pixel(ub, vb);
+            }
+            out[i] = lerpPixel(lerpPixel(p00, p01, au), lerpPixel(p10, p11, au), av);
         }
     };
     if (m_repeat)
@@ -524,6 +690,11 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
     }
 
     uint32_t *row = m_target.pixels + size_t(y) * size_t(m_target.stride);
+    // Gradients and bitmaps are fetched once for a run of spans lying close
+    // together (an outline's edge pixels and the inside between them), not
+    // span by span: short edge spans would each pay the set-up of a fetch.
+    constexpr int kFetchGap = 16;
+    int fetchedFrom = 0, fetchedTo = 0;
     for (int s = 0; s < count; ++s) {
         const Span &sp = spans[s];
         uint32_t *dst = row + sp.x;
@@ -544,8 +715,15 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
             }
             continue;
         }
-        uint32_t *src = m_buffer.data();
-        fetch(sp.x, y, len, src);
+        if (sp.x < fetchedFrom || sp.x + len > fetchedTo) {
+            int end = sp.x + len;
+            for (int t = s + 1; t < count && spans[t].x - end <= kFetchGap; ++t)
+                end = spans[t].x + spans[t].len;
+            fetch(sp.x, y, end - sp.x, m_buffer.data());
+            fetchedFrom = sp.x;
+            fetchedTo = end;
+        }
+        const uint32_t *src = m_buffer.data() + (sp.x - fetchedFrom);
         if (!clipRow) {
             blendRun(dst, src, len, alpha256(sp.coverage));
         } else {

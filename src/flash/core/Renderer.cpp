@@ -460,9 +460,10 @@ struct Renderer::Impl {
                 return false;
             const bool repeat = fill.type == FillStyle::RepeatingBitmap ||
                                 fill.type == FillStyle::NonSmoothedRepeatingBitmap;
-            const bool smooth = quality != Quality::Low &&
-                                (fill.type == FillStyle::RepeatingBitmap ||
-                                 fill.type == FillStyle::ClippedBitmap);
+            // The fill type alone decides smoothing: low quality drops
+            // anti-aliased edges, not filtered bitmaps.
+            const bool smooth = fill.type == FillStyle::RepeatingBitmap ||
+                                fill.type == FillStyle::ClippedBitmap;
             painter.setBitmap(img, inv, repeat, smooth, cx);
             return true;
         }
@@ -588,7 +589,7 @@ struct Renderer::Impl {
         if (!invert(full, inv))
             return;
         const Rect rect{0, img->width(), 0, img->height()};
-        drawImageThrough(img, rect, full, inv, cmd.smoothing && quality != Quality::Low, false,
+        drawImageThrough(img, rect, full, inv, cmd.smoothing, false,
                          cmd.colorTransform);
     }
 
@@ -865,8 +866,10 @@ void Renderer::Impl::layoutOutlineText(const EditTextDef &et, const FontDef &fon
     for (size_t i = 0; i < font.codes.size(); ++i)
         glyphOf.emplace(font.codes[i], uint32_t(i));
     auto advanceOf = [&](uint32_t g) -> double {
+        // Advances are read as unsigned: a wide glyph of 40000 units is
+        // wide, not negative.
         if (g < font.advances.size())
-            return font.advances[g] * scale;
+            return uint16_t(font.advances[g]) * scale;
         return et.fontHeight * 0.5;
     };
     const double left = et.bounds.xMin + 40 + et.leftMargin;
@@ -900,7 +903,8 @@ void Renderer::Impl::layoutOutlineText(const EditTextDef &et, const FontDef &fon
         std::vector<Item> line;
         double x = 0, lastBreakX = 0;
         size_t lastBreakItem = 0;
-        double indent = et.indent;
+        // A negative indent reaches into the left margin, never past it.
+        double indent = std::max(et.indent, -int(et.leftMargin));
         for (QChar ch : para) {
             auto it = glyphOf.find(ch.unicode());
             const bool space = ch.isSpace();
@@ -1115,7 +1119,7 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
                 bool first = true;
                 double ly = 0;
                 for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                    const double indent = first ? et.indent : 0;
+                    const double indent = first ? std::max(et.indent, -int(et.leftMargin)) : 0;
                     line.setLineWidth(std::max(1.0, width - indent));
                     line.setPosition(QPointF(indent, ly));
                     ly += line.height() + et.leading;
@@ -1145,6 +1149,25 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
         clipBounds = savedClipBounds;
         deviceRect = savedDevice;
         band = savedBand;
+    }
+    if (surface.mask) {
+        // In a mask the field covers with its glyphs, not with its box.
+        std::vector<uint8_t> &mask = *surface.mask;
+        const int w = deviceRect.width();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const uint32_t *src = reinterpret_cast<const uint32_t *>(scratch.constScanLine(y - area.top()));
+            uint8_t *m = mask.data() + size_t(y) * size_t(w);
+            const uint8_t *c = clip ? clip + size_t(y) * size_t(w) : nullptr;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                uint32_t a = src[x - area.left()] >> 24;
+                if (c)
+                    a = (a * c[x] + 127) / 255;
+                m[x] = uint8_t(m[x] + (a * (255u - m[x]) + 127) / 255);
+            }
+        }
+        if (surface.dirty)
+            *surface.dirty = surface.dirty->united(area);
+        return;
     }
     drawImageThrough(&scratch, et.bounds, full, translation(-area.left(), -area.top()), false,
                      false, ColorTransform());

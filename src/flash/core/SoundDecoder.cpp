@@ -144,7 +144,10 @@ protected:
             for (const QByteArray &f : frames)
                 good &= decodePacket(f, pcm, rateHalfHz, channels);
         } else if (m_format == Speex) {
-            good = decodePacket(data, pcm, rateHalfHz, channels);
+            // The frames of a block are not byte-aligned and carry no sizes:
+            // the block goes in whole and is drained, which makes the decoder
+            // read frame after frame until the bits run out.
+            good = decodePacket(data, pcm, rateHalfHz, channels, true);
         } else {
             // Nellymoser codes 256 samples in each 64-byte block.
             const qsizetype whole = data.size() / 64 * 64;
@@ -158,7 +161,7 @@ protected:
 
 private:
     bool decodePacket(const QByteArray &bytes, std::vector<int16_t> &pcm, int &rateHalfHz,
-                      int &channels)
+                      int &channels, bool drain = false)
     {
         if (bytes.isEmpty())
             return true;
@@ -169,19 +172,29 @@ private:
         av_packet_unref(m_packet);
         if (sent < 0)
             return false;
-        bool good = true;
-        for (;;) {
+        bool good = receive(pcm, rateHalfHz, channels);
+        if (drain) {
+            avcodec_send_packet(m_ctx, nullptr);
+            good &= receive(pcm, rateHalfHz, channels);
+            avcodec_flush_buffers(m_ctx); // ready for the next block
+        }
+        return good;
+    }
+
+    bool receive(std::vector<int16_t> &pcm, int &rateHalfHz, int &channels)
+    {
+        // A damaged packet can make a decoder report frames without end;
+        // no block holds more than this many.
+        for (int n = 0; n < 100000; ++n) {
             const int r = avcodec_receive_frame(m_ctx, m_frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                break;
-            if (r < 0) {
-                good = false;
-                break;
-            }
+                return true;
+            if (r < 0)
+                return false;
             appendFrame(pcm, rateHalfHz, channels);
             av_frame_unref(m_frame);
         }
-        return good;
+        return false;
     }
 
     void appendFrame(std::vector<int16_t> &pcm, int &rateHalfHz, int &channels)
@@ -365,6 +378,14 @@ bool Decoder::decode(const QByteArray &data, std::vector<int16_t> &out)
         m_resampler = std::make_unique<Resampler>(rate, channels);
     m_resampler->process(m_scratch.data() + first * channels, frames - first, out);
     return good;
+}
+
+int Decoder::heldBackFrames() const
+{
+    if (!m_resampler)
+        return 0;
+    const int r = m_resampler->rateHalfHz();
+    return std::max(0, (2 * kMixRate + r - 1) / r - 1);
 }
 
 void Decoder::finish(std::vector<int16_t> &out)

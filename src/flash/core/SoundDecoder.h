@@ -68,6 +68,9 @@ public:
     void skipStoredFrames(int frames) { m_skip = std::max(0, frames); }
     // A note on why a sound plays silent (no decoder in this build), else empty.
     QString note() const { return m_note; }
+    // Output frames the resampler holds back until the next input arrives
+    // (the stretch after the last frame in); 0 before the first output.
+    int heldBackFrames() const;
 
 protected:
     Decoder() = default;

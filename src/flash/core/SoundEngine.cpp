@@ -85,7 +85,8 @@ struct SoundEngine::Stream {
     std::vector<int16_t> queue; // mixer format
     size_t read = 0;            // samples of queue already played
     int lastFrame = -1;         // the last frame its timeline entered
-    bool started = false;       // a block was decoded since the (re)start
+    bool blockSeen = false;     // a block came since the (re)start
+    bool started = false;       // and gave sound
 
     int64_t queuedFrames() const { return int64_t(queue.size() - read) / kMixChannels; }
     void clear()
@@ -248,6 +249,7 @@ void SoundEngine::streamFrame(uint64_t clipId, const SoundStreamHead &head, int 
     if (!continuous) {
         s->head = head;
         s->clear();
+        s->blockSeen = false;
         s->started = false;
         s->decoder = sound::Decoder::create(head.format, head.rate, head.is16Bit, head.stereo);
         if (!s->decoder) {
@@ -266,16 +268,24 @@ void SoundEngine::streamFrame(uint64_t clipId, const SoundStreamHead &head, int 
             return; // a damaged block is a silent frame
         // Where the sound of the frame starts inside the first MP3 frame:
         // only a stream that starts here skips to it; later blocks follow on.
-        if (!s->started)
+        if (!s->blockSeen)
             s->decoder->skipStoredFrames(seek);
     }
-    s->started = true;
+    s->blockSeen = true;
     // The queue is compacted before it grows, so a long stream stays small.
     if (s->read > 0) {
         s->queue.erase(s->queue.begin(), s->queue.begin() + ptrdiff_t(s->read));
         s->read = 0;
     }
     s->decoder->decode(data, s->queue);
+    if (!s->started && !s->queue.empty()) {
+        // Upsampling holds back the stretch after each block's last sample
+        // until the next block comes; a stream that starts that much late
+        // never runs dry between its frames.
+        s->queue.insert(s->queue.begin(), size_t(s->decoder->heldBackFrames()) * kMixChannels, 0);
+    }
+    if (!s->queue.empty())
+        s->started = true;
     const int64_t lead = s->queuedFrames() - (kMaxStreamLead + framesPerMovieFrame());
     if (lead > 0)
         s->read += size_t(lead) * kMixChannels;

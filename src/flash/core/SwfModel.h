@@ -336,7 +336,8 @@ struct EditTextDef {
     std::optional<Rgba> color;
     std::optional<uint16_t> maxLength;
     uint8_t align = 0; // 0 left, 1 right, 2 centre, 3 justify
-    uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+    uint16_t leftMargin = 0, rightMargin = 0;
+    int32_t indent = 0; // signed in the tag; scripts may set more than 16 bits hold
     int16_t leading = 0;
     QString variableName;
     std::optional<QString> initialText;

@@ -6,6 +6,7 @@
 #include <QMediaDevices>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr int kRate = 44100;
@@ -22,9 +23,30 @@ FlashAudioOutput::~FlashAudioOutput()
     close();
 }
 
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+// The sound server's client complains on stderr when there is no server,
+// which on a machine without sound is the normal case, not news.
+void quietAudioProbe(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("PulseAudioService:")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+} // namespace
+
 bool FlashAudioOutput::deviceAvailable()
 {
-    static const bool available = !QMediaDevices::audioOutputs().isEmpty();
+    static const bool available = [] {
+        g_previousHandler = qInstallMessageHandler(quietAudioProbe);
+        const bool any = !QMediaDevices::audioOutputs().isEmpty();
+        qInstallMessageHandler(g_previousHandler);
+        return any;
+    }();
     return available;
 }
 

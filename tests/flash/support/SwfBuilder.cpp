@@ -1167,7 +1167,7 @@ SwfBuilder &SwfBuilder::defineEditText(uint16_t id, const EditTextDef &e)
         w.u8(e.align);
         w.u16(e.leftMargin);
         w.u16(e.rightMargin);
-        w.u16(e.indent);
+        w.u16(uint16_t(int16_t(e.indent)));
         w.s16(e.leading);
     }
     w.string(e.variableName);

@@ -1,0 +1,314 @@
+// Pixel checks of how the renderer paints: strokes under uneven scaling,
+// shrunk smoothed bitmaps, edit text frames on the pixel grid and glyph
+// advances.
+#include "Renderer.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace flash;
+
+namespace {
+
+constexpr int T = 20; // twips per pixel
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kMagenta{255, 0, 255, 255};
+
+ShapeRecord moveTo(int x, int y, uint32_t fill1, uint32_t line)
+{
+    ShapeRecord r;
+    r.kind = ShapeRecord::StyleChange;
+    r.hasMove = r.hasFill0 = r.hasFill1 = r.hasLine = true;
+    r.moveX = x;
+    r.moveY = y;
+    r.fill1 = fill1;
+    r.line = line;
+    return r;
+}
+
+ShapeRecord lineBy(int dx, int dy)
+{
+    ShapeRecord r;
+    r.kind = ShapeRecord::StraightEdge;
+    r.dx = dx;
+    r.dy = dy;
+    return r;
+}
+
+Matrix matrix(double a, double b, double c, double d, double tx, double ty)
+{
+    Matrix m;
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.d = d;
+    m.tx = tx;
+    m.ty = ty;
+    return m;
+}
+
+class PaintTest : public ::testing::Test {
+protected:
+    QImage render(std::vector<RenderCommand> cmds, int w, int h)
+    {
+        RenderList list;
+        list.commands = std::move(cmds);
+        list.movie = &movie;
+        list.background = Rgba{0, 0, 0, 0};
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        Matrix toPixels;
+        toPixels.a = toPixels.d = 1.0 / T;
+        renderer.render(list, toPixels, img);
+        return img;
+    }
+    // Coverage summed across row y from x0 to x1 (exclusive), in pixels.
+    static double rowCoverage(const QImage &img, int y, int x0, int x1)
+    {
+        double sum = 0;
+        for (int x = x0; x < x1; ++x)
+            sum += qAlpha(img.pixel(x, y)) / 255.0;
+        return sum;
+    }
+    static double columnCoverage(const QImage &img, int x, int y0, int y1)
+    {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            sum += qAlpha(img.pixel(x, y)) / 255.0;
+        return sum;
+    }
+
+    Renderer renderer;
+    Movie movie;
+};
+
+// ------------------------------------------------------------------ strokes
+
+struct StretchCase {
+    const char *name;
+    bool noScale;
+    double horizontalLine; // thickness of the horizontal line, pixels
+    double verticalLine;   // thickness of the vertical line, pixels
+};
+
+class StretchedStroke : public PaintTest, public ::testing::WithParamInterface<StretchCase> {};
+
+// A 2 px stroke along a horizontal and a vertical line, the shape stretched
+// four times across: the stroke stretches with the shape, so the vertical
+// line comes out four times as thick as the horizontal one. An unscaled
+// stroke keeps its width where the shape is squeezed most (here: not at
+// all, so the horizontal line stays 2 px).
+TEST_P(StretchedStroke, StretchesWithTheShape)
+{
+    const StretchCase &c = GetParam();
+    ShapeDef s;
+    LineStyle ls;
+    ls.width = 2 * T;
+    ls.color = kRed;
+    ls.startCap = ls.endCap = LineStyle::NoCap;
+    ls.noHScale = ls.noVScale = c.noScale;
+    s.lines = {ls};
+    s.records.push_back(moveTo(2 * T, 10 * T, 0, 1)); // horizontal, y = 10
+    s.records.push_back(lineBy(20 * T, 0));
+    s.records.push_back(moveTo(15 * T, 20 * T, 0, 1)); // vertical, x = 15
+    s.records.push_back(lineBy(0, 15 * T));
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawShape;
+    cmd.shape = &s;
+    cmd.matrix = matrix(4, 0, 0, 1, 0, 0);
+    const QImage img = render({cmd}, 120, 40);
+    EXPECT_NEAR(columnCoverage(img, 30, 0, 18), c.horizontalLine, 0.1) << c.name;
+    EXPECT_NEAR(rowCoverage(img, 28, 40, 80), c.verticalLine, 0.1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StretchedStroke,
+                         ::testing::Values(StretchCase{"scaled", false, 2, 8},
+                                           StretchCase{"unscaled", true, 2, 8}));
+
+TEST_F(PaintTest, UnscaledStrokeKeepsItsWidthWhereTheShapeIsSqueezed)
+{
+    // Squeezed to half its height: the scaled stroke halves there, the
+    // unscaled one keeps its 2 px and so doubles along the other axis.
+    ShapeDef s;
+    LineStyle ls;
+    ls.width = 2 * T;
+    ls.color = kRed;
+    ls.startCap = ls.endCap = LineStyle::NoCap;
+    s.lines = {ls};
+    s.records.push_back(moveTo(2 * T, 10 * T, 0, 1));
+    s.records.push_back(lineBy(20 * T, 0));
+    s.records.push_back(moveTo(10 * T, 20 * T, 0, 1));
+    s.records.push_back(lineBy(0, 30 * T));
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawShape;
+    cmd.shape = &s;
+    cmd.matrix = matrix(1, 0, 0, 0.5, 0, 0);
+    QImage img = render({cmd}, 40, 40);
+    EXPECT_NEAR(columnCoverage(img, 5, 0, 9), 1.0, 0.1);
+    EXPECT_NEAR(rowCoverage(img, 15, 0, 20), 2.0, 0.1);
+    s.lines[0].noHScale = s.lines[0].noVScale = true;
+    img = render({cmd}, 40, 40);
+    EXPECT_NEAR(columnCoverage(img, 5, 0, 9), 2.0, 0.1);
+    EXPECT_NEAR(rowCoverage(img, 15, 0, 20), 4.0, 0.1);
+}
+
+// ------------------------------------------------------------------ bitmaps
+
+// A checkerboard of single pixels drawn at a third of its size: sampling it
+// point by point (even smoothed, as the samples fall on pixel centres) gives
+// black and white stripes; a smoothed shrunk bitmap must average instead.
+TEST_F(PaintTest, ShrunkSmoothedBitmapAveragesItsPixels)
+{
+    QImage checker(96, 96, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? 0xffffffffu : 0xff000000u);
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawBitmap;
+    cmd.bitmap = &checker;
+    cmd.smoothing = true;
+    cmd.matrix = matrix(1.0 / 3, 0, 0, 1.0 / 3, 0, 0);
+    const QImage img = render({cmd}, 40, 40);
+    for (int y = 2; y < 30; ++y)
+        for (int x = 2; x < 30; ++x)
+            ASSERT_NEAR(qRed(img.pixel(x, y)), 128, 24) << x << "," << y;
+
+    // Unsmoothed, it stays a point sample: only black and white.
+    cmd.smoothing = false;
+    const QImage sharp = render({cmd}, 40, 40);
+    for (int x = 2; x < 30; ++x) {
+        const int r = qRed(sharp.pixel(x, 10));
+        ASSERT_TRUE(r == 0 || r == 255) << x;
+    }
+}
+
+TEST_F(PaintTest, RepeatedBitmapWrapsAcrossTheSeamAtAnyOffset)
+{
+    // A 4x1 bitmap red, red, blue, blue repeated at 1:1 from -1000 px: the
+    // pattern keeps its period far from the origin.
+    QImage tile(4, 1, QImage::Format_ARGB32_Premultiplied);
+    tile.setPixel(0, 0, 0xffff0000u);
+    tile.setPixel(1, 0, 0xffff0000u);
+    tile.setPixel(2, 0, 0xff0000ffu);
+    tile.setPixel(3, 0, 0xff0000ffu);
+    auto ch = std::make_shared<CharacterDef>();
+    ch->kind = CharacterDef::Bitmap;
+    ch->bitmap = std::make_shared<BitmapDef>();
+    ch->bitmap->image = tile;
+    movie.dictionary[7] = ch;
+    for (auto type : {FillStyle::NonSmoothedRepeatingBitmap, FillStyle::RepeatingBitmap}) {
+        FillStyle f;
+        f.type = type;
+        f.bitmapId = 7;
+        f.matrix = matrix(T, 0, 0, T, -1000 * T, 0);
+        ShapeDef s;
+        s.fills = {f};
+        s.records.push_back(moveTo(0, 0, 1, 0));
+        for (auto [dx, dy] : {std::pair{40 * T, 0}, {0, 4 * T}, {-40 * T, 0}, {0, -4 * T}})
+            s.records.push_back(lineBy(dx, dy));
+        RenderCommand cmd;
+        cmd.kind = RenderCommand::DrawShape;
+        cmd.shape = &s;
+        const QImage img = render({cmd}, 40, 4);
+        // Pixel x shows texel (x + 1000) mod 4: 0 and 1 red, 2 and 3 blue
+        // (smoothing blends only across the texel borders).
+        for (int x = 0; x < 40; x += 4) {
+            EXPECT_EQ(img.pixel(x, 2), 0xffff0000u) << int(type) << " at " << x;
+            EXPECT_EQ(img.pixel(x + 3, 2), 0xff0000ffu) << int(type) << " at " << x + 3;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ edit text frames
+
+struct FrameSnapCase {
+    const char *name;
+    Matrix matrix; // field of 10x10 px at the origin, stage twips
+    int left, top, right, bottom; // border columns and rows
+};
+
+class EditFrameSnap : public PaintTest, public ::testing::WithParamInterface<FrameSnapCase> {};
+
+TEST_P(EditFrameSnap, BorderLandsOnTheExpectedPixels)
+{
+    const FrameSnapCase &c = GetParam();
+    EditTextDef et;
+    et.bounds = {0, 10 * T, 0, 10 * T};
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawEditText;
+    cmd.editText = &et;
+    cmd.matrix = c.matrix;
+    cmd.editBorder = true;
+    cmd.editBackground = false;
+    cmd.editBorderColor = kMagenta;
+    const QImage img = render({cmd}, 50, 50);
+    const int midY = (c.top + c.bottom) / 2, midX = (c.left + c.right) / 2;
+    // Crisp one-pixel lines: full colour on the border, nothing beside it.
+    EXPECT_EQ(img.pixel(c.left, midY), 0xffff00ffu) << c.name;
+    EXPECT_EQ(img.pixel(c.left - 1, midY), 0u) << c.name;
+    EXPECT_EQ(img.pixel(c.left + 1, midY), 0u) << c.name;
+    EXPECT_EQ(img.pixel(c.right, midY), 0xffff00ffu) << c.name;
+    EXPECT_EQ(img.pixel(c.right + 1, midY), 0u) << c.name;
+    EXPECT_EQ(img.pixel(c.right - 1, midY), 0u) << c.name;
+    EXPECT_EQ(img.pixel(midX, c.top), 0xffff00ffu) << c.name;
+    EXPECT_EQ(img.pixel(midX, c.top - 1), 0u) << c.name;
+    EXPECT_EQ(img.pixel(midX, c.bottom), 0xffff00ffu) << c.name;
+    EXPECT_EQ(img.pixel(midX, c.bottom + 1), 0u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditFrameSnap,
+    ::testing::Values(
+        FrameSnapCase{"whole pixels", matrix(1, 0, 0, 1, 10 * T, 10 * T), 10, 10, 20, 20},
+        // Half a pixel goes down, not up.
+        FrameSnapCase{"half pixels", matrix(1, 0, 0, 1, 210, 210), 10, 10, 20, 20},
+        // The size is rounded on its own: 10 px scaled 1.37 is 14 px wide,
+        // wherever the field starts (14.4 + 13.7 would round to 28).
+        FrameSnapCase{"scaled", matrix(1.37, 0, 0, 1.37, 288, 288), 14, 14, 28, 28},
+        // A rotation that moves no corner by half a pixel stays upright.
+        FrameSnapCase{"slightly rotated", matrix(std::cos(0.003), std::sin(0.003), -std::sin(0.003),
+                                                 std::cos(0.003), 10 * T, 10 * T),
+                      10, 10, 20, 20}));
+
+// ------------------------------------------------------------------ glyph advances
+
+TEST_F(PaintTest, GlyphAdvancesAreUnsigned)
+{
+    // A square glyph with an advance of 34000 em units, which a signed
+    // reading turns into -31536: the second glyph must land to the right.
+    auto font = std::make_shared<FontDef>();
+    font->emSquare = 1024;
+    std::vector<ShapeRecord> glyph;
+    glyph.push_back(moveTo(0, -1024, 1, 0));
+    for (auto [dx, dy] : {std::pair{1024, 0}, {0, 1024}, {-1024, 0}, {0, -1024}})
+        glyph.push_back(lineBy(dx, dy));
+    font->glyphs = {glyph};
+    font->codes = {'A'};
+    font->advances = {int16_t(uint16_t(34000))};
+    font->ascent = 1024;
+    auto ch = std::make_shared<CharacterDef>();
+    ch->kind = CharacterDef::Font;
+    ch->font = font;
+    movie.dictionary[2] = ch;
+
+    EditTextDef et;
+    et.bounds = {0, 400 * T, 0, 20 * T};
+    et.fontId = 2;
+    et.fontHeight = 10 * T; // em = 10 px: the advance is 332 px
+    et.useOutlines = true;
+    et.color = kRed;
+    RenderCommand cmd;
+    cmd.kind = RenderCommand::DrawEditText;
+    cmd.editText = &et;
+    cmd.text = QStringLiteral("AA");
+    const QImage img = render({cmd}, 400, 20);
+    // Both glyphs sit after the 2 px gutter: 2..12 and 334..344.
+    EXPECT_EQ(img.pixel(7, 7), 0xffff0000u);
+    EXPECT_EQ(img.pixel(339, 7), 0xffff0000u);
+    EXPECT_EQ(qAlpha(img.pixel(200, 7)), 0);
+}
+
+} // namespace
