@@ -109,8 +109,13 @@ void sortEdgesByTop(std::vector<FlatEdge> &edges)
 }
 
 void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, FillRule rule,
-                      const QRect &clip, SpanSink &sink, bool sortedByTop)
+                      const QRect &clipArea, SpanSink &sink, bool sortedByTop)
 {
+    // Rows above the target hold nothing to draw; starting at row 0 keeps
+    // every sub-scanline index below non-negative.
+    QRect clip = clipArea;
+    if (clip.top() < 0)
+        clip.setTop(0);
     if (clip.isEmpty() || count == 0)
         return;
     const int S = m_sub;
@@ -177,16 +182,19 @@ void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, F
     const size_t pendingCount = m_pending.size();
     const Pending *pending = m_pending.data();
     int32_t k = pending[0].firstK;
-    int row = k / S;
+    // S is 1, 2 or 4 and k never negative (the clip lies on the target):
+    // rows by shifting, not dividing, once per sub-scanline.
+    const int shift = S == 4 ? 2 : (S == 2 ? 1 : 0);
+    int row = k >> shift;
     auto scan = [&](auto evenOddTag) {
         constexpr bool evenOdd = decltype(evenOddTag)::value;
         auto inside = [](int32_t winding) { return evenOdd ? (winding & 1) != 0 : winding != 0; };
         while (next < pendingCount || n > 0) {
             if (n == 0 && pending[next].firstK > k) {
                 const int32_t nk = pending[next].firstK;
-                if (nk / S != row) {
+                if ((nk >> shift) != row) {
                     flushRow(row, sink);
-                    row = nk / S;
+                    row = nk >> shift;
                 }
                 k = nk;
             }
@@ -232,9 +240,9 @@ void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, F
             }
             n = w;
             ++k;
-            if (k % S == 0) {
+            if ((k & (S - 1)) == 0) {
                 flushRow(row, sink);
-                row = k / S;
+                row = k >> shift;
             }
         }
     };

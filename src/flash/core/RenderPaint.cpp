@@ -149,12 +149,12 @@ __attribute__((target("avx2"))) int linearPadAvx2(const uint32_t *lut, double t,
 }
 
 __attribute__((target("avx2"))) int radialPadAvx2(const uint32_t *lut, double gx, double gy, double sx,
-                                                  double sy, int len, uint32_t *out)
+                                                  double sy, double roundUp, int len, uint32_t *out)
 {
     const __m256 steps = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256 x0 = _mm256_set1_ps(float(gx)), y0 = _mm256_set1_ps(float(gy));
     const __m256 dx = _mm256_set1_ps(float(sx)), dy = _mm256_set1_ps(float(sy));
-    const __m256 k255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 k255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(float(roundUp));
     int i = 0;
     for (; i + 8 <= len; i += 8) {
         const __m256 k = _mm256_add_ps(steps, _mm256_set1_ps(float(i)));
@@ -500,7 +500,7 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
         int i = 0;
 #if defined(GLIMMORA_PAINT_AVX2)
         if (spread == Gradient::Pad && len >= 16 && hasAvx2()) {
-            i = radialPadAvx2(lut, gx, gy, sx, sy, len, out);
+            i = radialPadAvx2(lut, gx, gy, sx, sy, roundUp, len, out);
             gx += i * sx;
             gy += i * sy;
         }
@@ -514,7 +514,7 @@ void SpanPainter::fetchGradient(int x, int y, int len, uint32_t *out) const
             __m128 x4 = _mm_add_ps(_mm_set1_ps(float(gx)), _mm_mul_ps(steps, _mm_set1_ps(float(sx))));
             __m128 y4 = _mm_add_ps(_mm_set1_ps(float(gy)), _mm_mul_ps(steps, _mm_set1_ps(float(sy))));
             const __m128 dx4 = _mm_set1_ps(float(4 * sx)), dy4 = _mm_set1_ps(float(4 * sy));
-            const __m128 k255 = _mm_set1_ps(float(kLutLast)), half = _mm_set1_ps(0.5f);
+            const __m128 k255 = _mm_set1_ps(float(kLutLast)), half = _mm_set1_ps(float(roundUp));
             alignas(16) int32_t idx[4];
             for (; i + 4 <= len; i += 4) {
                 __m128 t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x4, x4), _mm_mul_ps(y4, y4)));

@@ -86,10 +86,11 @@ void FlashAudioOutput::close()
     }
 }
 
-int FlashAudioOutput::framesFree() const
+int FlashAudioOutput::framesFree()
 {
     if (!m_sink || !m_io)
         return 0;
+    flushPending();
     const qsizetype free = m_sink->bytesFree() - m_pending.size();
     return int(std::max<qsizetype>(0, free) / kBytesPerFrame);
 }

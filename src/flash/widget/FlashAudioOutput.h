@@ -29,8 +29,9 @@ public:
     // Ends the sound at once; what was queued is dropped.
     void close();
 
-    // Output frames the device takes now without waiting.
-    int framesFree() const;
+    // Output frames the device takes now without waiting (what waits here
+    // goes to the device first).
+    int framesFree();
     // Queues frames (interleaved left, right); never blocks: what the device
     // cannot take yet waits here for the next write.
     void write(const int16_t *samples, int frames);
