@@ -1,6 +1,6 @@
 // Pixel checks of how the renderer paints: strokes under uneven scaling,
 // shrunk smoothed bitmaps, edit text frames on the pixel grid and glyph
-// advances.
+// advances, filtered objects on whole pixels.
 #include "Renderer.h"
 
 #include <QImage>
@@ -312,3 +312,54 @@ TEST_F(PaintTest, GlyphAdvancesAreUnsigned)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ filtered objects
+
+struct FilterSnapCase {
+    const char *name;
+    bool filtered;
+    int boundsLeft;  // object's bounds and the rectangle drawn, twips from its origin
+    double originX;  // object's origin on the stage, pixels
+    double left;     // where the 4 px rectangle's left edge lands, pixels
+};
+
+class FilterSnap : public PaintTest, public ::testing::WithParamInterface<FilterSnapCase> {};
+
+// A filtered object is drawn into a bitmap whose corner sits on the pixel
+// nearest the corner of the object's bounds, so its content moves by the
+// fraction that corner was off the grid; an unfiltered one stays put.
+TEST_P(FilterSnap, ContentMovesWithTheBoundsCorner)
+{
+    const FilterSnapCase &c = GetParam();
+    const Rect box{c.boundsLeft, c.boundsLeft + 4 * T, 2 * T, 6 * T};
+    RenderCommand push;
+    push.kind = RenderCommand::PushLayer;
+    push.matrix = matrix(1, 0, 0, 1, c.originX * T, 0);
+    if (c.filtered) {
+        Filter identity;
+        identity.type = Filter::ColorMatrix;
+        identity.matrix = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+        push.filters = {identity};
+        push.rect = box;
+    }
+    RenderCommand rect;
+    rect.kind = RenderCommand::DrawRect;
+    rect.matrix = push.matrix;
+    rect.rect = box;
+    rect.color = kRed;
+    RenderCommand pop = push;
+    pop.kind = RenderCommand::PopLayer;
+    const QImage img = render({push, rect, pop}, 24, 8);
+    // The coverage left of column 12 places the left edge exactly.
+    EXPECT_NEAR(rowCoverage(img, 4, 0, 24), 4.0, 0.05) << c.name;
+    EXPECT_NEAR(12 - rowCoverage(img, 4, 0, 12), c.left, 0.05) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterSnap,
+    ::testing::Values(FilterSnapCase{"unfiltered", false, 0, 10.5, 10.5},
+                      FilterSnapCase{"half a pixel rounds up", true, 0, 10.5, 11},
+                      FilterSnapCase{"under half rounds down", true, 0, 10.4, 10},
+                      // The bounds decide, not the origin: a 1 px stroke
+                      // reaches half a pixel left of a whole-pixel origin.
+                      FilterSnapCase{"bounds off the origin", true, -T / 2, 10, 10}));

@@ -271,7 +271,13 @@ void installBuiltinFunctions(Interpreter &in)
         slot.setter = setter && setter->kind() == Object::Kind::Function ? setter : nullptr;
         return Value(true);
     });
-    method(in, p.object, "registerClass", [](Interpreter &, Object *, const Args &) { return Value(false); });
+    // Object.registerClass(linkageName, constructor): a static of Object.
+    if (Object *objectCtor = in.getMember(Value(g), QStringLiteral("Object")).asObject())
+        method(in, objectCtor, "registerClass", [](Interpreter &in, Object *, const Args &a) -> Value {
+            if (a.size() < 2)
+                return Value(false);
+            return Value(in.registerClass(in.toString(a[0]), a[1]));
+        });
 
     // ---- Function
     FunctionObject *functionCtor = klass(in, "Function", p.function,
@@ -733,9 +739,7 @@ void installBuiltinFunctions(Interpreter &in)
             return Value();
         Clip *copy = c->duplicate(in.toString(arg(a, 0)), toInt32(in.toNumber(arg(a, 1))));
         if (copy)
-            if (Object *init = arg(a, 2).asObject())
-                for (const QString &k : in.enumerableKeys(init))
-                    in.setMember(in.objectFor(copy), k, in.getMember(Value(init), k));
+            in.constructClip(copy, arg(a, 2).asObject());
         return copy ? Value(in.objectFor(copy)) : Value();
     });
     method(in, p.movieClip, "createEmptyMovieClip", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -748,10 +752,10 @@ void installBuiltinFunctions(Interpreter &in)
         Clip *child = c ? c->attachChild(in.toString(arg(a, 0)), in.toString(arg(a, 1)),
                                          toInt32(in.toNumber(arg(a, 2))))
                         : nullptr;
+        // The class of the symbol, if one is registered, is set up at once:
+        // its constructor runs before the new clip's own frame scripts.
         if (child)
-            if (Object *init = arg(a, 3).asObject())
-                for (const QString &k : in.enumerableKeys(init))
-                    in.setMember(in.objectFor(child), k, in.getMember(Value(init), k));
+            in.constructClip(child, arg(a, 3).asObject());
         return child ? Value(in.objectFor(child)) : Value();
     });
     method(in, p.movieClip, "swapDepths", [](Interpreter &in, Object *self, const Args &a) -> Value {

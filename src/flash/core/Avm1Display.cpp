@@ -721,13 +721,24 @@ std::vector<std::pair<int, double>> formatRequest(Interpreter &in, const Value &
     return out;
 }
 
+// The font a TextFormat object names; empty when it names none.
+QString formatFont(Interpreter &in, const Value &format)
+{
+    if (!format.asObject())
+        return {};
+    const Value v = in.getMember(format, QStringLiteral("font"));
+    return v.isNullish() ? QString() : in.toString(v);
+}
+
 // A new TextFormat describing the field, with the pending changes applied over it.
-Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<int, double>> &over = {})
+Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<int, double>> &over = {},
+                     const QString &fontOver = QString())
 {
     const Value format = in.construct(in.getMember(Value(in.global()), QStringLiteral("TextFormat")), {});
     Object *f = format.asObject();
     if (!f)
         return format;
+    f->setOwn(QStringLiteral("font"), Value(fontOver.isEmpty() ? field->textFont() : fontOver));
     for (const FormatKey &k : kFormatKeys) {
         double value = field->textAttribute(k.attribute);
         for (const auto &[attribute, v] : over)
@@ -782,7 +793,7 @@ void installTextFormat(Interpreter &in)
     method(in, tf, "getNewTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
         Clip *c = textFieldOf(in, self);
         auto *o = dynamic_cast<ClipObject *>(self);
-        return c && o ? describeFormat(in, c, o->newTextFormat) : Value();
+        return c && o ? describeFormat(in, c, o->newTextFormat, o->newTextFont) : Value();
     });
     method(in, tf, "setTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Clip *c = textFieldOf(in, self);
@@ -790,6 +801,9 @@ void installTextFormat(Interpreter &in)
             return Value();
         for (const auto &[attribute, value] : formatRequest(in, a.back())) // the format comes last
             c->setTextAttribute(Clip::TextAttribute(attribute), value);
+        const QString font = formatFont(in, a.back());
+        if (!font.isEmpty())
+            c->setTextFont(font);
         return Value();
     });
     method(in, tf, "setNewTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -804,6 +818,9 @@ void installTextFormat(Interpreter &in)
             else
                 o->newTextFormat.emplace_back(attribute, value);
         }
+        const QString font = formatFont(in, a[0]);
+        if (!font.isEmpty())
+            o->newTextFont = font;
         return Value();
     });
 }

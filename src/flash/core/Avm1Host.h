@@ -17,6 +17,7 @@
 
 namespace flash {
 class Drawing;
+class SoundEngine;
 struct BitmapSurface;
 } // namespace flash
 
@@ -84,6 +85,10 @@ public:
     virtual Clip *attachChild(const QString &exportName, const QString &name, int depth)
     { (void)exportName; (void)name; (void)depth; return nullptr; }
 
+    // The linkage names the object's symbol is exported under (Object.registerClass
+    // binds a class to one of them); empty for objects of no exported symbol.
+    virtual std::vector<QString> linkageNames() const { return {}; }
+
     // Scripts of one frame (1-based), for the Call action; labels name frames too.
     virtual std::vector<QByteArray> frameActions(int frame) const { (void)frame; return {}; }
     virtual int frameOfLabel(const QString &label) const { (void)label; return 0; }
@@ -97,9 +102,13 @@ public:
     enum class TextAttribute {
         Border, Background, BorderColor, BackgroundColor, TextColor,
         Size, Align, LeftMargin, RightMargin, Indent, Leading,
+        EmbedFonts, Multiline, WordWrap,
     };
     virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
     virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
+    // Text fields: the name of the font the text is set in (TextFormat.font).
+    virtual QString textFont() const { return {}; }
+    virtual void setTextFont(const QString &name) { (void)name; }
 
     // Movie clips: the shapes drawn by script (lineTo, beginFill...); nullptr
     // for objects that cannot draw.
@@ -169,6 +178,17 @@ public:
     // Work that goes on with the clock for scripts (NetStream playback): run
     // once per tick after the timers, until it returns false.
     virtual void addTickTask(std::function<bool()> task) { (void)task; }
+    // Sound objects (Avm1Sound.cpp). The mixer, whose volume and pan settings
+    // hold even while nothing is heard; nullptr for a host without one.
+    virtual SoundEngine *soundEngine() { return nullptr; }
+    // Whether sounds started now are heard (the host plays or records sound).
+    virtual bool soundAudible() const { return false; }
+    // The mixer's owner keys of a clip's sounds: the clip's, then its parents'.
+    virtual std::vector<uint64_t> soundOwners(Clip *clip) { (void)clip; return {}; }
+    // The sound the movie exports under a linkage name (attachSound); nullptr
+    // when there is none.
+    virtual const SoundDef *exportedSound(const QString &name, uint16_t *id)
+    { (void)name; (void)id; return nullptr; }
 };
 
 } // namespace flash::avm1

@@ -169,6 +169,7 @@ void Interpreter::installBuiltins()
 {
     installBuiltinFunctions(*this);
     installVideoBuiltins(*this);
+    installSoundBuiltins(*this);
 }
 
 Object *Interpreter::newObject()
@@ -556,11 +557,20 @@ std::optional<Clip::TextAttribute> textAttributeOf(const QString &name)
     using A = Clip::TextAttribute;
     static const std::pair<const char *, A> names[] = {
         {"border", A::Border}, {"background", A::Background}, {"borderColor", A::BorderColor},
-        {"backgroundColor", A::BackgroundColor}, {"textColor", A::TextColor}};
+        {"backgroundColor", A::BackgroundColor}, {"textColor", A::TextColor},
+        {"embedFonts", A::EmbedFonts}, {"multiline", A::Multiline}, {"wordWrap", A::WordWrap}};
     for (const auto &[n, a] : names)
         if (name == QLatin1String(n))
             return a;
     return std::nullopt;
+}
+
+// The members above that read and write as booleans; the rest are colours.
+bool isTextFlag(Clip::TextAttribute a)
+{
+    using A = Clip::TextAttribute;
+    return a == A::Border || a == A::Background || a == A::EmbedFonts || a == A::Multiline ||
+           a == A::WordWrap;
 }
 } // namespace
 
@@ -601,7 +611,7 @@ bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
     if (clip->kind() == ClipKind::TextField) {
         if (auto a = textAttributeOf(name)) {
             const double v = clip->textAttribute(*a);
-            const bool flag = *a == Clip::TextAttribute::Border || *a == Clip::TextAttribute::Background;
+            const bool flag = isTextFlag(*a);
             *out = flag ? Value(v != 0) : Value(v);
             return true;
         }
@@ -618,15 +628,18 @@ bool Interpreter::setClipMember(Clip *clip, const QString &name, const Value &v)
     }
     if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
         // New text comes in the format setNewTextFormat set.
-        if (ClipObject *o = clip->scriptObject())
+        if (ClipObject *o = clip->scriptObject()) {
             for (const auto &[attribute, value] : o->newTextFormat)
                 clip->setTextAttribute(Clip::TextAttribute(attribute), value);
+            if (!o->newTextFont.isEmpty())
+                clip->setTextFont(o->newTextFont);
+        }
         clip->setText(toString(v));
         return true;
     }
     if (clip->kind() == ClipKind::TextField) {
         if (auto a = textAttributeOf(name)) {
-            const bool flag = *a == Clip::TextAttribute::Border || *a == Clip::TextAttribute::Background;
+            const bool flag = isTextFlag(*a);
             clip->setTextAttribute(*a, flag ? (toBool(v) ? 1 : 0) : double(toUint32(toNumber(v)) & 0xFFFFFF));
             return true;
         }
@@ -1442,6 +1455,29 @@ bool Interpreter::callObjectMethod(Object *object, const QString &name, const st
     return true;
 }
 
+Value Interpreter::callGuarded(const Value &function, Object *thisObject, const std::vector<Value> &args)
+{
+    if (m_halted)
+        return Value();
+    const bool outermost = m_activations.empty() && m_nesting == 0;
+    if (outermost)
+        m_actions = 0;
+    Value result;
+    try {
+        result = call(function, thisObject, args);
+    } catch (const ScriptThrow &) {
+        // Inside a script (attachMovie) the throw reaches the caller's try.
+        if (!outermost)
+            throw;
+    } catch (const AbortRun &) {
+        if (!outermost)
+            throw;
+    }
+    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
+        collectGarbage();
+    return result;
+}
+
 void Interpreter::runTimers()
 {
     if (!m_halted && !pendingLoads.empty()) {
@@ -1499,6 +1535,10 @@ void Interpreter::collectGarbage()
     for (const Value &v : m_stack)
         if (Object *o = v.asObject())
             work.push_back(o);
+    for (const auto &[name, c] : registeredClasses)
+        work.push_back(c);
+    for (Object *o : keptAlive)
+        work.push_back(o);
     for (const PendingLoad &l : pendingLoads) {
         if (Object *o = l.loader.asObject())
             work.push_back(o);
@@ -2177,7 +2217,8 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
             QString name = toString(pop());
             Clip *source = targetFor(act, pop());
             if (source && std::isfinite(depth))
-                source->duplicate(name, toInt32(depth) - kDepthOffset);
+                if (Clip *copy = source->duplicate(name, toInt32(depth) - kDepthOffset))
+                    constructClip(copy, nullptr);
             break;
         }
         case 0x25: { // RemoveSprite

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,21 @@ public:
     // A frame given as text: "label", "12", or a path with a frame
     // ("/clip:5", "_root:intro"), the path resolved from `clip`.
     void gotoFrameText(Clip *clip, const QString &frame, bool play, int bias = 0);
+
+    // ActionScript 2 classes linked to symbols (Avm1Classes.cpp).
+    // Object.registerClass: binds a linkage name to a constructor; a constructor
+    // that is no function removes the binding. False without a name.
+    bool registerClass(const QString &linkageName, const Value &constructor);
+    // The class registered for the clip's symbol, or nullptr.
+    Object *classOf(Clip *clip);
+    // Makes a new clip what its symbol's class says: its script object takes the
+    // class's prototype, initObject's properties are copied onto it, `events`
+    // (its construct and initialize clip actions) run, then the constructor runs
+    // on it. Without a class only the copy and the events happen.
+    void constructClip(Clip *clip, Object *initObject, const std::vector<QByteArray> &events = {});
+    // Calls a function from outside any script (as event handlers are called):
+    // an uncaught throw ends it quietly. Inside a script it reaches the caller.
+    Value callGuarded(const Value &function, Object *thisObject, const std::vector<Value> &args = {});
 
     // After a recursion overflow the player stops running scripts for good, as
     // the reference player does.
@@ -130,6 +146,12 @@ public:
         int step = 0;
     };
     std::vector<PendingLoad> pendingLoads;
+    // Objects native work still reports to (a Sound whose sound plays): kept
+    // through garbage collection until it lets them go.
+    std::set<Object *> keptAlive;
+
+    // Object.registerClass bindings; keys lower case before SWF 7.
+    std::map<QString, Object *> registeredClasses;
 
     // Quality settings kept for the _quality/_highquality/_focusrect/_soundbuftime properties.
     QString quality = QStringLiteral("HIGH");
@@ -188,6 +210,8 @@ void installDisplayBuiltins(Interpreter &in);
 void installFilterBuiltins(Interpreter &in);
 // Video, NetConnection and NetStream (Avm1NetStream.cpp).
 void installVideoBuiltins(Interpreter &in);
+// Sound objects (Avm1Sound.cpp).
+void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
 
 } // namespace flash::avm1

@@ -116,6 +116,7 @@ public:
     // Text fields: what setNewTextFormat asked for, as (Clip::TextAttribute,
     // value) pairs; it takes effect when the text is next replaced.
     std::vector<std::pair<int, double>> newTextFormat;
+    QString newTextFont; // its font name; empty when it named none
 };
 
 // String, Number, Boolean and Date objects.

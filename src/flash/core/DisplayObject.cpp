@@ -384,8 +384,45 @@ double EditTextObject::textAttribute(TextAttribute a) const
     case TextAttribute::RightMargin: return std::round(def->rightMargin / 20.0);
     case TextAttribute::Indent: return std::round(def->indent / 20.0);
     case TextAttribute::Leading: return std::round(def->leading / 20.0);
+    case TextAttribute::EmbedFonts: return def->useOutlines ? 1 : 0;
+    case TextAttribute::Multiline: return def->multiline ? 1 : 0;
+    case TextAttribute::WordWrap: return def->wordWrap ? 1 : 0;
     }
     return 0;
+}
+
+EditTextDef &EditTextObject::ownDefinition()
+{
+    if (!m_ownDef) { // copy on first change: other instances of the character keep their look
+        const EditTextDef *current = definition();
+        m_ownDef = current ? std::make_shared<EditTextDef>(*current) : std::make_shared<EditTextDef>();
+    }
+    return *m_ownDef;
+}
+
+QString EditTextObject::textFont() const
+{
+    const EditTextDef *def = definition();
+    if (def && !def->fontClass.isEmpty())
+        return def->fontClass;
+    if (def && def->fontId && m_player.movie()) {
+        const CharacterDef *ch = m_player.movie()->character(*def->fontId);
+        if (ch && ch->font && !ch->font->name.isEmpty())
+            return ch->font->name;
+    }
+    // The font a field has when neither its tag nor a script named one.
+    return QStringLiteral("Times New Roman");
+}
+
+void EditTextObject::setTextFont(const QString &name)
+{
+    if (!definition() || name.isEmpty() || name == textFont())
+        return;
+    // From now on the field's font is found by name among the movie's fonts
+    // (the renderer falls back to a device font of that name).
+    EditTextDef &def = ownDefinition();
+    def.fontId.reset();
+    def.fontClass = name;
 }
 
 void EditTextObject::setTextAttribute(TextAttribute a, double value)
@@ -412,6 +449,9 @@ void EditTextObject::setTextAttribute(TextAttribute a, double value)
     case TextAttribute::RightMargin: m_ownDef->rightMargin = uint16_t(std::clamp(value * 20, 0.0, 65535.0)); break;
     case TextAttribute::Indent: m_ownDef->indent = int32_t(std::clamp(value * 20, -1e9, 1e9)); break;
     case TextAttribute::Leading: m_ownDef->leading = int16_t(std::clamp(value * 20, -32768.0, 32767.0)); break;
+    case TextAttribute::EmbedFonts: m_ownDef->useOutlines = value != 0; break;
+    case TextAttribute::Multiline: m_ownDef->multiline = value != 0; break;
+    case TextAttribute::WordWrap: m_ownDef->wordWrap = value != 0; break;
     }
 }
 

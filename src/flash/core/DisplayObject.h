@@ -152,12 +152,15 @@ public:
     void setText(const QString &text) override { m_text = text; }
     double textAttribute(TextAttribute a) const override;
     void setTextAttribute(TextAttribute a, double value) override;
+    QString textFont() const override;
+    void setTextFont(const QString &name) override;
     Rect localBounds() const override;
     // The definition as drawn: the character's own until a script changes
     // the field's look, then this field's copy.
     const EditTextDef *definition() const;
 
 private:
+    EditTextDef &ownDefinition();
     QString m_text;
     std::shared_ptr<EditTextDef> m_ownDef;
 };

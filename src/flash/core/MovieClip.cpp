@@ -61,6 +61,9 @@ void MovieClip::runFirstFrame()
     if (!m_loaded) {
         m_loaded = true;
         queueClipEvent(kEventLoad);
+        // The onLoad method (from a class or an #initclip prototype) follows.
+        if (!m_isRoot)
+            m_player.queueMethodCall(this, QStringLiteral("onLoad"));
     }
 }
 
@@ -126,7 +129,7 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
         case FrameCommand::StartSoundCmd:
             // Sounds start with the frame, in a jump's target frame too.
             if (scripts)
-                m_player.startSound(cmd.sound);
+                m_player.startSound(cmd.sound, this);
             break;
         default:
             break;
@@ -150,7 +153,9 @@ DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const P
     m_children[depth] = std::move(child);
     if (auto *clip = dynamic_cast<MovieClip *>(raw)) {
         clip->clipActions = place.clipActions;
-        clip->queueClipEvent(kEventConstruct | kEventInitialize);
+        // Its construction (class, construct and initialize events) waits for
+        // the init actions of this frame, which may register its class.
+        m_player.queueConstruct(clip);
         clip->runFirstFrame();
     } else if (auto *button = dynamic_cast<ButtonObject *>(raw)) {
         button->buildUpState();
@@ -543,6 +548,27 @@ bool MovieClip::showImage(const QImage &image)
     addScriptChild(std::move(bitmap), 0, QString());
     m_playing = false;
     return true;
+}
+
+std::vector<QString> MovieClip::linkageNames() const
+{
+    std::vector<QString> names;
+    const uint16_t id = characterId();
+    if (m_isRoot || id == 0 || !m_player.isLoaded())
+        return names;
+    for (const auto &[name, exported] : m_player.movieRef().exports)
+        if (exported == id)
+            names.push_back(name);
+    return names;
+}
+
+std::vector<QByteArray> MovieClip::constructionActions() const
+{
+    std::vector<QByteArray> codes;
+    for (const ClipAction &a : clipActions)
+        if (a.events & (kEventInitialize | kEventConstruct))
+            codes.push_back(a.code);
+    return codes;
 }
 
 Rect MovieClip::localBounds() const

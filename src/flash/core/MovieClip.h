@@ -52,6 +52,11 @@ public:
     avm1::Clip *createTextField(const QString &name, int depth, double x, double y, double w,
                                 double h) override;
     bool showImage(const QImage &image) override;
+    std::vector<QString> linkageNames() const override;
+
+    // The clip actions that run when the clip is made (onClipEvent(construct)
+    // and onClipEvent(initialize)), in their order.
+    std::vector<QByteArray> constructionActions() const;
 
     // What scripts drew into this clip; shown below its children.
     Drawing *drawing() override;

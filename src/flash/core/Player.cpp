@@ -72,6 +72,7 @@ void Player::unload()
     m_tickTasks.clear(); // they hold on to the interpreter
     m_actionQueue.clear();
     m_initQueue.clear();
+    m_constructQueue.clear();
     m_retired.clear();
     // The display list goes before the interpreter: clips detach their script objects.
     m_root.reset();
@@ -198,22 +199,63 @@ void Player::queueInitActions(uint16_t spriteId, MovieClip *target, const QByteA
     m_initQueue.push_back({target->instanceId(), code});
 }
 
+void Player::queueConstruct(MovieClip *clip)
+{
+    if (!scriptsEnabled())
+        return;
+    QueuedAction a{clip->instanceId(), {}};
+    a.kind = QueuedAction::Kind::Construct;
+    m_constructQueue.push_back(std::move(a));
+}
+
+void Player::queueMethodCall(MovieClip *clip, const QString &name)
+{
+    if (!scriptsEnabled())
+        return;
+    QueuedAction a{clip->instanceId(), {}};
+    a.kind = QueuedAction::Kind::Method;
+    a.method = name;
+    m_actionQueue.push_back(std::move(a));
+}
+
+void Player::runQueued(const QueuedAction &a, DisplayObject *target)
+{
+    switch (a.kind) {
+    case QueuedAction::Kind::Code:
+        m_interpreter->run(a.code, target);
+        break;
+    case QueuedAction::Kind::Construct:
+        if (auto *clip = dynamic_cast<MovieClip *>(target))
+            m_interpreter->constructClip(clip, nullptr, clip->constructionActions());
+        break;
+    case QueuedAction::Kind::Method:
+        if (m_interpreter->hasMethod(target, a.method))
+            m_interpreter->callMethod(target, a.method);
+        break;
+    }
+}
+
 void Player::runQueuedActions()
 {
     int budget = kMaxQueuedActionsPerTick;
-    while ((!m_initQueue.empty() || !m_actionQueue.empty()) && budget-- > 0 && !m_quit) {
-        // Init actions of a frame run before its other actions.
-        std::deque<QueuedAction> &q = m_initQueue.empty() ? m_actionQueue : m_initQueue;
+    while ((!m_initQueue.empty() || !m_constructQueue.empty() || !m_actionQueue.empty()) &&
+           budget-- > 0 && !m_quit) {
+        // Init actions run first (they register classes), then the
+        // construction of the clips placed so far, then everything else.
+        std::deque<QueuedAction> &q = !m_initQueue.empty()        ? m_initQueue
+                                      : !m_constructQueue.empty() ? m_constructQueue
+                                                                  : m_actionQueue;
         QueuedAction a = std::move(q.front());
         q.pop_front();
         auto it = m_live.find(a.target);
         if (it == m_live.end() || !scriptsEnabled())
             continue; // the clip was removed before its turn
-        m_interpreter->run(a.code, it->second);
+        runQueued(a, it->second);
     }
     if (budget <= 0) {
         m_actionQueue.clear();
         m_initQueue.clear();
+        m_constructQueue.clear();
     }
 }
 
@@ -394,7 +436,7 @@ bool Player::hasSound() const
     return false;
 }
 
-void Player::startSound(const StartSound &start)
+void Player::startSound(const StartSound &start, DisplayObject *owner)
 {
     if (!m_soundEnabled || !m_movie)
         return;
@@ -409,7 +451,7 @@ void Player::startSound(const StartSound &start)
     const CharacterDef *c = m_movie->character(id);
     if (!c || c->kind != CharacterDef::Sound || !c->sound)
         return;
-    m_sound.startSound(id, *c->sound, start.info);
+    m_sound.startSound(id, *c->sound, start.info, soundOwners(owner));
 }
 
 void Player::soundFrameEntered(MovieClip *clip, int frame, const Frame &f)
@@ -423,7 +465,38 @@ void Player::soundFrameEntered(MovieClip *clip, int frame, const Frame &f)
         head = &c->sprite->streamHead;
     if (!head || !*head)
         return;
-    m_sound.streamFrame(clip->instanceId(), **head, frame, f.soundStreamBlock);
+    m_sound.streamFrame(clip->instanceId(), **head, frame, f.soundStreamBlock, soundOwners(clip));
+}
+
+std::vector<uint64_t> Player::soundOwners(avm1::Clip *clip)
+{
+    std::vector<uint64_t> owners;
+    for (auto *o = dynamic_cast<DisplayObject *>(clip); o && owners.size() < 1000; o = o->parentClip)
+        owners.push_back(o->instanceId());
+    return owners;
+}
+
+const SoundDef *Player::exportedSound(const QString &name, uint16_t *id)
+{
+    if (!m_movie || name.isEmpty())
+        return nullptr;
+    // Linkage names match exactly first, then regardless of case, as the
+    // names of older movies were looked up.
+    const std::pair<const QString, uint16_t> *found = nullptr;
+    for (const auto &entry : m_movie->exports) {
+        if (entry.first == name) {
+            found = &entry;
+            break;
+        }
+        if (!found && entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            found = &entry;
+    }
+    const CharacterDef *c = found ? m_movie->character(found->second) : nullptr;
+    if (!c || c->kind != CharacterDef::Sound || !c->sound)
+        return nullptr;
+    if (id)
+        *id = found->second;
+    return c->sound.get();
 }
 
 void Player::stopSounds()

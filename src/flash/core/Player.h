@@ -119,8 +119,15 @@ public:
     void queueActions(MovieClip *target, const QByteArray &code);
     void queueEarlyActions(MovieClip *target, const QByteArray &code);
     void queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code);
-    // A StartSound/StartSound2 tag of a frame the clip entered.
-    void startSound(const StartSound &start);
+    // A placed clip is made an instance of its symbol's class (and its construct
+    // and initialize events run) after the init actions of the tick, which may
+    // register that class, and before any frame script.
+    void queueConstruct(MovieClip *clip);
+    // Calls a method of the clip (onLoad) in action order, if it has one by then.
+    void queueMethodCall(MovieClip *clip, const QString &name);
+    // A StartSound/StartSound2 tag of a frame the clip entered; the sound
+    // belongs to that clip (its Sound objects' volume and pan apply).
+    void startSound(const StartSound &start, DisplayObject *owner = nullptr);
     // A clip entered a frame: its stream sound, if its timeline has one, goes on.
     void soundFrameEntered(MovieClip *clip, int frame, const Frame &f);
     // The value a text field bound to this variable shows ("" when unset).
@@ -140,6 +147,10 @@ public:
     QImage exportedBitmap(const QString &name) override;
     QImage loadImage(const QString &url) override;
     void stopSounds() override;
+    SoundEngine *soundEngine() override { return &m_sound; }
+    bool soundAudible() const override { return m_soundEnabled && bool(m_movie); }
+    std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
+    const SoundDef *exportedSound(const QString &name, uint16_t *id) override;
 
 private:
     void runQueuedActions();
@@ -149,7 +160,10 @@ private:
     struct QueuedAction {
         uint64_t target;
         QByteArray code;
+        enum class Kind : uint8_t { Code, Construct, Method } kind = Kind::Code;
+        QString method;
     };
+    void runQueued(const QueuedAction &a, DisplayObject *target);
 
     std::shared_ptr<const Movie> m_movie;
     QString m_url;
@@ -160,7 +174,7 @@ private:
     std::unordered_map<uint64_t, DisplayObject *> m_live;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
     uint64_t m_nextInstance = 1;
-    std::deque<QueuedAction> m_initQueue, m_actionQueue;
+    std::deque<QueuedAction> m_initQueue, m_constructQueue, m_actionQueue;
     std::set<uint16_t> m_initDone;
     std::unique_ptr<avm1::Interpreter> m_interpreter;
     bool m_loop = true;

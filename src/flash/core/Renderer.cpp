@@ -632,6 +632,37 @@ struct Renderer::Impl {
         }
     }
 
+    // The font a field is set in: its tag's font, else the movie's font of
+    // the name a script gave it (one with outlines first, as only those can
+    // be embedded); nullptr when the movie has none.
+    const FontDef *fontOf(const EditTextDef &et) const
+    {
+        if (!list || !list->movie)
+            return nullptr;
+        if (et.fontId) {
+            const CharacterDef *ch = list->movie->character(*et.fontId);
+            return ch && ch->font ? ch->font.get() : nullptr;
+        }
+        if (et.fontClass.isEmpty())
+            return nullptr;
+        // A font class is a symbol exported under that name.
+        auto exported = list->movie->exports.find(et.fontClass);
+        if (exported != list->movie->exports.end()) {
+            const CharacterDef *ch = list->movie->character(exported->second);
+            if (ch && ch->font)
+                return ch->font.get();
+        }
+        const FontDef *named = nullptr;
+        for (const auto &[id, ch] : list->movie->dictionary) {
+            if (!ch || !ch->font || ch->font->name != et.fontClass)
+                continue;
+            if (!ch->font->glyphs.empty())
+                return ch->font.get();
+            if (!named)
+                named = ch->font.get();
+        }
+        return named;
+    }
     void drawEditText(const RenderCommand &cmd);
     void drawRect(const RenderCommand &cmd);
     void drawEditFrame(const RenderCommand &cmd, const Matrix &full);
@@ -734,7 +765,16 @@ struct Renderer::Impl {
         l->colorTransform = cmd.colorTransform;
         l->filters = cmd.filters;
         l->savedStageToDevice = stageToDevice;
-        if (cmd.cacheAsBitmap) {
+        if (!cmd.filters.empty() && cmd.rect.xMax > cmd.rect.xMin && cmd.rect.yMax > cmd.rect.yMin) {
+            // The filtered bitmap's corner sits on the pixel nearest the
+            // corner of the object's bounds; its content moves with it.
+            const Matrix full = stageToDevice * cmd.matrix;
+            const QRectF box = toQTransform(full).mapRect(
+                QRectF(cmd.rect.xMin, cmd.rect.yMin, cmd.rect.width(), cmd.rect.height()));
+            stageToDevice = translation(std::floor(box.left() + 0.5) - box.left(),
+                                        std::floor(box.top() + 0.5) - box.top()) *
+                            stageToDevice;
+        } else if (cmd.cacheAsBitmap) {
             const Matrix origin = stageToDevice * cmd.matrix;
             stageToDevice = translation(std::floor(origin.tx + 0.5) - origin.tx,
                                         std::floor(origin.ty + 0.5) - origin.ty) *
@@ -867,9 +907,11 @@ void Renderer::Impl::layoutOutlineText(const EditTextDef &et, const FontDef &fon
         glyphOf.emplace(font.codes[i], uint32_t(i));
     auto advanceOf = [&](uint32_t g) -> double {
         // Advances are read as unsigned: a wide glyph of 40000 units is
-        // wide, not negative.
+        // wide, not negative. Each is cut to whole twips, as the reference
+        // lays text out in twips, so a run of glyphs drifts from the exact
+        // sum and the next glyph can start part-way into a pixel.
         if (g < font.advances.size())
-            return uint16_t(font.advances[g]) * scale;
+            return std::trunc(double(uint16_t(font.advances[g])) * et.fontHeight / font.emSquare);
         return et.fontHeight * 0.5;
     };
     const double left = et.bounds.xMin + 40 + et.leftMargin;
@@ -1054,16 +1096,15 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
     const QRectF devBounds = toQTransform(full).mapRect(
         QRectF(et.bounds.xMin, et.bounds.yMin, et.bounds.width(), et.bounds.height()));
     drawEditFrame(cmd, full);
-    const QRect area = pixelBounds(devBounds, 0, 0, drawLimit());
+    // A field that masks covers with its glyphs wherever they reach: the
+    // reference does not cut them at the field's box there, so text longer
+    // than the field still uncovers what it masks.
+    const bool asMask = surface.mask != nullptr;
+    const QRect area = asMask ? drawLimit() : pixelBounds(devBounds, 0, 0, drawLimit());
     if (area.isEmpty())
         return;
 
-    const FontDef *font = nullptr;
-    if (et.fontId && list && list->movie) {
-        const CharacterDef *ch = list->movie->character(*et.fontId);
-        if (ch && ch->font)
-            font = ch->font.get();
-    }
+    const FontDef *font = fontOf(et);
     Rgba color = et.color.value_or(Rgba{0, 0, 0, 255});
     QString text = cmd.text;
     if (et.html) {
@@ -1086,7 +1127,7 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
         p.setTransform(toQTransform(toScratch));
         const QRectF r(et.bounds.xMin, et.bounds.yMin, et.bounds.width(), et.bounds.height());
         if (!(font && et.useOutlines && !font->glyphs.empty())) {
-            QFont qf(deviceFontFamily(font ? font->name : QString()));
+            QFont qf(deviceFontFamily(font ? font->name : et.fontClass));
             qf.setPixelSize(std::max<int>(1, et.fontHeight));
             if (font) {
                 qf.setBold(font->bold);
@@ -1094,7 +1135,8 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
             }
             p.setFont(qf);
             p.setPen(toQColor(applyColorTransform(color, cmd.colorTransform)));
-            p.setClipRect(r);
+            if (!asMask)
+                p.setClipRect(r);
             const double left = et.bounds.xMin + 40 + et.leftMargin;
             const double width = std::max(1.0, double(et.bounds.width() - 80 - et.leftMargin - et.rightMargin));
             double y = et.bounds.yMin + 40;
@@ -1150,7 +1192,7 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
         deviceRect = savedDevice;
         band = savedBand;
     }
-    if (surface.mask) {
+    if (asMask) {
         // In a mask the field covers with its glyphs, not with its box.
         std::vector<uint8_t> &mask = *surface.mask;
         const int w = deviceRect.width();

@@ -21,15 +21,45 @@ constexpr int64_t kMaxPendingFrames = int64_t(kMixRate) * 2;
 constexpr int64_t kMaxStreamLead = kMixRate / 2;
 constexpr int kFullLevel = 32768; // envelope level of the unchanged sound
 
+// Applies a mix matrix (see SoundEngine::mixMatrix) to one frame.
+inline void applyMatrix(const int32_t m[4], int &l, int &r)
+{
+    const int64_t nl = (int64_t(l) * m[0] + int64_t(r) * m[2]) >> 15;
+    const int64_t nr = (int64_t(l) * m[1] + int64_t(r) * m[3]) >> 15;
+    // A loud transform saturates here as the final mix would.
+    l = int(std::clamp<int64_t>(nl, -(1 << 20), 1 << 20));
+    r = int(std::clamp<int64_t>(nr, -(1 << 20), 1 << 20));
+}
+
 } // namespace
 
+void SoundTransform::setPan(int pan)
+{
+    if (pan >= 0) {
+        ll = 100 - pan;
+        rr = 100;
+    } else {
+        ll = 100;
+        rr = 100 + pan;
+    }
+    lr = rl = 0;
+}
+
+int SoundTransform::pan() const
+{
+    return ll != 100 ? 100 - ll : rr - 100;
+}
+
 struct SoundEngine::Voice {
-    uint16_t soundId = 0;
+    uint32_t key = 0;     // the character id, or a loaded sound's key
+    uint64_t handle = 0;
+    Owners owners;
     std::shared_ptr<const std::vector<int16_t>> pcm;
     int64_t in = 0;     // first frame of each loop
     int64_t length = 0; // frames per loop
     int64_t total = 0;  // frames over all loops
     int64_t played = 0; // frames played so far: the envelope's clock
+    bool watched = false;
     std::vector<SoundInfo::EnvelopePoint> envelope;
     size_t nextPoint = 0; // first envelope point after `played`
 
@@ -54,8 +84,9 @@ struct SoundEngine::Voice {
         right = std::min(right, kFullLevel);
     }
 
-    // Adds up to n frames into acc; false once the sound is over.
-    bool mixInto(int32_t *acc, int n)
+    // Adds up to n frames into acc, through the matrix m unless it is null;
+    // false once the sound is over.
+    bool mixInto(int32_t *acc, int n, const int32_t *m)
     {
         const int16_t *data = pcm->data();
         int64_t pos = in + played % length;
@@ -69,6 +100,8 @@ struct SoundEngine::Voice {
                 l = int((int64_t(l) * el) >> 15);
                 r = int((int64_t(r) * er) >> 15);
             }
+            if (m)
+                applyMatrix(m, l, r);
             acc[2 * i] += l;
             acc[2 * i + 1] += r;
             ++played;
@@ -81,6 +114,7 @@ struct SoundEngine::Voice {
 
 struct SoundEngine::Stream {
     SoundStreamHead head;
+    Owners owners;
     std::unique_ptr<sound::Decoder> decoder;
     std::vector<int16_t> queue; // mixer format
     size_t read = 0;            // samples of queue already played
@@ -109,6 +143,8 @@ void SoundEngine::reset(double frameRate)
     m_streams.clear();
     m_cache.clear();
     m_notes.clear();
+    m_transforms.clear();
+    m_completed.clear();
 }
 
 int SoundEngine::framesPerMovieFrame() const
@@ -146,17 +182,30 @@ void SoundEngine::mix(int16_t *out, int frames)
     m_accumulator.assign(size_t(frames) * kMixChannels, 0);
     int32_t *acc = m_accumulator.data();
 
+    int32_t m[4];
     for (auto it = m_voices.begin(); it != m_voices.end();) {
-        if ((*it)->mixInto(acc, frames))
+        if ((*it)->mixInto(acc, frames, mixMatrix((*it)->owners, m) ? m : nullptr)) {
             ++it;
-        else
+        } else {
+            if ((*it)->watched)
+                m_completed.push_back((*it)->handle);
             it = m_voices.erase(it);
+        }
     }
     for (auto &[id, s] : m_streams) {
         const int64_t n = std::min<int64_t>(frames, s->queuedFrames());
         const int16_t *src = s->queue.data() + s->read;
-        for (int64_t i = 0; i < n * kMixChannels; ++i)
-            acc[i] += src[i];
+        if (mixMatrix(s->owners, m)) {
+            for (int64_t i = 0; i < n; ++i) {
+                int l = src[2 * i], r = src[2 * i + 1];
+                applyMatrix(m, l, r);
+                acc[2 * i] += l;
+                acc[2 * i + 1] += r;
+            }
+        } else {
+            for (int64_t i = 0; i < n * kMixChannels; ++i)
+                acc[i] += src[i];
+        }
         s->read += size_t(n) * kMixChannels;
         if (s->read == s->queue.size())
             s->clear();
@@ -185,23 +234,39 @@ void SoundEngine::note(const QString &line)
         m_notes.push_back(line);
 }
 
-void SoundEngine::startSound(uint16_t soundId, const SoundDef &def, const SoundInfo &info)
+uint64_t SoundEngine::startSound(uint16_t soundId, const SoundDef &def, const SoundInfo &info,
+                                 Owners owners)
 {
     if (info.syncStop) {
         stopSound(soundId);
-        return;
+        return 0;
     }
     if (info.syncNoMultiple && isPlaying(soundId))
-        return;
-    auto pcm = decoded(soundId, def);
+        return 0;
+    return startPcm(soundId, decoded(soundId, def), info, std::move(owners));
+}
+
+uint64_t SoundEngine::startPcm(uint32_t key, std::shared_ptr<const std::vector<int16_t>> pcm,
+                               const SoundInfo &info, Owners owners)
+{
+    if (!pcm)
+        return 0;
+    if (info.syncStop) {
+        stopSound(key);
+        return 0;
+    }
+    if (info.syncNoMultiple && isPlaying(key))
+        return 0;
     const int64_t frames = int64_t(pcm->size()) / kMixChannels;
     // In and out points count 44.1 kHz samples, whatever rate the sound has.
     const int64_t in = std::min<int64_t>(info.inPoint.value_or(0), frames);
     int64_t out = info.outPoint ? std::min<int64_t>(*info.outPoint, frames) : frames;
     if (out <= in)
-        return;
+        return 0;
     auto v = std::make_unique<Voice>();
-    v->soundId = soundId;
+    v->key = key;
+    v->handle = m_nextHandle++;
+    v->owners = std::move(owners);
     v->pcm = std::move(pcm);
     v->in = in;
     v->length = out - in;
@@ -213,13 +278,25 @@ void SoundEngine::startSound(uint16_t soundId, const SoundDef &def, const SoundI
                      [](const auto &a, const auto &b) { return a.pos44 < b.pos44; });
     if (m_voices.size() >= kMaxVoices)
         m_voices.erase(m_voices.begin());
+    const uint64_t handle = v->handle;
     m_voices.push_back(std::move(v));
+    return handle;
 }
 
-void SoundEngine::stopSound(uint16_t soundId)
+void SoundEngine::stopSound(uint32_t key)
 {
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
-                                  [soundId](const auto &v) { return v->soundId == soundId; }),
+                                  [key](const auto &v) { return v->key == key; }),
+                   m_voices.end());
+}
+
+void SoundEngine::stopOwnedBy(uint64_t owner)
+{
+    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
+                                  [owner](const auto &v) {
+                                      return std::find(v->owners.begin(), v->owners.end(), owner) !=
+                                             v->owners.end();
+                                  }),
                    m_voices.end());
 }
 
@@ -232,18 +309,95 @@ void SoundEngine::stopAll()
     }
 }
 
-bool SoundEngine::isPlaying(uint16_t soundId) const
+bool SoundEngine::isPlaying(uint32_t key) const
 {
     return std::any_of(m_voices.begin(), m_voices.end(),
-                       [soundId](const auto &v) { return v->soundId == soundId; });
+                       [key](const auto &v) { return v->key == key; });
+}
+
+int64_t SoundEngine::instancePosition(uint64_t handle) const
+{
+    if (handle == 0)
+        return -1;
+    for (const auto &v : m_voices)
+        if (v->handle == handle)
+            return v->played < v->total ? v->played % v->length : -1;
+    return -1;
+}
+
+void SoundEngine::watch(uint64_t handle)
+{
+    for (auto &v : m_voices)
+        if (v->handle == handle)
+            v->watched = true;
+}
+
+bool SoundEngine::takeCompleted(uint64_t handle)
+{
+    auto it = std::find(m_completed.begin(), m_completed.end(), handle);
+    if (it == m_completed.end())
+        return false;
+    m_completed.erase(it);
+    return true;
+}
+
+SoundTransform SoundEngine::transform(uint64_t owner) const
+{
+    auto it = m_transforms.find(owner);
+    return it == m_transforms.end() ? SoundTransform() : it->second;
+}
+
+void SoundEngine::setTransform(uint64_t owner, const SoundTransform &t)
+{
+    if (t == SoundTransform())
+        m_transforms.erase(owner);
+    else
+        m_transforms[owner] = t;
+}
+
+bool SoundEngine::mixMatrix(const Owners &owners, int32_t m[4]) const
+{
+    if (m_transforms.empty())
+        return false;
+    // The clip's own transform acts first, then its parents', the global one
+    // last: out = G * P * ... * C * in, each scaled by its volume.
+    double a[4] = {1, 0, 0, 1}; // ll, lr, rl, rr of the product so far
+    bool changed = false;
+    auto apply = [&](uint64_t key) {
+        auto it = m_transforms.find(key);
+        if (it == m_transforms.end())
+            return;
+        changed = true;
+        const SoundTransform &t = it->second;
+        const double v = t.volume / 100.0;
+        const double ll = t.ll / 100.0 * v, lr = t.lr / 100.0 * v, rl = t.rl / 100.0 * v,
+                     rr = t.rr / 100.0 * v;
+        // Left out of the combined = ll' * (left in) + rl' * (right in), where
+        // the outer transform takes the inner one's outputs as its inputs.
+        const double nll = ll * a[0] + rl * a[1], nlr = lr * a[0] + rr * a[1];
+        const double nrl = ll * a[2] + rl * a[3], nrr = lr * a[2] + rr * a[3];
+        a[0] = nll;
+        a[1] = nlr;
+        a[2] = nrl;
+        a[3] = nrr;
+    };
+    for (uint64_t key : owners)
+        apply(key);
+    apply(kGlobal);
+    if (!changed)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        m[i] = int32_t(std::clamp(std::lround(a[i] * 32768), -(1L << 24), 1L << 24));
+    return true;
 }
 
 void SoundEngine::streamFrame(uint64_t clipId, const SoundStreamHead &head, int frame,
-                              const QByteArray &block)
+                              const QByteArray &block, Owners owners)
 {
     std::unique_ptr<Stream> &s = m_streams[clipId];
     if (!s)
         s = std::make_unique<Stream>();
+    s->owners = std::move(owners);
     const bool continuous = s->decoder && frame == s->lastFrame + 1;
     s->lastFrame = frame;
     if (!continuous) {
@@ -309,6 +463,12 @@ void SoundEngine::retainStreams(const std::function<bool(uint64_t)> &alive)
             ++it;
         else
             it = m_streams.erase(it);
+    }
+    for (auto it = m_transforms.begin(); it != m_transforms.end();) {
+        if (it->first == kGlobal || alive(it->first))
+            ++it;
+        else
+            it = m_transforms.erase(it);
     }
 }
 
