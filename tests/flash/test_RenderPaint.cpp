@@ -342,11 +342,16 @@ TEST_P(FilterSnap, ContentMovesWithTheBoundsCorner)
         push.filters = {identity};
         push.rect = box;
     }
+    ShapeDef s;
+    FillStyle red;
+    red.color = kRed;
+    s.fills = {red};
+    s.records = {moveTo(box.xMin, box.yMin, 1, 0), lineBy(4 * T, 0), lineBy(0, 4 * T),
+                 lineBy(-4 * T, 0), lineBy(0, -4 * T)};
     RenderCommand rect;
-    rect.kind = RenderCommand::DrawRect;
+    rect.kind = RenderCommand::DrawShape;
     rect.matrix = push.matrix;
-    rect.rect = box;
-    rect.color = kRed;
+    rect.shape = &s;
     RenderCommand pop = push;
     pop.kind = RenderCommand::PopLayer;
     const QImage img = render({push, rect, pop}, 24, 8);

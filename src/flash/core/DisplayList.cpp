@@ -64,9 +64,9 @@ private:
             c.blendMode = o.blendMode;
             c.filters = o.filters;
             c.cacheAsBitmap = o.cacheAsBitmap;
-            // A filtered object is drawn into a bitmap that starts at the
+            // A filtered or cached object is drawn into a bitmap that starts at the
             // pixel nearest its bounds' corner; the renderer needs those bounds.
-            if (!o.filters.empty())
+            if (!o.filters.empty() || o.cacheAsBitmap)
                 c.rect = o.localBounds();
             m_list.commands.push_back(std::move(c));
             ct = ColorTransform();

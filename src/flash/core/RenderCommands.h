@@ -41,7 +41,7 @@ struct RenderCommand {
     bool smoothing = true;                     // DrawBitmap
     uint64_t cacheKey = 0;                     // stable identity for caches (0 = do not cache)
 
-    Rect rect;                                 // DrawRect; PushLayer with filters: the object's bounds (matrix's space, twips)
+    Rect rect;                                 // DrawRect; PushLayer with filters or cached: the object's bounds (matrix's space, twips)
     Rgba color;                                // DrawRect
     BlendMode blendMode = BlendMode::Normal;   // PushLayer / PopLayer
     std::vector<Filter> filters;               // PushLayer / PopLayer

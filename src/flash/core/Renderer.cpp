@@ -765,9 +765,10 @@ struct Renderer::Impl {
         l->colorTransform = cmd.colorTransform;
         l->filters = cmd.filters;
         l->savedStageToDevice = stageToDevice;
-        if (!cmd.filters.empty() && cmd.rect.xMax > cmd.rect.xMin && cmd.rect.yMax > cmd.rect.yMin) {
-            // The filtered bitmap's corner sits on the pixel nearest the
-            // corner of the object's bounds; its content moves with it.
+        if ((!cmd.filters.empty() || cmd.cacheAsBitmap) && cmd.rect.xMax > cmd.rect.xMin &&
+            cmd.rect.yMax > cmd.rect.yMin) {
+            // The filtered or cached bitmap's corner sits on the pixel nearest
+            // the corner of the object's bounds; its content moves with it.
             const Matrix full = stageToDevice * cmd.matrix;
             const QRectF box = toQTransform(full).mapRect(
                 QRectF(cmd.rect.xMin, cmd.rect.yMin, cmd.rect.width(), cmd.rect.height()));
