@@ -43,6 +43,13 @@ public:
         m_list.commands.push_back(c);
     }
 
+    void content(const DisplayObject &o, const Matrix &m, const ColorTransform &ct)
+    {
+        leaf(o, m, ct);
+        if (const DisplayObject::ChildMap *children = o.childMap())
+            childList(*children, m, ct, false);
+    }
+
 private:
     void body(const DisplayObject &o, const Matrix &parentMatrix,
               const ColorTransform &parentCt, bool asMask)
@@ -277,6 +284,13 @@ void buildRenderList(const DisplayObject &root, uint64_t movieSerial, RenderList
 {
     Builder b(movieSerial, list);
     b.object(root, Matrix{}, ColorTransform{}, false);
+}
+
+void buildContentRenderList(const DisplayObject &root, uint64_t movieSerial, const Matrix &matrix,
+                            const ColorTransform &ct, RenderList &list)
+{
+    Builder b(movieSerial, list);
+    b.content(root, matrix, ct);
 }
 
 } // namespace flash

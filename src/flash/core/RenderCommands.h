@@ -46,7 +46,8 @@ struct RenderCommand {
     BlendMode blendMode = BlendMode::Normal;   // PushLayer / PopLayer
     std::vector<Filter> filters;               // PushLayer / PopLayer
     // PushLayer: a cached bitmap, which sits on whole pixels: its content
-    // moves by the fraction of a pixel its matrix's origin is off the grid.
+    // moves by the fraction of a pixel its bounds' corner is off the grid
+    // (its matrix's origin when it has no bounds).
     bool cacheAsBitmap = false;
 };
 

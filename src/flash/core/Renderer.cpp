@@ -452,7 +452,8 @@ struct Renderer::Impl {
         case FillStyle::ClippedBitmap:
         case FillStyle::NonSmoothedRepeatingBitmap:
         case FillStyle::NonSmoothedClippedBitmap: {
-            const QImage *img = bitmapFor(fill.bitmapId);
+            const QImage *img = fill.image ? (fill.image->isNull() ? nullptr : premultiplied(fill.image.get()))
+                                           : bitmapFor(fill.bitmapId);
             if (!img)
                 return false;
             Matrix inv;
