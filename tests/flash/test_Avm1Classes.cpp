@@ -42,8 +42,9 @@ Asm traceWith(const char *text, const char *member)
 //                                  this.kind = "widget"; };
 //   Widget extends Base;
 //   Widget.prototype.onLoad = function () { trace("onLoad " + this.kind); };
-//   trace("registered " + Object.registerClass("Widget", Widget));
-QByteArray widgetClass()
+//   trace("registered " + Object.registerClass(linkageName, Widget));
+// linkageName is the name the class is registered under.
+QByteArray widgetClass(const char *linkageName = "Widget")
 {
     Asm base = traceWith("base ", "_name");
     Asm hello;
@@ -66,15 +67,15 @@ QByteArray widgetClass()
     a.push({"Widget"}).act(op::GetVariable).push({"prototype"}).act(op::GetMember);
     a.push({"onLoad"}).defineFunction("", {}, onLoad).act(op::SetMember);
     a.push({"registered "});
-    a.push({"Widget"}).act(op::GetVariable).push({"Widget", 2, "Object"}).act(op::GetVariable);
+    a.push({"Widget"}).act(op::GetVariable).push({linkageName, 2, "Object"}).act(op::GetVariable);
     a.push({"registerClass"}).act(op::CallMethod).act(op::Add2).trace();
     return a.bytes();
 }
 
 // Widget's one frame: trace("frame " + this.kind).
-SwfBuilder widgetSprite()
+SwfBuilder widgetSprite(int version = 8)
 {
-    SwfBuilder s(8);
+    SwfBuilder s(version);
     s.doAction(traceWith("frame ", "kind").bytes()).showFrame();
     return s;
 }
@@ -170,6 +171,35 @@ TEST(Avm1Classes, RegisterClassNeedsANameAndNullUnbinds)
         .showFrame();
     EXPECT_EQ(play(b, 1), lines({"registered true", "false", "true", "undefined undefined",
                                        "frame undefined"}));
+}
+
+TEST(Avm1Classes, LinkageNamesMatchByTheCaseRulesOfTheMovie)
+{
+    // Object.registerClass(name, Widget); _root.attachMovie("Widget", "a", 5);
+    // trace("kind " + a.kind), for the symbol exported as "Widget".
+    struct Case {
+        int version;
+        const char *name;
+        const char *kind;
+    } cases[] = {
+        {6, "WIDGET", "widget"},    // names ignore case up to SWF 6
+        {8, "WIDGET", "undefined"}, // and match exactly from SWF 7 on
+        {8, "Widget", "widget"},
+    };
+    for (const Case &c : cases) {
+        Asm root;
+        root.push({5, "a", "Widget", 3, "_root"}).act(op::GetVariable).push({"attachMovie"}).act(op::CallMethod).act(op::Pop);
+        root.push({"kind "}).push({"a"}).act(op::GetVariable).push({"kind"}).act(op::GetMember).act(op::Add2).trace();
+        SwfBuilder b(c.version);
+        b.defineSprite(kWidget, widgetSprite(c.version))
+            .exportAssets({{QStringLiteral("Widget"), kWidget}})
+            .doInitAction(kWidget, widgetClass(c.name))
+            .doAction(root.bytes())
+            .showFrame();
+        const std::string all = play(b, 1);
+        EXPECT_NE(all.find(std::string("kind ") + c.kind + " |"), std::string::npos)
+            << c.version << " " << c.name << ": " << all;
+    }
 }
 
 TEST(Avm1Classes, InitActionsRunOnceBeforeTheFrameScriptsOfTheirFrame)
