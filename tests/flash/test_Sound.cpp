@@ -1366,3 +1366,228 @@ TEST(SoundObject, AClipsVolumeReachesItsTimelineSoundsOnly)
     EXPECT_EQ(span(0, 3000), (4000 + 1000) / 4 + 400);
     EXPECT_EQ(span(3000, 7350), 1000 / 4 + 400);
 }
+
+// ---------------------------------------------------------------- without output
+
+namespace {
+
+SoundDef adpcmSound(int bits, bool stereo, int frames)
+{
+    SoundDef d;
+    d.format = sound::Adpcm;
+    d.rate = 2;
+    d.stereo = stereo;
+    d.is16Bit = true;
+    d.sampleCount = uint32_t(frames);
+    d.data = encodeAdpcm(sine(700, 22050, frames, stereo ? 2 : 1), stereo ? 2 : 1, bits);
+    return d;
+}
+
+// An MP3 event sound of `frames` 44.1 kHz frames, declared as sampleCount;
+// no data when the build has no MP3 encoder.
+SoundDef mp3Sound(int channels, int frames, uint32_t sampleCount)
+{
+    SoundDef d;
+    d.format = sound::Mp3;
+    d.rate = 3;
+    d.stereo = channels == 2;
+    d.is16Bit = true;
+    d.sampleCount = sampleCount;
+    const Mp3 mp3 = encodeMp3(sine(440, 44100, frames, channels), 44100, channels);
+    if (!mp3.frames.empty()) {
+        BitWriter w;
+        w.s16(int16_t(mp3.delay));
+        d.data = w.data() + joined(mp3.frames);
+    }
+    return d;
+}
+
+struct LengthCase {
+    const char *name;
+    std::function<SoundDef()> make;
+};
+
+void PrintTo(const LengthCase &c, std::ostream *os) { *os << c.name; }
+
+// Plays a sound one output frame per tick (a movie at 44100 fps) until it
+// ends; returns how many ticks it lasted.
+int64_t playedLength(const SoundDef &def, bool output)
+{
+    SoundEngine e;
+    e.reset(sound::kMixRate);
+    e.setOutput(output);
+    const uint64_t h = e.startSound(1, def, SoundInfo());
+    std::vector<int16_t> pcm;
+    int64_t n = 0;
+    while (e.instancePlaying(h) && n < 10 * sound::kMixRate) {
+        e.advanceFrame();
+        output ? e.mixPending(pcm) : e.skipPending();
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class SoundSilentLength : public ::testing::TestWithParam<LengthCase> {};
+
+// Without output a sound must last exactly what its decoded samples last,
+// whether its length comes from its declared count or from decoding.
+TEST_P(SoundSilentLength, EqualsTheDecodedLength)
+{
+    const SoundDef def = GetParam().make();
+    if (def.format == sound::Mp3 && def.data.isEmpty())
+        GTEST_SKIP() << "libavcodec has no libmp3lame encoder in this build";
+    const int64_t decoded = int64_t(sound::decodeEventSound(def).size()) / sound::kMixChannels;
+    EXPECT_EQ(playedLength(def, true), decoded);
+    EXPECT_EQ(playedLength(def, false), decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, SoundSilentLength,
+    ::testing::Values(
+        LengthCase{"pcm16_stereo_44k", [] { return pcmSound(scriptTone(), 3, true); }},
+        LengthCase{"pcm8_mono_11k",
+                   [] {
+                       SoundDef d;
+                       d.format = sound::PcmNative;
+                       d.rate = 1;
+                       d.sampleCount = 1001;
+                       d.data = QByteArray(1001, '\x90');
+                       return d;
+                   }},
+        // The data holds fewer samples than declared: only decoding knows.
+        LengthCase{"pcm_shorter_than_declared",
+                   [] {
+                       SoundDef d = pcmSound(std::vector<int16_t>(3000, 500), 2, false);
+                       d.sampleCount = 4000;
+                       return d;
+                   }},
+        LengthCase{"pcm_without_declared_count",
+                   [] {
+                       SoundDef d = pcmSound(std::vector<int16_t>(3000, 500), 2, false);
+                       d.sampleCount = 0;
+                       return d;
+                   }},
+        LengthCase{"adpcm2_mono", [] { return adpcmSound(2, false, 9000); }},
+        LengthCase{"adpcm5_stereo", [] { return adpcmSound(5, true, 9000); }},
+        LengthCase{"adpcm_cut_short",
+                   [] {
+                       SoundDef d = adpcmSound(4, false, 9000);
+                       d.data.chop(d.data.size() / 3);
+                       return d;
+                   }},
+        LengthCase{"mp3_mono", [] { return mp3Sound(1, 22050, 22050); }},
+        LengthCase{"mp3_stereo", [] { return mp3Sound(2, 30000, 30000); }},
+        LengthCase{"mp3_declared_too_long", [] { return mp3Sound(1, 11025, 40000); }},
+        LengthCase{"unknown_format",
+                   [] {
+                       SoundDef d = pcmSound(std::vector<int16_t>(3000, 500), 2, false);
+                       d.format = 9;
+                       return d;
+                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct SilentCase {
+    const char *name;
+    std::function<SoundDef()> sound;
+    std::function<void(Script &)> frame1, frame2;
+    bool completes; // onSoundComplete is heard at least once
+};
+
+void PrintTo(const SilentCase &c, std::ostream *os) { *os << c.name; }
+
+// A movie of `frames` frames exporting `def` as "tone": frame 1 makes s, a
+// Sound holding it, whose onSoundComplete traces its position; every frame
+// then traces the frame number and s.position.
+QStringList silentTrace(const SilentCase &c, bool output, int frames)
+{
+    SoundMovie m(frames);
+    m.defineSound(1, c.sound());
+    m.movie->exports[QStringLiteral("tone")] = 1;
+    for (int f = 1; f <= frames; ++f) {
+        Script s;
+        if (f == 1) {
+            s.newSound("s").call("s", "attachSound", {"tone"});
+            s.handler("s", "onSoundComplete", "complete ", "position");
+            c.frame1(s);
+        } else if (f == 2 && c.frame2) {
+            c.frame2(s);
+        }
+        const QByteArray label = "f" + QByteArray::number(f) + " ";
+        s.a.push({label.constData(), "s"}).act(aop::GetVariable).push({"position"}).act(aop::GetMember)
+            .act(aop::Add2).trace();
+        FrameCommand code;
+        code.kind = FrameCommand::DoAction;
+        code.action.code = s.code();
+        m.movie->frames[size_t(f - 1)].commands.push_back(code);
+    }
+    Player player;
+    player.setSoundEnabled(output);
+    player.loadMovie(m.movie);
+    if (output) {
+        record(player, frames);
+    } else {
+        for (int i = 0; i < frames; ++i)
+            player.tick();
+        EXPECT_EQ(player.soundFramesPending(), 0);
+    }
+    return player.traceLines();
+}
+
+} // namespace
+
+class SoundWithoutOutput : public ::testing::TestWithParam<SilentCase> {};
+
+// A host without a sound device gives scripts the same positions and the
+// same onSoundComplete frames as one that plays the sound.
+TEST_P(SoundWithoutOutput, ScriptsSeeWhatTheyWouldHear)
+{
+    const SilentCase &c = GetParam();
+    const SoundDef def = c.sound();
+    if (def.format == sound::Mp3 && def.data.isEmpty())
+        GTEST_SKIP() << "libavcodec has no libmp3lame encoder in this build";
+    const QStringList heard = silentTrace(c, true, 8);
+    const QStringList silent = silentTrace(c, false, 8);
+    EXPECT_EQ(silent, heard);
+    EXPECT_EQ(heard.filter(QStringLiteral("complete")).isEmpty(), !c.completes) << heard.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SoundWithoutOutput,
+    ::testing::Values(
+        SilentCase{"plays_to_its_end", [] { return pcmSound(scriptTone(), 3, true); },
+                   [](Script &s) { s.call("s", "start"); }, {}, true},
+        SilentCase{"loops_three_times", [] { return pcmSound(scriptTone(), 3, true); },
+                   [](Script &s) { s.call("s", "start", {0, 3}); }, {}, true},
+        SilentCase{"starts_at_an_offset", [] { return pcmSound(scriptTone(), 3, true); },
+                   [](Script &s) { s.call("s", "start", {0.05}); }, {}, true},
+        SilentCase{"stopped_before_its_end", [] { return pcmSound(scriptTone(), 3, true); },
+                   [](Script &s) { s.call("s", "start"); }, [](Script &s) { s.call("s", "stop"); }, false},
+        // The next track starts from the handler: the loop goes on for good.
+        SilentCase{"handler_starts_it_again", [] { return pcmSound(scriptTone(), 3, true); },
+                   [](Script &s) {
+                       s.call("s", "start");
+                       Asm body;
+                       body.push({"complete ", "this"}).act(aop::GetVariable).push({"position"})
+                           .act(aop::GetMember).act(aop::Add2).trace();
+                       body.push({0, "this"}).act(aop::GetVariable).push({"start"}).act(aop::CallMethod)
+                           .act(aop::Pop);
+                       s.a.push({"s"}).act(aop::GetVariable).push({"onSoundComplete"})
+                           .defineFunction(QString(), {}, body).act(aop::SetMember);
+                   },
+                   {}, true},
+        SilentCase{"data_shorter_than_declared",
+                   [] {
+                       SoundDef d = pcmSound(std::vector<int16_t>(6000, 500), 3, false);
+                       d.sampleCount = 9000;
+                       return d;
+                   },
+                   [](Script &s) { s.call("s", "start", {0, 2}); }, {}, true},
+        SilentCase{"adpcm", [] { return adpcmSound(4, true, 9000); },
+                   [](Script &s) { s.call("s", "start"); }, {}, true},
+        SilentCase{"mp3", [] { return mp3Sound(2, 8000, 8000); },
+                   [](Script &s) { s.call("s", "start", {0, 2}); }, {}, true}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -219,7 +219,9 @@ void startTicking(Interpreter &in, SoundObject *s)
 void startLoaded(Interpreter &in, SoundObject *s, double offsetSeconds, int loops)
 {
     SoundEngine *e = engineOf(in);
-    if (!e || !in.host().soundAudible() || (!s->def && !s->loaded))
+    // Sounds run with output off too: only then do their ends reach scripts
+    // on a machine without a sound device.
+    if (!e || (!s->def && !s->loaded))
         return;
     SoundInfo info;
     const int64_t frames = soundFrames(s);

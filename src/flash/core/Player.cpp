@@ -59,6 +59,7 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
     m_movie = std::move(movie);
     m_serial = g_movieSerial++;
     m_sound.reset(frameRate());
+    m_sound.setOutput(m_soundEnabled);
     m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
     m_interpreter = std::make_unique<avm1::Interpreter>(*this);
     m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
@@ -264,8 +265,7 @@ void Player::tick()
     if (!m_root || m_quit)
         return;
     ++m_ticks;
-    if (m_soundEnabled)
-        m_sound.advanceFrame();
+    m_sound.advanceFrame();
     if (m_interpreter)
         m_interpreter->beginFrame();
     if (m_root->currentFrame() == 0) {
@@ -293,6 +293,10 @@ void Player::tick()
     m_retired.clear();
     // A removed clip's stream sound ends with it.
     m_sound.retainStreams([this](uint64_t id) { return isAlive(id); });
+    // No host takes the sound: the frame's share passes here, where a host
+    // with output would mix it.
+    if (!m_soundEnabled)
+        m_sound.skipPending();
 }
 
 void Player::runEnterFrameHandlers()
@@ -438,7 +442,7 @@ bool Player::hasSound() const
 
 void Player::startSound(const StartSound &start, DisplayObject *owner)
 {
-    if (!m_soundEnabled || !m_movie)
+    if (!m_movie)
         return;
     uint16_t id = start.soundId;
     if (!start.className.isEmpty()) {
@@ -456,7 +460,7 @@ void Player::startSound(const StartSound &start, DisplayObject *owner)
 
 void Player::soundFrameEntered(MovieClip *clip, int frame, const Frame &f)
 {
-    if (!m_soundEnabled || !m_movie || !clip)
+    if (!m_movie || !clip)
         return;
     const std::optional<SoundStreamHead> *head = nullptr;
     if (clip->isRoot())

@@ -82,8 +82,14 @@ public:
     // silent). Every tick makes one frame's worth of 44.1 kHz stereo due;
     // the host takes it with mixSound, so the timeline is the clock and the
     // sound follows it. A host that keeps time by its sound device ticks as
-    // often as the device takes frames (and draws only the last).
-    void setSoundEnabled(bool on) { m_soundEnabled = on; }
+    // often as the device takes frames (and draws only the last). Off, the
+    // sounds still run their course unheard, each tick letting its share
+    // pass, so scripts see the same positions and ends either way.
+    void setSoundEnabled(bool on)
+    {
+        m_soundEnabled = on;
+        m_sound.setOutput(on);
+    }
     bool soundEnabled() const { return m_soundEnabled; }
     // The movie defines sounds or a stream sound.
     bool hasSound() const;

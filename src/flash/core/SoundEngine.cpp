@@ -85,9 +85,14 @@ struct SoundEngine::Voice {
     }
 
     // Adds up to n frames into acc, through the matrix m unless it is null;
-    // false once the sound is over.
+    // false once the sound is over. Without acc, or without samples (started
+    // while output was off), the sound only moves on.
     bool mixInto(int32_t *acc, int n, const int32_t *m)
     {
+        if (!acc || !pcm) {
+            played = std::min(total, played + n);
+            return played < total;
+        }
         const int16_t *data = pcm->data();
         int64_t pos = in + played % length;
         for (int i = 0; i < n; ++i) {
@@ -145,6 +150,27 @@ void SoundEngine::reset(double frameRate)
     m_notes.clear();
     m_transforms.clear();
     m_completed.clear();
+    m_lengths.clear();
+}
+
+void SoundEngine::setOutput(bool on)
+{
+    if (m_output == on)
+        return;
+    m_output = on;
+    // Stream sound decoded for output is of no use without it; with output
+    // back, each stream starts again at its timeline's next block.
+    for (auto &[id, s] : m_streams) {
+        s->clear();
+        s->decoder.reset();
+    }
+}
+
+void SoundEngine::skipPending()
+{
+    const int64_t n = pendingFrames();
+    if (n > 0)
+        run(nullptr, int(std::min<int64_t>(n, INT32_MAX)));
 }
 
 int SoundEngine::framesPerMovieFrame() const
@@ -177,10 +203,19 @@ void SoundEngine::mixPending(std::vector<int16_t> &out)
 
 void SoundEngine::mix(int16_t *out, int frames)
 {
+    if (out)
+        run(out, frames);
+}
+
+void SoundEngine::run(int16_t *out, int frames)
+{
     if (frames <= 0)
         return;
-    m_accumulator.assign(size_t(frames) * kMixChannels, 0);
-    int32_t *acc = m_accumulator.data();
+    int32_t *acc = nullptr;
+    if (out) {
+        m_accumulator.assign(size_t(frames) * kMixChannels, 0);
+        acc = m_accumulator.data();
+    }
 
     int32_t m[4];
     for (auto it = m_voices.begin(); it != m_voices.end();) {
@@ -195,7 +230,9 @@ void SoundEngine::mix(int16_t *out, int frames)
     for (auto &[id, s] : m_streams) {
         const int64_t n = std::min<int64_t>(frames, s->queuedFrames());
         const int16_t *src = s->queue.data() + s->read;
-        if (mixMatrix(s->owners, m)) {
+        if (!acc) {
+            // Nothing is added up.
+        } else if (mixMatrix(s->owners, m)) {
             for (int64_t i = 0; i < n; ++i) {
                 int l = src[2 * i], r = src[2 * i + 1];
                 applyMatrix(m, l, r);
@@ -210,8 +247,9 @@ void SoundEngine::mix(int16_t *out, int frames)
         if (s->read == s->queue.size())
             s->clear();
     }
-    for (size_t i = 0; i < m_accumulator.size(); ++i)
-        out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+    if (acc)
+        for (size_t i = 0; i < m_accumulator.size(); ++i)
+            out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
     m_mixedFrames += frames;
 }
 
@@ -243,7 +281,96 @@ uint64_t SoundEngine::startSound(uint16_t soundId, const SoundDef &def, const So
     }
     if (info.syncNoMultiple && isPlaying(soundId))
         return 0;
-    return startPcm(soundId, decoded(soundId, def), info, std::move(owners));
+    if (!m_output && !m_cache.count(&def)) {
+        const int64_t frames = lengthWithoutDecoding(def);
+        if (frames >= 0)
+            return startVoice(soundId, nullptr, frames, info, std::move(owners));
+    }
+    std::shared_ptr<const std::vector<int16_t>> pcm = decoded(soundId, def);
+    const int64_t frames = int64_t(pcm->size()) / kMixChannels;
+    // Without output the length was all that was wanted: the samples are not kept.
+    if (!m_output) {
+        m_cache.erase(&def);
+        m_lengths[&def] = frames;
+        pcm.reset();
+    }
+    return startVoice(soundId, std::move(pcm), frames, info, std::move(owners));
+}
+
+int64_t SoundEngine::lengthWithoutDecoding(const SoundDef &def)
+{
+    if (auto it = m_lengths.find(&def); it != m_lengths.end())
+        return it->second;
+    int64_t &known = m_lengths[&def];
+    known = -1;
+    // Decoding trims a sound to its declared length; without one, only the
+    // decoded sound has a length. Sounds too long to keep are cut by decoding.
+    const int rate = std::max(1, sound::storedRateHalfHz(def.format, def.rate));
+    const int64_t declared = int64_t(def.sampleCount) * (2 * kMixRate) / rate;
+    if (def.sampleCount == 0 || declared > int64_t(kMixRate) * 60 * 10)
+        return known;
+    const int channels = def.stereo ? 2 : 1;
+    // Frames at the stored rate the data decodes to (at least), and that rate.
+    int64_t stored = 0;
+    int storedRate = rate;
+    switch (def.format) {
+    case sound::PcmNative:
+    case sound::PcmLittle:
+        stored = def.data.size() / (channels * (def.is16Bit ? 2 : 1));
+        break;
+    case sound::Adpcm: {
+        // The block layout: a 2-bit code size, then packets of a 16-bit sample
+        // and 6-bit index per channel followed by up to 4095 codes per channel.
+        int64_t left = int64_t(def.data.size()) * 8 - 2;
+        if (left < 0)
+            return known;
+        const int bits = (uint8_t(def.data[0]) >> 6) + 2;
+        const int64_t header = 22 * channels, group = int64_t(bits) * channels;
+        while (left >= header) {
+            left -= header;
+            const int64_t n = std::min<int64_t>(4095, left / group);
+            left -= n * group;
+            stored += 1 + n;
+        }
+        // Zero codes inside the last byte may be taken for its padding.
+        stored -= 7 / group + 1;
+        break;
+    }
+    case sound::Mp3: {
+        int seek = 0;
+        QByteArray body;
+        if (!sound::splitMp3Header(def.data, false, seek, body))
+            return known;
+        const std::vector<QByteArray> frames = sound::splitMp3Frames(body);
+        if (frames.empty())
+            return known;
+        // Every frame must have the first one's version, rate and channels:
+        // the decoder drops what changes format half-way.
+        const auto *first = reinterpret_cast<const uint8_t *>(frames.front().constData());
+        const int version = (first[1] >> 3) & 3, rateIndex = (first[2] >> 2) & 3;
+        const bool mono = (first[3] >> 6) == 3;
+        for (const QByteArray &f : frames) {
+            const auto *h = reinterpret_cast<const uint8_t *>(f.constData());
+            if (((h[1] >> 3) & 3) != version || ((h[2] >> 2) & 3) != rateIndex || ((h[3] >> 6) == 3) != mono)
+                return known;
+        }
+        static const int kRates[3] = {44100, 48000, 32000};
+        storedRate = 2 * kRates[rateIndex] / (version == 3 ? 1 : version == 2 ? 2 : 4);
+        stored = int64_t(frames.size()) * (version == 3 ? 1152 : 576) - std::max(0, seek);
+        // The decoder must be there to make those samples.
+        std::unique_ptr<sound::Decoder> decoder = sound::Decoder::create(def.format, def.rate, def.is16Bit, def.stereo);
+        if (!decoder || !decoder->note().isEmpty())
+            return known;
+        break;
+    }
+    default:
+        return known; // only decoding knows what the other codecs make of their data
+    }
+    // The resampler makes at least stored * 88200 / storedRate frames of it
+    // (its tail included); decoding then cuts that to the declared length.
+    if (stored > 0 && stored * (2 * kMixRate) >= declared * storedRate)
+        known = declared;
+    return known;
 }
 
 uint64_t SoundEngine::startPcm(uint32_t key, std::shared_ptr<const std::vector<int16_t>> pcm,
@@ -258,6 +385,12 @@ uint64_t SoundEngine::startPcm(uint32_t key, std::shared_ptr<const std::vector<i
     if (info.syncNoMultiple && isPlaying(key))
         return 0;
     const int64_t frames = int64_t(pcm->size()) / kMixChannels;
+    return startVoice(key, std::move(pcm), frames, info, std::move(owners));
+}
+
+uint64_t SoundEngine::startVoice(uint32_t key, std::shared_ptr<const std::vector<int16_t>> pcm, int64_t frames,
+                                 const SoundInfo &info, Owners owners)
+{
     // In and out points count 44.1 kHz samples, whatever rate the sound has.
     const int64_t in = std::min<int64_t>(info.inPoint.value_or(0), frames);
     int64_t out = info.outPoint ? std::min<int64_t>(*info.outPoint, frames) : frames;
@@ -398,6 +531,11 @@ void SoundEngine::streamFrame(uint64_t clipId, const SoundStreamHead &head, int 
     if (!s)
         s = std::make_unique<Stream>();
     s->owners = std::move(owners);
+    if (!m_output) {
+        // Nothing will hear it: the stream only keeps up with its timeline.
+        s->lastFrame = frame;
+        return;
+    }
     const bool continuous = s->decoder && frame == s->lastFrame + 1;
     s->lastFrame = frame;
     if (!continuous) {

@@ -50,6 +50,16 @@ public:
     // Forgets every sound and restarts the clock (a movie is loaded or unloaded).
     void reset(double frameRate);
 
+    // With output off (no device, nothing recording) the sounds still start,
+    // run their course and end on the frames they would with it on, so
+    // scripts see the same positions and completions; only no samples are
+    // made, and event sounds are decoded only when their data cannot vouch
+    // for their length. Sounds started while it is off stay silent.
+    void setOutput(bool on);
+    bool output() const { return m_output; }
+    // Lets what is due pass unheard: what mixPending does, without samples.
+    void skipPending();
+
     // ---- the clock
     // One frame of the movie passed: its share of 44.1 kHz samples becomes due.
     void advanceFrame();
@@ -124,6 +134,14 @@ private:
     struct Voice;
     struct Stream;
     std::shared_ptr<const std::vector<int16_t>> decoded(uint16_t soundId, const SoundDef &def);
+    // The length in output frames decoding would give the sound, from its
+    // declared sample count when its data holds that many; -1 when only
+    // decoding can tell.
+    int64_t lengthWithoutDecoding(const SoundDef &def);
+    uint64_t startVoice(uint32_t key, std::shared_ptr<const std::vector<int16_t>> pcm, int64_t frames,
+                        const SoundInfo &info, Owners owners);
+    // mix() without out: every sound moves on, nothing is added up.
+    void run(int16_t *out, int frames);
     void note(const QString &line);
     // The matrix a sound with these owners is mixed through, in 1/32768ths:
     // {left to left, left to right, right to left, right to right}; false
@@ -137,6 +155,8 @@ private:
     std::vector<std::unique_ptr<Voice>> m_voices;
     std::map<uint64_t, std::unique_ptr<Stream>> m_streams;
     std::map<const SoundDef *, std::shared_ptr<const std::vector<int16_t>>> m_cache;
+    std::map<const SoundDef *, int64_t> m_lengths; // lengthWithoutDecoding's answers
+    bool m_output = true;
     std::map<uint64_t, SoundTransform> m_transforms; // only those changed from the default
     uint64_t m_nextHandle = 1;
     std::vector<uint64_t> m_completed; // watched sounds that played to their end
