@@ -1,7 +1,9 @@
 // Filter and blend costs on a 1920x1080 frame: a layer whose drawing covers
 // most of the frame (a grid of half-transparent squares) run through each
 // filter at the default quality and at high quality, and composited in each
-// of the blend modes that do not go through QPainter.
+// of the blend modes that do not go through QPainter. The per-pixel colour
+// filters also run on a photo-like layer where neighbouring pixels differ,
+// since flat fills let them reuse results.
 #include "RenderFilters.h"
 #include "Renderer.h"
 
@@ -26,6 +28,25 @@ QImage drawing()
         for (int x = 40; x < kWidth - 40; ++x)
             if ((x / 60 + y / 60) % 2 == 0)
                 row[x] = 0xC0806040;
+    }
+    return img;
+}
+
+// Every pixel a different colour and coverage: smooth ramps with a little
+// noise, as a bitmap or a gradient-filled drawing gives.
+QImage varied()
+{
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(img.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const uint32_t a = 128 + (x * 127 / kWidth);
+            const uint32_t r = (x * 255 / kWidth) * a / 255, g = (y * 255 / kHeight) * a / 255;
+            const uint32_t b = ((noise >> 16) & 255) * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
     }
     return img;
 }
@@ -64,6 +85,24 @@ BENCHMARK(BM_Filter)
     ->ArgsProduct({{Filter::Blur, Filter::DropShadow, Filter::Glow, Filter::Bevel, Filter::GradientGlow,
                     Filter::ColorMatrix, Filter::Convolution},
                    {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FilterVaried(benchmark::State &state)
+{
+    const QImage source = varied();
+    const std::vector<Filter> filters{filterOf(Filter::Type(state.range(0)), 1)};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage img = source.copy();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(applyFilters(img, img.rect(), filters, 1));
+    }
+}
+BENCHMARK(BM_FilterVaried)
+    ->Arg(Filter::ColorMatrix)
+    ->Arg(Filter::Convolution)
+    ->Arg(Filter::Blur)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -428,6 +428,91 @@ TEST(BlendModes, LayerAlphaAppliesToTheGroupOnce)
     EXPECT_EQ(redAt(img, 3, 3), 0);
 }
 
+// A cached bitmap starts at the pixel nearest its bounds' corner, so the
+// content moves by that corner's distance to the grid, not its origin's.
+struct CachedCase {
+    int boundsLeft;  // twips; the object's origin is on the grid
+    int firstPixel;  // of a rect drawn from 0.5 px to 3.5 px
+};
+
+class CachedBitmap : public ::testing::TestWithParam<CachedCase> {};
+
+TEST_P(CachedBitmap, SitsOnThePixelNearestItsBoundsCorner)
+{
+    const CachedCase c = GetParam();
+    RenderCommand push = layerCmd(RenderCommand::PushLayer, BlendMode::Normal);
+    push.cacheAsBitmap = true;
+    push.rect = Rect{c.boundsLeft, 80, 0, 80};
+    RenderCommand rect = rectCmd(0, 0, 3, 4, kRed);
+    rect.rect.xMin += 10;
+    rect.rect.xMax += 10;
+    const QImage img = renderList({push, rect, layerCmd(RenderCommand::PopLayer, BlendMode::Normal)});
+    for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= c.firstPixel && x < c.firstPixel + 3;
+        EXPECT_EQ(greenAt(img, x, 1), inside ? 0 : 255) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, CachedBitmap,
+                         ::testing::Values(CachedCase{8, 0},    // 0.4 px: moves 0.4 left
+                                           CachedCase{12, 1},   // 0.6 px: moves 0.4 right
+                                           CachedCase{0, 1}));  // on the grid: stays
+
+// Clear pixels around the drawing change nothing: the same drawing filtered
+// inside a tight area and inside a large empty frame gives the same pixels.
+class ClearSurroundings : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClearSurroundings, DoNotChangeTheResult)
+{
+    std::vector<Filter> filters;
+    switch (GetParam()) {
+    case 0: filters = {blurFilter(6, 4, 3)}; break;
+    case 1: filters = {shadowFilter(Filter::DropShadow, kBlue, 4, 30)}; break;
+    case 2: {
+        Filter f = shadowFilter(Filter::Glow, kRed);
+        f.inner = true;
+        f.blurX = f.blurY = 5;
+        f.strength = 2;
+        filters = {f};
+        break;
+    }
+    case 3: {
+        Filter f = shadowFilter(Filter::Bevel, kRed, 3, 45);
+        f.colors = {Rgba{255, 255, 255, 255}, kBlue};
+        f.blurX = f.blurY = 3;
+        f.inner = f.onTop = true;
+        filters = {f};
+        break;
+    }
+    case 4: {
+        Filter f = shadowFilter(Filter::Glow, kBlue);
+        f.blurX = f.blurY = 7;
+        f.knockout = true;
+        filters = {f, blurFilter(2, 2, 1)};
+        break;
+    }
+    }
+    auto draw = [](QImage &img, QPoint at) {
+        paint(img, QRect(at, QSize(5, 4)), 0xFF20A040);
+        paint(img, QRect(at + QPoint(5, 1), QSize(1, 2)), 0x80102010);
+    };
+    QImage tight = blank(32, 32), wide = blank(72, 72);
+    draw(tight, QPoint(13, 14));
+    draw(wide, QPoint(33, 31));
+    const QImage drawing = tight.copy();
+    applyFilters(tight, QRect(13, 14, 6, 4), filters, 1.5);
+    applyFilters(wide, wide.rect(), filters, 1.5);
+    int changed = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            ASSERT_EQ(at(tight, x, y), at(wide, x + 20, y + 17)) << x << "," << y;
+            changed += at(tight, x, y) != at(drawing, x, y);
+        }
+    EXPECT_GT(changed, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, ClearSurroundings, ::testing::Range(0, 5));
+
 // ---------------------------------------------------------------------- placements and scripts
 
 namespace {

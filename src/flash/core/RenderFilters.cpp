@@ -830,7 +830,9 @@ QRect applyFilters(QImage &image, QRect area, const std::vector<Filter> &filters
             const int passes = passCount(f);
             const int bx = boxReach(boxWidth(f.blurX, scale)) * passes + 1;
             const int by = boxReach(boxWidth(f.blurY, scale)) * passes + 1;
-            grow = QMargins(bx, by, bx, by);
+            // Bevels drawn on top of an inner one also spread outwards.
+            grow = QMargins(std::max(bx, grow.left()), std::max(by, grow.top()), std::max(bx, grow.right()),
+                            std::max(by, grow.bottom()));
         }
         const QRect work = area.marginsAdded(grow) & bounds;
         // Where the filter leaves transparent pixels transparent, only the
@@ -839,15 +841,9 @@ QRect applyFilters(QImage &image, QRect area, const std::vector<Filter> &filters
         QRect todo = work;
         if (keepsClearPixelsClear(f)) {
             const QRect drawn = drawnBounds(image, work);
-            // Effects drawn on top reach their whole spread from the drawing
-            // even when inner.
-            const QMargins spread = margins(f, scale);
-            const QMargins reach(std::max(grow.left(), spread.left()), std::max(grow.top(), spread.top()),
-                                 std::max(grow.right(), spread.right()), std::max(grow.bottom(), spread.bottom()));
-            todo = drawn.isEmpty() ? QRect() : drawn.marginsAdded(reach) & work;
+            todo = drawn.isEmpty() ? QRect() : drawn.marginsAdded(grow) & work;
             if (todo.isEmpty()) {
-                if (f.type != Filter::ColorMatrix)
-                    area = work;
+                area = work;
                 continue;
             }
         }
