@@ -441,3 +441,186 @@ TEST(Avm1Loading, PicturesBesideTheMovieOnlyByRelativeName)
                                QStringLiteral("missing.png")})
         EXPECT_TRUE(p.loadImage(bad).isNull()) << bad.toStdString();
 }
+
+namespace {
+
+// Pushes new flash.<package>.<name>(args...).
+Asm &newFlash(Asm &a, const char *package, const char *name, std::vector<PushItem> args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({int(args.size()), "flash"}).act(op::GetVariable).push({package}).act(op::GetMember)
+        .push({name}).act(op::NewMethod);
+    return a;
+}
+
+// Pushes the value of register r followed by its members, one after another.
+Asm &members(Asm &a, int r, std::initializer_list<const char *> names)
+{
+    a.push({reg(r)});
+    for (const char *n : names)
+        a.push({n}).act(op::GetMember);
+    return a;
+}
+
+// A square drawn into the clip in register r.
+void square(Asm &a, int r, int x, int y, int size, int color)
+{
+    auto call = [&](const char *name, std::vector<PushItem> args) {
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            a.push({*it});
+        a.push({int(args.size()), reg(r), name}).act(op::CallMethod).act(op::Pop);
+    };
+    call("beginFill", {color});
+    call("moveTo", {x, y});
+    call("lineTo", {x + size, y});
+    call("lineTo", {x + size, y + size});
+    call("lineTo", {x, y + size});
+    call("endFill", {});
+}
+
+// reg(r) = target.createEmptyMovieClip(name, depth), target a register or the timeline (0).
+void emptyClip(Asm &a, int r, int target, const char *name, int depth)
+{
+    a.push({depth, name, 2});
+    if (target)
+        a.push({reg(target)});
+    else
+        a.push({"this"}).act(op::GetVariable);
+    a.push({"createEmptyMovieClip"}).act(op::CallMethod).storeRegister(r).act(op::Pop);
+}
+
+} // namespace
+
+TEST(Avm1Transform, MatrixReadsAsACopyAndPlacesTheObjectWhenSet)
+{
+    Asm a;
+    emptyClip(a, 1, 0, "kid", 1);
+    square(a, 1, 0, 0, 10, 0x000000);
+    // kid.transform.matrix = new Matrix(2, 0, 1, 1, 30.126, 40): a sheared, doubled square.
+    members(a, 1, {"transform"}).push({"matrix"});
+    newFlash(a, "geom", "Matrix", {2, 0, 1, 1, 30.126, 40}).act(op::SetMember);
+    members(a, 1, {"transform", "matrix", "tx"}).trace(); // cut to whole twips
+    members(a, 1, {"_xscale"}).trace();
+    // Changing what was read changes nothing until it is assigned back.
+    members(a, 1, {"transform", "matrix"}).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "tx", 0}).act(op::SetMember);
+    members(a, 1, {"_x"}).trace();
+    // Text fields have a placement of their own.
+    a.push({10, 10, 6, 5, 2, "t", 6, "this"}).act(op::GetVariable).push({"createTextField"})
+        .act(op::CallMethod).storeRegister(3).act(op::Pop);
+    members(a, 3, {"transform", "matrix", "tx"}).trace();
+    Player p;
+    const QImage img = runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"30.1", "200", "30.1", "5"}));
+    // Top row spans x 30..50, bottom row 40..60 (stage rows 40..50).
+    EXPECT_EQ(at(img, 33, 41), 0x000000u);
+    EXPECT_EQ(at(img, 33, 49), 0xFFFFFFu);
+    EXPECT_EQ(at(img, 57, 49), 0x000000u);
+    EXPECT_EQ(at(img, 57, 41), 0xFFFFFFu);
+}
+
+TEST(Avm1Transform, ConcatenatedTransformsAndPixelBoundsIncludeTheParents)
+{
+    Asm a;
+    emptyClip(a, 1, 0, "p", 1);
+    a.push({reg(1), "_x", 10}).act(op::SetMember);
+    a.push({reg(1), "_xscale", 200}).act(op::SetMember);
+    emptyClip(a, 2, 1, "c", 1);
+    a.push({reg(2), "_x", 5}).act(op::SetMember);
+    a.push({reg(2), "_y", 3.5}).act(op::SetMember);
+    square(a, 2, 0, 0, 10, 0x000000);
+    members(a, 1, {"transform"}).push({"colorTransform"});
+    newFlash(a, "geom", "ColorTransform", {0.5, 1, 1, 1, 0, 0, 0, 0}).act(op::SetMember);
+    members(a, 2, {"transform"}).push({"colorTransform"});
+    newFlash(a, "geom", "ColorTransform", {1, 1, 1, 1, 10, 0, 0, 0}).act(op::SetMember);
+    members(a, 2, {"transform", "concatenatedMatrix", "tx"}).trace();
+    members(a, 2, {"transform", "concatenatedMatrix", "a"}).trace();
+    members(a, 2, {"transform", "concatenatedColorTransform", "redMultiplier"}).trace();
+    members(a, 2, {"transform", "concatenatedColorTransform", "redOffset"}).trace();
+    members(a, 2, {"transform", "colorTransform", "redOffset"}).trace();
+    // Stage pixels 20..40 across, 3.5..13.5 down: the whole pixels touched.
+    members(a, 2, {"transform", "pixelBounds"}).storeRegister(3).act(op::Pop);
+    for (const char *k : {"x", "y", "width", "height"})
+        members(a, 3, {k}).trace();
+    Player p;
+    runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"20", "2", "0.5", "5", "10", "20", "3", "20", "11"}));
+}
+
+TEST(Avm1Drawing, BitmapFillRepeatsTheBitmapsCurrentPixels)
+{
+    Asm a;
+    // var b = new BitmapData(2, 2, false, 0xFF0000); b.setPixel(1, 0, 0x0000FF)
+    newFlash(a, "display", "BitmapData", {2, 2, false, 0xFF0000}).storeRegister(1).act(op::Pop);
+    a.push({0x0000FF, 0, 1, 3, reg(1), "setPixel"}).act(op::CallMethod).act(op::Pop);
+    // beginBitmapFill(b, new Matrix(10, 0, 0, 10, 20, 20)): repeated by default.
+    newFlash(a, "geom", "Matrix", {10, 0, 0, 10, 20, 20});
+    a.push({reg(1), 2, "this"}).act(op::GetVariable).push({"beginBitmapFill"}).act(op::CallMethod).act(op::Pop);
+    callOn(a, "", "moveTo", {0, 0});
+    callOn(a, "", "lineTo", {80, 0});
+    callOn(a, "", "lineTo", {80, 80});
+    callOn(a, "", "lineTo", {0, 80});
+    callOn(a, "", "endFill", {});
+    // Drawn later, still shown: the fill shows the bitmap's pixels as they are.
+    a.push({0x00FF00, 1, 0, 3, reg(1), "setPixel"}).act(op::CallMethod).act(op::Pop);
+    Player p;
+    const QImage img = runScript(a, p);
+    struct Case { int x, y; QRgb rgb; };
+    for (const Case &c : {Case{25, 25, 0xFF0000}, Case{35, 25, 0x0000FF}, Case{25, 35, 0x00FF00},
+                          Case{35, 35, 0xFF0000}, Case{55, 25, 0x0000FF}, Case{15, 15, 0xFF0000},
+                          Case{85, 85, 0xFFFFFF}})
+        EXPECT_EQ(at(img, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST(Avm1BitmapData, DrawRendersAClipWithoutItsOwnPlacement)
+{
+    Asm a;
+    emptyClip(a, 1, 0, "kid", 1);
+    square(a, 1, 0, 0, 10, 0xFF0000);
+    a.push({reg(1), "_x", 50}).act(op::SetMember);
+    a.push({reg(1), "_xscale", 300}).act(op::SetMember);
+    newFlash(a, "display", "BitmapData", {40, 40, false, 0xFFFFFF}).storeRegister(2).act(op::Pop);
+    // b.draw(kid, translate(5, 5), red to blue, "normal", Rectangle(0, 0, 10, 40))
+    newFlash(a, "geom", "Rectangle", {0, 0, 10, 40});
+    a.push({"normal"});
+    newFlash(a, "geom", "ColorTransform", {0, 1, 1, 1, 0, 0, 255, 0});
+    newFlash(a, "geom", "Matrix", {1, 0, 0, 1, 5, 5});
+    a.push({reg(1), 5, reg(2), "draw"}).act(op::CallMethod).act(op::Pop);
+    // A bitmap multiplied in (x 6..13, y 10..13): grey over white stays grey, over blue darkens it.
+    newFlash(a, "display", "BitmapData", {8, 4, false, 0x808080}).storeRegister(3).act(op::Pop);
+    a.push({"multiply", null()});
+    newFlash(a, "geom", "Matrix", {1, 0, 0, 1, 6, 10});
+    a.push({reg(3), 4, reg(2), "draw"}).act(op::CallMethod).act(op::Pop);
+    struct Case { int x, y; };
+    for (const Case &c : {Case{7, 7}, Case{12, 7}, Case{7, 2}, Case{7, 11}, Case{12, 11}, Case{15, 11}})
+        a.push({c.y, c.x, 2, reg(2), "getPixel"}).act(op::CallMethod).trace();
+    Player p;
+    runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"255", "16777215", "16777215", "128", "8421504", "16777215"}));
+}
+
+TEST(Avm1Geom, MatrixMethodsComposeInTheOrderTheyAreCalled)
+{
+    Asm a;
+    // m = new Matrix(); m.scale(2, 3); m.translate(10, 0); m.rotate(0)
+    newFlash(a, "geom", "Matrix", {}).storeRegister(1).act(op::Pop);
+    a.push({3, 2, 2, reg(1), "scale"}).act(op::CallMethod).act(op::Pop);
+    a.push({0, 10, 2, reg(1), "translate"}).act(op::CallMethod).act(op::Pop);
+    a.push({0, reg(1), "toString"}).act(op::CallMethod).trace();
+    // transformPoint(Point(1, 1)) moves, deltaTransformPoint does not.
+    newFlash(a, "geom", "Point", {1, 1});
+    a.push({1, reg(1), "transformPoint"}).act(op::CallMethod).push({"x"}).act(op::GetMember).trace();
+    newFlash(a, "geom", "Point", {1, 1});
+    a.push({1, reg(1), "deltaTransformPoint"}).act(op::CallMethod).push({"y"}).act(op::GetMember).trace();
+    // The inverse undoes it; concat with the clone taken before gives the identity.
+    a.push({0, reg(1), "clone"}).act(op::CallMethod).storeRegister(2).act(op::Pop);
+    a.push({0, reg(1), "invert"}).act(op::CallMethod).act(op::Pop);
+    members(a, 1, {"tx"}).trace();
+    a.push({reg(2), 1, reg(1), "concat"}).act(op::CallMethod).act(op::Pop);
+    a.push({0, reg(1), "toString"}).act(op::CallMethod).trace();
+    Player p;
+    runScript(a, p);
+    EXPECT_EQ(p.traceLines(), (QStringList{"(a=2, b=0, c=0, d=3, tx=10, ty=0)", "12", "3", "-5",
+                                           "(a=1, b=0, c=0, d=1, tx=0, ty=0)"}));
+}

@@ -4,7 +4,9 @@
 #include "Avm1Interpreter.h"
 
 #include "BitmapData.h"
+#include "DisplayList.h"
 #include "DrawingApi.h"
+#include "Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -403,6 +405,8 @@ void installLoader(Interpreter &in)
 
 // ---------------------------------------------------------------- flash.geom
 
+Value newInstance(Interpreter &in, const char *package, const char *name, const Args &args);
+
 void installGeom(Interpreter &in, Object *geom)
 {
     auto fields = [](std::vector<const char *> names, std::vector<double> defaults) {
@@ -444,6 +448,97 @@ void installGeom(Interpreter &in, Object *geom)
     };
     method(in, matrix, "createBox", box(false));
     method(in, matrix, "createGradientBox", box(true));
+
+    // The rest of Matrix works on the six members as they are now, so scripts
+    // may change them directly between calls.
+    auto read = [](Interpreter &in, Object *o) {
+        Matrix m;
+        m.a = member(in, o, "a", 1);
+        m.b = member(in, o, "b");
+        m.c = member(in, o, "c");
+        m.d = member(in, o, "d", 1);
+        m.tx = member(in, o, "tx");
+        m.ty = member(in, o, "ty");
+        return m;
+    };
+    auto write = [](Object *o, const Matrix &m) {
+        o->setOwn(QStringLiteral("a"), m.a);
+        o->setOwn(QStringLiteral("b"), m.b);
+        o->setOwn(QStringLiteral("c"), m.c);
+        o->setOwn(QStringLiteral("d"), m.d);
+        o->setOwn(QStringLiteral("tx"), m.tx);
+        o->setOwn(QStringLiteral("ty"), m.ty);
+    };
+    // Methods that apply another matrix after this one.
+    auto after = [read, write](auto outer) {
+        return [read, write, outer](Interpreter &in, Object *self, const Args &a) -> Value {
+            if (self)
+                write(self, outer(in, a) * read(in, self));
+            return Value();
+        };
+    };
+    method(in, matrix, "identity", [write](Interpreter &, Object *self, const Args &) -> Value {
+        if (self)
+            write(self, Matrix());
+        return Value();
+    });
+    method(in, matrix, "clone", [read](Interpreter &in, Object *self, const Args &) -> Value {
+        const Matrix m = read(in, self);
+        return newInstance(in, "geom", "Matrix", {Value(m.a), Value(m.b), Value(m.c), Value(m.d), Value(m.tx),
+                                                  Value(m.ty)});
+    });
+    method(in, matrix, "concat", after([read](Interpreter &in, const Args &a) {
+        Object *o = arg(a, 0).asObject();
+        return o ? read(in, o) : Matrix();
+    }));
+    method(in, matrix, "translate", after([](Interpreter &in, const Args &a) {
+        return Matrix{1, 0, 0, 1, num(in, arg(a, 0), 0), num(in, arg(a, 1), 0)};
+    }));
+    method(in, matrix, "scale", after([](Interpreter &in, const Args &a) {
+        return Matrix{num(in, arg(a, 0), 1), 0, 0, num(in, arg(a, 1), 1), 0, 0};
+    }));
+    method(in, matrix, "rotate", after([](Interpreter &in, const Args &a) {
+        const double r = num(in, arg(a, 0), 0);
+        return Matrix{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+    }));
+    method(in, matrix, "invert", [read, write](Interpreter &in, Object *self, const Args &) -> Value {
+        if (!self)
+            return Value();
+        const Matrix m = read(in, self);
+        const double det = m.a * m.d - m.b * m.c;
+        if (det == 0 || !std::isfinite(det)) {
+            // Nothing undoes a flattening matrix: it becomes the identity.
+            write(self, Matrix());
+            return Value();
+        }
+        Matrix r;
+        r.a = m.d / det;
+        r.b = -m.b / det;
+        r.c = -m.c / det;
+        r.d = m.a / det;
+        r.tx = (m.c * m.ty - m.d * m.tx) / det;
+        r.ty = (m.b * m.tx - m.a * m.ty) / det;
+        write(self, r);
+        return Value();
+    });
+    auto mapPoint = [read](bool withTranslation) {
+        return [read, withTranslation](Interpreter &in, Object *self, const Args &a) -> Value {
+            const Matrix m = read(in, self);
+            Object *p = arg(a, 0).asObject();
+            const double x = member(in, p, "x"), y = member(in, p, "y");
+            const double t = withTranslation ? 1 : 0;
+            return newInstance(in, "geom", "Point",
+                               {Value(m.a * x + m.c * y + m.tx * t), Value(m.b * x + m.d * y + m.ty * t)});
+        };
+    };
+    method(in, matrix, "transformPoint", mapPoint(true));
+    method(in, matrix, "deltaTransformPoint", mapPoint(false));
+    method(in, matrix, "toString", [read](Interpreter &in, Object *self, const Args &) -> Value {
+        const Matrix m = read(in, self);
+        auto n = [&](double v) { return in.toString(Value(v)); };
+        return Value(QStringLiteral("(a=%1, b=%2, c=%3, d=%4, tx=%5, ty=%6)")
+                         .arg(n(m.a), n(m.b), n(m.c), n(m.d), n(m.tx), n(m.ty)));
+    });
     Object *ct = in.newObject();
     defineClass(in, geom, "ColorTransform", ct,
                 fields({"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
@@ -493,6 +588,68 @@ BitmapSurface *surfaceOf(const Value &v)
 }
 
 constexpr int kMaxBitmapSide = 2880;
+
+// A flash.geom.Matrix from a script (pixels) as a placement in twips: the
+// identity when the script gives none.
+Matrix scriptMatrix(Interpreter &in, const Value &v)
+{
+    Matrix m;
+    if (Object *o = v.asObject()) {
+        auto finite = [&](const char *key, double fallback) {
+            const double n = member(in, o, key, fallback);
+            return std::isfinite(n) ? std::clamp(n, -1e9, 1e9) : 0.0;
+        };
+        m.a = finite("a", 1);
+        m.b = finite("b", 0);
+        m.c = finite("c", 0);
+        m.d = finite("d", 1);
+        m.tx = finite("tx", 0) * 20;
+        m.ty = finite("ty", 0) * 20;
+    }
+    return m;
+}
+
+// A placement in twips as a bitmap fill's matrix (bitmap pixels to twips).
+Matrix scaling20(Matrix m)
+{
+    m.a *= 20;
+    m.b *= 20;
+    m.c *= 20;
+    m.d *= 20;
+    return m;
+}
+
+ColorTransform scriptColorTransform(Interpreter &in, Object *t)
+{
+    ColorTransform ct;
+    ct.rMul = member(in, t, "redMultiplier", 1);
+    ct.gMul = member(in, t, "greenMultiplier", 1);
+    ct.bMul = member(in, t, "blueMultiplier", 1);
+    ct.aMul = member(in, t, "alphaMultiplier", 1);
+    ct.rAdd = member(in, t, "redOffset");
+    ct.gAdd = member(in, t, "greenOffset");
+    ct.bAdd = member(in, t, "blueOffset");
+    ct.aAdd = member(in, t, "alphaOffset");
+    return ct;
+}
+
+// A blend mode by name or number; anything else is normal.
+BlendMode blendModeOf(Interpreter &in, const Value &v)
+{
+    static const char *const names[] = {"normal", "layer", "multiply", "screen", "lighten",
+                                        "darken", "difference", "add", "subtract", "invert",
+                                        "alpha", "erase", "overlay", "hardlight"};
+    if (v.isString()) {
+        for (int i = 0; i < 14; ++i)
+            if (v.asString() == QLatin1String(names[i]))
+                return BlendMode(i + 1);
+    } else if (v.isNumber() && std::isfinite(v.asNumber())) {
+        const int n = int(v.asNumber());
+        if (n >= 1 && n <= 14)
+            return BlendMode(n);
+    }
+    return BlendMode::Normal;
+}
 
 void installBitmapData(Interpreter &in, Object *display)
 {
@@ -638,16 +795,7 @@ void installBitmapData(Interpreter &in, Object *display)
         Object *t = arg(a, 1).asObject();
         if (!s || !t)
             return Value();
-        ColorTransform ct;
-        ct.rMul = member(in, t, "redMultiplier", 1);
-        ct.gMul = member(in, t, "greenMultiplier", 1);
-        ct.bMul = member(in, t, "blueMultiplier", 1);
-        ct.aMul = member(in, t, "alphaMultiplier", 1);
-        ct.rAdd = member(in, t, "redOffset");
-        ct.gAdd = member(in, t, "greenOffset");
-        ct.bAdd = member(in, t, "blueOffset");
-        ct.aAdd = member(in, t, "alphaOffset");
-        bitmap::colorTransform(*s, rectOf(in, a[0]), ct);
+        bitmap::colorTransform(*s, rectOf(in, a[0]), scriptColorTransform(in, t));
         return Value();
     });
     method(in, proto, "clone", [make](Interpreter &in, Object *self, const Args &) -> Value {
@@ -661,6 +809,58 @@ void installBitmapData(Interpreter &in, Object *display)
             s->disposed = true;
             s->image = QImage();
         }
+        return Value();
+    });
+
+    method(in, proto, "draw", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.empty())
+            return Value();
+        const Matrix m = scriptMatrix(in, arg(a, 1));
+        const ColorTransform ct = arg(a, 2).asObject() ? scriptColorTransform(in, arg(a, 2).asObject())
+                                                       : ColorTransform();
+        const BlendMode mode = blendModeOf(in, arg(a, 3));
+        const QRect clip = arg(a, 4).asObject() ? rectOf(in, a[4]) : s->image.rect();
+        RenderList list;
+        if (BitmapSurface *src = surfaceOf(a[0])) {
+            RenderCommand c;
+            c.kind = RenderCommand::DrawBitmap;
+            c.bitmap = &src->image;
+            c.matrix = m;
+            c.colorTransform = ct;
+            c.smoothing = in.toBool(arg(a, 5));
+            list.commands.push_back(c);
+        } else if (auto *o = dynamic_cast<DisplayObject *>(in.clipOf(a[0]))) {
+            // The object as it is inside, without its own placement.
+            list.movie = o->player().movie();
+            buildContentRenderList(*o, o->player().movieSerial(), m, ct, list);
+        } else {
+            return Value();
+        }
+        bitmap::draw(*s, std::move(list), mode, clip);
+        return Value();
+    });
+
+    method(in, in.protos.movieClip, "beginBitmapFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Drawing *d = drawingOf(in, self);
+        if (!d)
+            return Value();
+        auto *bmd = dynamic_cast<BitmapDataObject *>(arg(a, 0).asObject());
+        if (!bmd || !bmd->surface || bmd->surface->disposed) {
+            d->setFill(std::nullopt);
+            return Value();
+        }
+        // Repeated and unsmoothed unless asked otherwise.
+        const bool repeat = arg(a, 2).isUndefined() || in.toBool(a[2]);
+        const bool smooth = in.toBool(arg(a, 3));
+        FillStyle f;
+        f.type = repeat ? (smooth ? FillStyle::RepeatingBitmap : FillStyle::NonSmoothedRepeatingBitmap)
+                        : (smooth ? FillStyle::ClippedBitmap : FillStyle::NonSmoothedClippedBitmap);
+        // Bitmap pixels to the clip's twips.
+        f.matrix = scaling20(scriptMatrix(in, arg(a, 1)));
+        f.bitmapId = 0xFFFF;
+        f.image = std::shared_ptr<const QImage>(bmd->surface, &bmd->surface->image);
+        d->setFill(f);
         return Value();
     });
 
@@ -929,6 +1129,7 @@ void installDisplayBuiltins(Interpreter &in)
     installTextFormat(in);
     Object *flash = package(in, in.global(), "flash");
     installGeom(in, package(in, flash, "geom"));
+    installTransformBuiltins(in);
     installBitmapData(in, package(in, flash, "display"));
 }
 

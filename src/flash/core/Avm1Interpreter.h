@@ -206,6 +206,8 @@ private:
 void installBuiltinFunctions(Interpreter &in);
 // Drawing, bitmaps, colours, loaders and the flash.geom classes (Avm1Display.cpp).
 void installDisplayBuiltins(Interpreter &in);
+// flash.geom.Transform and the display objects' transform property (Avm1Transform.cpp).
+void installTransformBuiltins(Interpreter &in);
 // flash.filters and the clip properties for filters, blend modes and caching.
 void installFilterBuiltins(Interpreter &in);
 // Video, NetConnection and NetStream (Avm1NetStream.cpp).

@@ -1,5 +1,7 @@
 #include "BitmapData.h"
 
+#include "Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -388,6 +390,72 @@ int32_t pixelDissolve(BitmapSurface &dst, const BitmapSurface &src, QRect srcRec
             put(index);
     }
     return int32_t(raw);
+}
+
+void draw(BitmapSurface &dst, RenderList list, BlendMode mode, const QRect &clip)
+{
+    const QRect area = clip & bitmapRect(dst);
+    if (dst.disposed || area.isEmpty() || list.commands.empty())
+        return;
+    // One renderer for all draws, apart from the stage's: its caches are
+    // sized for the stage, and scripts that draw every frame would thrash them.
+    thread_local Renderer renderer;
+    renderer.setQuality(Quality::High);
+    Matrix toDevice;
+    toDevice.a = toDevice.d = 1 / 20.0;
+    toDevice.tx = -area.x();
+    toDevice.ty = -area.y();
+    list.background = Rgba{0, 0, 0, 0};
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+
+    if (mode == BlendMode::Normal || mode == BlendMode::Layer) {
+        // Drawn on its own, then laid over the bitmap.
+        renderer.render(list, toDevice, out);
+        for (int y = 0; y < area.height(); ++y) {
+            const auto *src = reinterpret_cast<const uint32_t *>(out.constScanLine(y));
+            auto *row = reinterpret_cast<uint32_t *>(dst.image.scanLine(area.y() + y)) + area.x();
+            for (int x = 0; x < area.width(); ++x)
+                if (src[x])
+                    row[x] = over(row[x], src[x]);
+        }
+    } else {
+        // The other modes need what lies below: the bitmap goes first, the
+        // drawing over it as a layer with the mode.
+        const QImage below = dst.image.copy(area);
+        std::vector<RenderCommand> commands;
+        commands.reserve(list.commands.size() + 3);
+        RenderCommand base;
+        base.kind = RenderCommand::DrawBitmap;
+        base.bitmap = &below;
+        base.smoothing = false;
+        base.matrix.tx = area.x() * 20.0;
+        base.matrix.ty = area.y() * 20.0;
+        commands.push_back(base);
+        RenderCommand push;
+        push.kind = RenderCommand::PushLayer;
+        push.blendMode = mode;
+        commands.push_back(push);
+        for (RenderCommand &c : list.commands)
+            commands.push_back(std::move(c));
+        RenderCommand pop;
+        pop.kind = RenderCommand::PopLayer;
+        pop.blendMode = mode;
+        commands.push_back(pop);
+        list.commands = std::move(commands);
+        renderer.render(list, toDevice, out);
+        for (int y = 0; y < area.height(); ++y)
+            std::copy_n(reinterpret_cast<const uint32_t *>(out.constScanLine(y)), area.width(),
+                        reinterpret_cast<uint32_t *>(dst.image.scanLine(area.y() + y)) + area.x());
+    }
+    if (!dst.transparent) {
+        // Premultiplied channels never exceed their alpha, so making the
+        // pixel opaque keeps it valid: what was see-through shows over black.
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(dst.image.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                row[x] |= 0xFF000000u;
+        }
+    }
 }
 
 } // namespace bitmap

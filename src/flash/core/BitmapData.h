@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DisplayObject.h"
+#include "RenderCommands.h"
 
 #include <QImage>
 #include <QPointF>
@@ -56,6 +57,11 @@ void perlinNoise(BitmapSurface &s, const PerlinNoise &p);
 // the last call stopped.
 int32_t pixelDissolve(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
                       int32_t seed, int numPixels, uint32_t fillColor);
+
+// draw: renders the list (its coordinates are the bitmap's pixels in twips,
+// 20 to a pixel) into the bitmap: what is there stays below and the drawing
+// goes over it with the blend mode, only inside clip.
+void draw(BitmapSurface &dst, RenderList list, BlendMode mode, const QRect &clip);
 } // namespace bitmap
 
 // A bitmap placed by attachBitmap or by loading a picture into a clip.

@@ -98,6 +98,9 @@ struct FillStyle {
     Matrix matrix;         // gradients: maps the -16384..16384 gradient square; bitmaps: twips per pixel (20 = 1:1)
     Gradient gradient;     // gradients
     uint16_t bitmapId = 0; // bitmaps; 0xFFFF means none
+    // Bitmaps of a script's drawing (beginBitmapFill): shown instead of
+    // bitmapId; the pixels are the BitmapData's own, so they may change.
+    std::shared_ptr<const QImage> image;
 };
 
 struct LineStyle {
