@@ -181,8 +181,6 @@ public:
     // Sound objects (Avm1Sound.cpp). The mixer, whose volume and pan settings
     // hold even while nothing is heard; nullptr for a host without one.
     virtual SoundEngine *soundEngine() { return nullptr; }
-    // Whether sounds started now are heard (the host plays or records sound).
-    virtual bool soundAudible() const { return false; }
     // The mixer's owner keys of a clip's sounds: the clip's, then its parents'.
     virtual std::vector<uint64_t> soundOwners(Clip *clip) { (void)clip; return {}; }
     // The sound the movie exports under a linkage name (attachSound); nullptr

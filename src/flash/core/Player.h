@@ -154,7 +154,6 @@ public:
     QImage loadImage(const QString &url) override;
     void stopSounds() override;
     SoundEngine *soundEngine() override { return &m_sound; }
-    bool soundAudible() const override { return m_soundEnabled && bool(m_movie); }
     std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
     const SoundDef *exportedSound(const QString &name, uint16_t *id) override;
 
