@@ -70,18 +70,14 @@ void TKrFullPicture::paintEvent(QPaintEvent *)
 
 void TKrFullPicture::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     Q_EMIT OnMouseDown(event->button(), event->position().toPoint());
     QWidget::mousePressEvent(event);
 }
 
 void TKrFullPicture::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            Q_EMIT OnClick();
-    }
+    if (m_click.release(event, rect()))
+        Q_EMIT OnClick();
     QWidget::mouseReleaseEvent(event);
 }

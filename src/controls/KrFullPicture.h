@@ -2,6 +2,8 @@
 // its colour when it has none. Title bars, borders and page backgrounds.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -46,6 +48,6 @@ private:
     QPixmap m_picture;
     QString m_caption;
     QColor m_color;
-    bool m_pressed = false;
+    ClickTracker m_click;
     bool m_colorOnly = false;
 };

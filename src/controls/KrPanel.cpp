@@ -193,18 +193,14 @@ void TKrPanel::resizeEvent(QResizeEvent *event)
 
 void TKrPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TKrPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            Q_EMIT OnClick();
-    }
+    if (m_click.release(event, rect()))
+        Q_EMIT OnClick();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -213,16 +209,10 @@ bool TKrPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_label) {
         if (event->type() == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton)
-                m_pressed = true;
+            m_click.press(static_cast<QMouseEvent *>(event));
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton && m_pressed) {
-                m_pressed = false;
-                if (m_label->rect().contains(me->position().toPoint()))
-                    Q_EMIT OnClick();
-            }
+            if (m_click.release(static_cast<QMouseEvent *>(event), m_label->rect()))
+                Q_EMIT OnClick();
         }
     }
     return QWidget::eventFilter(watched, event);

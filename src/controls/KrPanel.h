@@ -3,6 +3,7 @@
 // The text lives in a child label that a timer moves 5 pixels per step.
 #pragma once
 
+#include "ClickTracker.h"
 #include "ShareFontUnit.h"
 
 #include <QColor>
@@ -83,5 +84,5 @@ private:
     int m_interval = 200;
     bool m_transparent = false;
     bool m_enabled = true;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

@@ -93,7 +93,7 @@ void TKrSkinForm::mousePressEvent(QMouseEvent *event)
     Q_EMIT OnMouseDown(event->button(), event->position().toPoint());
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = true;
+    m_click.press(event);
     if (m_form) {
         m_manualDrag = !FormDrag::startMove(this);
         if (m_manualDrag)
@@ -110,11 +110,8 @@ void TKrSkinForm::mouseMoveEvent(QMouseEvent *event)
 void TKrSkinForm::mouseReleaseEvent(QMouseEvent *event)
 {
     m_manualDrag = false;
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            Q_EMIT OnClick();
-    }
+    if (m_click.release(event, rect()))
+        Q_EMIT OnClick();
     Q_EMIT OnMouseUp(event->button(), event->position().toPoint());
 }
 

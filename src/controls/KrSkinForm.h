@@ -2,6 +2,8 @@
 // pixel of the transparent colour cut away) and moves the window when dragged.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -52,5 +54,5 @@ private:
     QPointer<QWidget> m_form;
     QPoint m_dragOffset;
     bool m_manualDrag = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

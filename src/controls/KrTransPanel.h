@@ -2,6 +2,8 @@
 // behind it.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -30,5 +32,5 @@ protected:
 private:
     QColor m_color;
     bool m_transparent = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

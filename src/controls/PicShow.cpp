@@ -51,24 +51,25 @@ void TPicShow::setStep(int step)
 void TPicShow::setStretch(bool on)
 {
     m_stretch = on;
-    if (m_showing && !m_busy) {
-        m_screen = ComposePicture(size());
-        update();
-    }
+    placementChanged();
 }
 
 void TPicShow::setCenter(bool on)
 {
     m_center = on;
-    if (m_showing && !m_busy) {
-        m_screen = ComposePicture(size());
-        update();
-    }
+    placementChanged();
 }
 
 void TPicShow::setProportional(bool on)
 {
     m_proportional = on;
+    placementChanged();
+}
+
+void TPicShow::placementChanged()
+{
+    // A picture at rest is placed again at once; a running transition keeps
+    // the placement it started with.
     if (m_showing && !m_busy) {
         m_screen = ComposePicture(size());
         update();
@@ -166,6 +167,13 @@ void TPicShow::Advance()
 
 void TPicShow::finish()
 {
+    showLastFrame();
+    Q_EMIT progressChanged(m_progress);
+    Q_EMIT completed();
+}
+
+void TPicShow::showLastFrame()
+{
     m_timer.stop();
     m_progress = picshow::FullProgress;
     m_screen = m_to;
@@ -174,22 +182,13 @@ void TPicShow::finish()
     m_busy = false;
     m_showing = true;
     update();
-    Q_EMIT progressChanged(m_progress);
-    Q_EMIT completed();
 }
 
 void TPicShow::Stop()
 {
     if (!m_busy)
         return;
-    m_timer.stop();
-    m_progress = picshow::FullProgress;
-    m_screen = m_to;
-    m_from = QImage();
-    m_to = QImage();
-    m_busy = false;
-    m_showing = true;
-    update();
+    showLastFrame();
 }
 
 void TPicShow::Clear()

@@ -100,6 +100,10 @@ private:
     QImage frameAt(int progress) const;
     QImage screenAtSize(QSize size) const;
     void finish();
+    // Ends a transition on its last frame, without signals.
+    void showLastFrame();
+    // Stretch, Center or Proportional changed.
+    void placementChanged();
 
     QImage m_picture;
     QImage m_screen;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -33,27 +34,32 @@ std::vector<StyleInfo> buildTable()
     std::vector<StyleInfo> t;
     t.reserve(StyleCount);
     auto add = [&t](Family f, int param, const QString &name) { t.push_back({f, param, name}); };
+    // A family moving in the first `count` directions: param is the direction.
+    auto addDirections = [&add](Family f, int count, const char *prefix) {
+        for (int d = 0; d < count; ++d)
+            add(f, d, QStringLiteral("%1 %2").arg(QLatin1String(prefix), QLatin1String(kDirNames[d])));
+    };
+    // A family in two orientations with a few sizes each: param is
+    // orientation * 100 + size; the name takes the orientation, then the size.
+    auto addOriented = [&add](Family f, std::initializer_list<int> sizes, const QString &format,
+                              const QString &first, const QString &second) {
+        for (int o = 0; o < 2; ++o)
+            for (int n : sizes)
+                add(f, o * 100 + n, format.arg(o ? second : first).arg(n));
+    };
 
-    for (int d = 0; d < 8; ++d)
-        add(Family::Wipe, d, QStringLiteral("Wipe %1").arg(QLatin1String(kDirNames[d])));
-    for (int d = 0; d < 8; ++d)
-        add(Family::SlideIn, d, QStringLiteral("Slide in %1").arg(QLatin1String(kDirNames[d])));
-    for (int d = 0; d < 8; ++d)
-        add(Family::Push, d, QStringLiteral("Push %1").arg(QLatin1String(kDirNames[d])));
-    for (int d = 0; d < 8; ++d)
-        add(Family::SlideOut, d, QStringLiteral("Slide out %1").arg(QLatin1String(kDirNames[d])));
+    addDirections(Family::Wipe, 8, "Wipe");
+    addDirections(Family::SlideIn, 8, "Slide in");
+    addDirections(Family::Push, 8, "Push");
+    addDirections(Family::SlideOut, 8, "Slide out");
     add(Family::BoxOut, 0, QStringLiteral("Box out"));
     add(Family::BoxIn, 0, QStringLiteral("Box in"));
     for (int c = 0; c < 4; ++c)
         add(Family::CornerBox, c, QStringLiteral("Box from %1 corner").arg(QLatin1String(kCornerNames[c])));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {4, 8, 16})
-            add(Family::Blinds, o * 100 + n,
-                QStringLiteral("%1 blinds, %2 slats").arg(o ? QStringLiteral("Vertical") : QStringLiteral("Horizontal")).arg(n));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {6, 12, 24})
-            add(Family::Checker, o * 100 + n,
-                QStringLiteral("Checkerboard %1, %2 cells").arg(o ? QStringLiteral("down") : QStringLiteral("across")).arg(n));
+    addOriented(Family::Blinds, {4, 8, 16}, QStringLiteral("%1 blinds, %2 slats"), QStringLiteral("Horizontal"),
+                QStringLiteral("Vertical"));
+    addOriented(Family::Checker, {6, 12, 24}, QStringLiteral("Checkerboard %1, %2 cells"), QStringLiteral("across"),
+                QStringLiteral("down"));
     for (int b : {1, 2, 4, 8, 16, 32})
         add(Family::Dissolve, b, QStringLiteral("Dissolve, %1-pixel blocks").arg(b));
     add(Family::Circle, 0, QStringLiteral("Circle out"));
@@ -94,32 +100,19 @@ std::vector<StyleInfo> buildTable()
     add(Family::Zoom, 5, QStringLiteral("Zoom out to centre"));
     for (int c = 0; c < 4; ++c)
         add(Family::Zoom, 6 + c, QStringLiteral("Zoom out to %1 corner").arg(QLatin1String(kCornerNames[c])));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {4, 8, 16})
-            add(Family::Strips, o * 100 + n,
-                QStringLiteral("%1 strips, %2").arg(o ? QStringLiteral("Vertical") : QStringLiteral("Horizontal")).arg(n));
-    for (int o = 0; o < 2; ++o)
-        for (int b : {1, 4})
-            add(Family::RandomBars, o * 100 + b,
-                QStringLiteral("Random %1 bars, %2 pixels").arg(o ? QStringLiteral("vertical") : QStringLiteral("horizontal")).arg(b));
-    for (int d = 0; d < 4; ++d)
-        add(Family::Stretch, d, QStringLiteral("Stretch %1").arg(QLatin1String(kDirNames[d])));
-    for (int d = 0; d < 4; ++d)
-        add(Family::Squeeze, d, QStringLiteral("Squeeze %1").arg(QLatin1String(kDirNames[d])));
-    for (int o = 0; o < 2; ++o)
-        for (int b : {1, 2, 4})
-            add(Family::Interlace, o * 100 + b,
-                QStringLiteral("Interlace %1, %2-pixel bands").arg(o ? QStringLiteral("vertical") : QStringLiteral("horizontal")).arg(b));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {8, 16})
-            add(Family::DiagonalBlinds, o * 100 + n,
-                QStringLiteral("Diagonal blinds %1, %2 slats").arg(o ? QStringLiteral("rising") : QStringLiteral("falling")).arg(n));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {8, 16})
-            add(Family::Snake, o * 100 + n,
-                QStringLiteral("Snake by %1, %2 columns").arg(o ? QStringLiteral("columns") : QStringLiteral("rows")).arg(n));
-    for (int d = 0; d < 4; ++d)
-        add(Family::SoftWipe, d, QStringLiteral("Soft wipe %1").arg(QLatin1String(kDirNames[d])));
+    addOriented(Family::Strips, {4, 8, 16}, QStringLiteral("%1 strips, %2"), QStringLiteral("Horizontal"),
+                QStringLiteral("Vertical"));
+    addOriented(Family::RandomBars, {1, 4}, QStringLiteral("Random %1 bars, %2 pixels"), QStringLiteral("horizontal"),
+                QStringLiteral("vertical"));
+    addDirections(Family::Stretch, 4, "Stretch");
+    addDirections(Family::Squeeze, 4, "Squeeze");
+    addOriented(Family::Interlace, {1, 2, 4}, QStringLiteral("Interlace %1, %2-pixel bands"),
+                QStringLiteral("horizontal"), QStringLiteral("vertical"));
+    addOriented(Family::DiagonalBlinds, {8, 16}, QStringLiteral("Diagonal blinds %1, %2 slats"),
+                QStringLiteral("falling"), QStringLiteral("rising"));
+    addOriented(Family::Snake, {8, 16}, QStringLiteral("Snake by %1, %2 columns"), QStringLiteral("rows"),
+                QStringLiteral("columns"));
+    addDirections(Family::SoftWipe, 4, "Soft wipe");
     add(Family::Pixelate, 0, QStringLiteral("Pixelate"));
     add(Family::Flip, 0, QStringLiteral("Flip horizontal"));
     add(Family::Flip, 1, QStringLiteral("Flip vertical"));
@@ -127,12 +120,8 @@ std::vector<StyleInfo> buildTable()
     add(Family::Door, 1, QStringLiteral("Doors open up and down"));
     add(Family::Door, 2, QStringLiteral("Doors close sideways"));
     add(Family::Door, 3, QStringLiteral("Doors close up and down"));
-    for (int o = 0; o < 2; ++o)
-        for (int n : {8, 16})
-            add(Family::BlockWipe, o * 100 + n,
-                QStringLiteral("Block wipe %1, %2 columns")
-                    .arg(o ? QStringLiteral("bottom-right to top-left") : QStringLiteral("top-left to bottom-right"))
-                    .arg(n));
+    addOriented(Family::BlockWipe, {8, 16}, QStringLiteral("Block wipe %1, %2 columns"),
+                QStringLiteral("top-left to bottom-right"), QStringLiteral("bottom-right to top-left"));
     add(Family::DiagonalSplit, 0, QStringLiteral("Diagonal split falling"));
     add(Family::DiagonalSplit, 1, QStringLiteral("Diagonal split rising"));
     add(Family::ZoomFade, 0, QStringLiteral("Zoom and fade in"));

@@ -2,6 +2,8 @@
 // reports clicks.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QWidget>
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
@@ -37,5 +39,5 @@ private:
 
     TBevelShape m_shape = bsBox;
     TBevelStyle m_style = bsLowered;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

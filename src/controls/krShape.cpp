@@ -58,17 +58,13 @@ void TkrShape::paintEvent(QPaintEvent *)
 
 void TkrShape::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TkrShape::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            Q_EMIT OnClick();
-    }
+    if (m_click.release(event, rect()))
+        Q_EMIT OnClick();
     QWidget::mouseReleaseEvent(event);
 }

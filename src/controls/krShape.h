@@ -1,6 +1,8 @@
 // TkrShape: a filled and outlined geometric shape that reports clicks.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QBrush>
 #include <QPen>
 #include <QWidget>
@@ -39,5 +41,5 @@ private:
     TShapeType m_shape = stRectangle;
     QBrush m_brush = QBrush(Qt::white);
     QPen m_pen = QPen(Qt::black, 1);
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

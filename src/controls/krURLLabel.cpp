@@ -110,18 +110,13 @@ void TkrURLLabel::leaveEvent(QEvent *event)
 
 void TkrURLLabel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     QLabel::mousePressEvent(event);
 }
 
 void TkrURLLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = event->button() == Qt::LeftButton && m_pressed
-                       && rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    if (click) {
+    if (m_click.release(event, rect())) {
         // The address goes to the desktop as written; only the test for
         // "switched off" ignores surrounding blanks.
         if (OpensLink(m_url))

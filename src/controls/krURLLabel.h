@@ -3,6 +3,8 @@
 // address "no" switches the link off but keeps the look and the click event.
 #pragma once
 
+#include "ClickTracker.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -71,5 +73,5 @@ private:
     bool m_autoSize = true;
     bool m_transparent = false;
     bool m_designing = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

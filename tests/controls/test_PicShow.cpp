@@ -80,6 +80,38 @@ TEST(PicShowEffects, EveryStyleIsNamedAndLooksDifferent)
     }
 }
 
+struct NumberCase {
+    int style;
+    picshow::Family family;
+    int param;
+    const char *name;
+};
+
+// Projects store style numbers: the numbering and the names of the table
+// must not move.
+TEST(PicShowEffects, StyleNumbersKeepTheirFamilyParameterAndName)
+{
+    using picshow::Family;
+    const NumberCase cases[] = {
+        {1, Family::Wipe, 0, "Wipe left to right"},
+        {32, Family::SlideOut, 7, "Slide out bottom-right to top-left"},
+        {42, Family::Blinds, 104, "Vertical blinds, 4 slats"},
+        {49, Family::Checker, 112, "Checkerboard down, 12 cells"},
+        {103, Family::Strips, 104, "Vertical strips, 4"},
+        {115, Family::Squeeze, 1, "Squeeze right to left"},
+        {130, Family::Snake, 108, "Snake by columns, 8 columns"},
+        {135, Family::SoftWipe, 3, "Soft wipe bottom to top"},
+        {144, Family::BlockWipe, 16, "Block wipe top-left to bottom-right, 16 columns"},
+        {picshow::StyleCount, Family::QuarterSplit, 0, "Quarters fly apart"},
+    };
+    for (const NumberCase &c : cases) {
+        const picshow::StyleInfo info = picshow::styleInfo(c.style);
+        EXPECT_EQ(info.family, c.family) << c.style;
+        EXPECT_EQ(info.param, c.param) << c.style;
+        EXPECT_EQ(info.name, QString::fromLatin1(c.name)) << c.style;
+    }
+}
+
 TEST(PicShowEffects, CustomAndUnknownStylesLeaveTheOldPicture)
 {
     const QImage from = oldPicture(), to = newPicture();

@@ -27,19 +27,7 @@ protected:
     GeneralPage() { project::createNewProject(path); }
 
     // The key lines of the "General" section as written, in file order.
-    QStringList generalLines() const
-    {
-        const QString text = QString::fromUtf8(readBytes(path));
-        QStringList lines;
-        bool inside = false;
-        for (const QString &line : text.split(QStringLiteral("\r\n"))) {
-            if (line.startsWith(u'['))
-                inside = line == QStringLiteral("[General]");
-            else if (inside && !line.isEmpty())
-                lines << line;
-        }
-        return lines;
-    }
+    QStringList generalLines() const { return sectionLines(path, QStringLiteral("General")); }
     QString icoFile(const QString &name)
     {
         const QString file = home.root() + u'/' + name;

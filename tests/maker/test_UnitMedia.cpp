@@ -21,21 +21,6 @@ using maker::TOpenMediaDialog;
 
 namespace {
 
-// The key lines of one section, in file order.
-QStringList sectionLines(const QString &path, const QString &section)
-{
-    const QString text = QString::fromUtf8(readBytes(path));
-    QStringList lines;
-    bool inside = false;
-    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
-        if (line.startsWith(u'['))
-            inside = line == u'[' + section + u']';
-        else if (inside && !line.isEmpty())
-            lines << line;
-    }
-    return lines;
-}
-
 class MediaPage : public ::testing::Test
 {
 protected:

@@ -28,20 +28,6 @@ using namespace ShareFontUnit;
 
 namespace {
 
-QStringList sectionLines(const QString &path, const QString &section)
-{
-    const QString text = QString::fromUtf8(readBytes(path));
-    QStringList lines;
-    bool inside = false;
-    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
-        if (line.startsWith(u'['))
-            inside = line == u'[' + section + u']';
-        else if (inside && !line.isEmpty())
-            lines << line;
-    }
-    return lines;
-}
-
 QStringList itemTexts(const QListWidget *list)
 {
     QStringList texts;

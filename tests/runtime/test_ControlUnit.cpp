@@ -9,6 +9,7 @@
 #include "KrPanel.h"
 #include "KrSkinForm.h"
 #include "Messages.h"
+#include "RuntimeFixtures.h"
 #include "RzLabel.h"
 #include "Shell.h"
 #include "Startup.h"
@@ -18,7 +19,6 @@
 #include "krURLLabel.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,6 +31,7 @@ using vespra::TElementButton;
 using vespra::TElementImage;
 using vespra::TFrmControl;
 using vespra::TMoviePictureTextThread;
+using runtime_testing::WriteFile;
 
 namespace {
 
@@ -53,9 +54,7 @@ protected:
     QString writeConfig(const QString &text)
     {
         const QString file = path(QStringLiteral("config.dat"));
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
+        EXPECT_TRUE(WriteFile(file, text.toUtf8()));
         return file;
     }
 
@@ -196,10 +195,8 @@ TEST_F(ControlWindowTest, EveryKindOfElementWithItsValues)
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::green);
     const QString bmp = savePicture(QStringLiteral("logo.bmp"), picture, "BMP");
-    QFile text(path(QStringLiteral("AniText_20240102030405.txt")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("line one\r\nline two\r\n");
-    text.close();
+    const QString text = path(QStringLiteral("AniText_20240102030405.txt"));
+    ASSERT_TRUE(WriteFile(text, "line one\r\nline two\r\n"));
 
     auto form = build(stillWindow(
         QStringLiteral("[PictureText]\nNumber=7\n"
@@ -229,7 +226,7 @@ TEST_F(ControlWindowTest, EveryKindOfElementWithItsValues)
                        "[Button_1]\nButton_EdtTop=71\nButton_EdtLeft=72\nButton_EdtWidth=73\nButton_EdtHeight=24\n"
                        "Button_EdtCaption=OK\nButton_Color=clBtnFace\nButton_ComHotTrack=0\n"
                        "Button_EdtFont=Color=clNavy#Size=11#Name=Sans#Style=\n")
-            .arg(bmp, text.fileName())));
+            .arg(bmp, text)));
     ASSERT_EQ(form->Elements().size(), 7);
 
     auto *image = qobject_cast<TElementImage *>(form->Element(QStringLiteral("Picture_1")));
@@ -561,10 +558,8 @@ TEST_F(ControlWindowTest, StandingWindowHasNoMover)
 
 TEST_F(ControlWindowTest, DamagedValuesAndMissingFilesDoNotStopTheWindow)
 {
-    QFile junk(path(QStringLiteral("junk.bmp")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("BM this is no bitmap at all");
-    junk.close();
+    const QString junk = path(QStringLiteral("junk.bmp"));
+    ASSERT_TRUE(WriteFile(junk, "BM this is no bitmap at all"));
     auto form = build(QStringLiteral(
                           "[PnlMain]\nNoteMain_ComRadcom=1\nNoteMain_EdtWidth=99999999\nNoteMain_EdtHeight=-40\n"
                           "NoteMain_ColorBox=sky\nNoteMain_ComStart=x\nNoteMain_ComAni=-3\n"
@@ -589,7 +584,7 @@ TEST_F(ControlWindowTest, DamagedValuesAndMissingFilesDoNotStopTheWindow)
                           "[Button_99]\nButton_EdtWidth=75\nButton_EdtHeight=25\nButton_EdtFont=Color=clRed\nButton_Color=???\nButton_ComClickEvent=abc\n"
                           "[Shape_x]\nShape_EdtColor=\nShape_ComShapeStyle=77\n"
                           "[Bevel_1]\nBevel_ComShape=-1\n")
-                          .arg(path(QStringLiteral("gone.ico")), junk.fileName(),
+                          .arg(path(QStringLiteral("gone.ico")), junk,
                                path(QStringLiteral("gone.gif")), path(QStringLiteral("gone.txt"))));
 
     EXPECT_LE(form->width(), 10000);

@@ -330,6 +330,11 @@ QString untitledMessage()
     return QStringLiteral("The screen saver needs a title: enter one on the Information page.");
 }
 
+QString saverNotWritten(const QString &saverPath)
+{
+    return QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(saverPath));
+}
+
 // A temporary file beside the final saver; it goes away unless renamed.
 std::unique_ptr<QTemporaryFile> partFileFor(const QString &saverPath)
 {
@@ -342,6 +347,37 @@ std::unique_ptr<QTemporaryFile> partFileFor(const QString &saverPath)
 }
 
 } // namespace
+
+std::unique_ptr<QTemporaryFile> SaverBuild::startPartFile(BuildResult &result)
+{
+    auto part = partFileFor(result.saverPath);
+    if (!part) {
+        result.error = saverNotWritten(result.saverPath);
+        return nullptr;
+    }
+    if (!writeStub(part->fileName(), &result.error))
+        return nullptr;
+    step();
+
+    if (!m_request.icon.isEmpty() && m_request.icon != DefaultIconText) {
+        const QString problem = PatchIcon(part->fileName(), m_request.icon);
+        if (!problem.isEmpty())
+            result.warning = problem + QStringLiteral(" The screen saver keeps its own icon.");
+    }
+    step();
+    return part;
+}
+
+bool SaverBuild::placePartFile(QTemporaryFile &part, BuildResult &result)
+{
+    QFile::setPermissions(part.fileName(), kExecutable);
+    if (!renameOver(part.fileName(), result.saverPath)) {
+        result.error = saverNotWritten(result.saverPath);
+        return false;
+    }
+    part.setAutoRemove(false);
+    return true;
+}
 
 BuildResult SaverBuild::buildStandard()
 {
@@ -402,22 +438,10 @@ BuildResult SaverBuild::buildStandard()
         }
     }
 
-    const auto part = partFileFor(result.saverPath);
-    if (!part) {
-        result.error = QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(result.saverPath));
+    const auto part = startPartFile(result);
+    if (!part)
         return result;
-    }
     const QString partPath = part->fileName();
-    if (!writeStub(partPath, &result.error))
-        return result;
-    step();
-
-    if (!m_request.icon.isEmpty() && m_request.icon != DefaultIconText) {
-        const QString problem = PatchIcon(partPath, m_request.icon);
-        if (!problem.isEmpty())
-            result.warning = problem + QStringLiteral(" The screen saver keeps its own icon.");
-    }
-    step();
 
     Payload::PayloadWriter writer(partPath, m_request.buildTime);
     for (const QString &file : files) {
@@ -438,12 +462,8 @@ BuildResult SaverBuild::buildStandard()
     QFile::remove(configDat);
     step();
 
-    QFile::setPermissions(partPath, kExecutable);
-    if (!renameOver(partPath, result.saverPath)) {
-        result.error = QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(result.saverPath));
+    if (!placePartFile(*part, result))
         return result;
-    }
-    part->setAutoRemove(false);
     result.payloadIndex = writer.indexLines();
     result.ok = true;
     return result;
@@ -484,22 +504,10 @@ BuildResult SaverBuild::buildProjectable()
     step();
 
     result.saverPath = projectableSaverPath(m_request.title);
-    const auto part = partFileFor(result.saverPath);
-    if (!part) {
-        result.error = QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(result.saverPath));
+    const auto part = startPartFile(result);
+    if (!part)
         return result;
-    }
     const QString partPath = part->fileName();
-    if (!writeStub(partPath, &result.error))
-        return result;
-    step();
-
-    if (!m_request.icon.isEmpty() && m_request.icon != DefaultIconText) {
-        const QString problem = PatchIcon(partPath, m_request.icon);
-        if (!problem.isEmpty())
-            result.warning = problem + QStringLiteral(" The screen saver keeps its own icon.");
-    }
-    step();
 
     if (const Payload::WriteError error = Payload::writeProjectableTrailer(partPath); error != Payload::WriteError::None) {
         result.error = QStringLiteral("Error file! The index of %1 could not be written: %2.")
@@ -508,12 +516,8 @@ BuildResult SaverBuild::buildProjectable()
     }
     step();
 
-    QFile::setPermissions(partPath, kExecutable);
-    if (!renameOver(partPath, result.saverPath)) {
-        result.error = QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(result.saverPath));
+    if (!placePartFile(*part, result))
         return result;
-    }
-    part->setAutoRemove(false);
     result.ok = true;
     return result;
 }

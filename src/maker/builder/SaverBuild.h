@@ -15,6 +15,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryFile;
 
 namespace builder {
 
@@ -128,6 +131,12 @@ private:
     void step(int by = 1);
     void setMaximum(int maximum);
     bool writeStub(const QString &path, QString *error) const;
+    // The first steps of both builds: the part file beside result.saverPath
+    // with the program and, when asked for, its icon. Null with result.error
+    // set when the program could not be written.
+    std::unique_ptr<QTemporaryFile> startPartFile(BuildResult &result);
+    // The last step: the finished part file becomes the executable saver.
+    static bool placePartFile(QTemporaryFile &part, BuildResult &result);
 
     BuildRequest m_request;
     int m_value = 0;

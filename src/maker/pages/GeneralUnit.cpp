@@ -40,10 +40,7 @@ TFrmGeneral::TFrmGeneral(const QString &projectPath, QWidget *parent)
     : TProjectPage(parent)
 {
     setObjectName(QStringLiteral("FrmGeneral"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, artwork::palette::Page);
-    setPalette(pal);
+    fillBackground(this, artwork::palette::Page);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 10);

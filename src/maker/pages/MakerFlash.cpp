@@ -1,5 +1,7 @@
 #include "MakerFlash.h"
 
+#include "MediaPlayer.h"
+
 #include <QMouseEvent>
 
 namespace maker {
@@ -24,6 +26,25 @@ TMyFlash *CreatePageFlash(QWidget *panel)
     flash->setQuality(TShockwaveFlash::QualityHigh);
     flash->hide();
     return flash;
+}
+
+void PlayOnTelevision(QWidget *page, QWidget *tv, TMyFlash *flash, TMediaPlayer *player, const QString &path,
+                      bool flashMovie)
+{
+    if (flashMovie) {
+        flash->show();
+        flash->setMovie(path);
+        flash->Zoom(100);
+        flash->Play();
+        return;
+    }
+    if (player->HasFile())
+        player->Close();
+    player->setFileName(path);
+    player->Open();
+    player->setDisplay(tv, tv->rect());
+    page->update();
+    player->Play();
 }
 
 } // namespace maker

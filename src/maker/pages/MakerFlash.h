@@ -11,6 +11,8 @@
 
 namespace maker {
 
+class TMediaPlayer;
+
 // Setting a control's movie to one of these paths unloads the movie: they
 // name no file. The full-screen Flash preview uses its own.
 inline const QString UnloadMoviePath = QStringLiteral("c:\\sym.swf");
@@ -35,5 +37,11 @@ protected:
 // Creates a page's small-preview control inside panel: as large as the panel,
 // black background, high quality, hidden until a movie is shown.
 TMyFlash *CreatePageFlash(QWidget *panel);
+
+// Starts a movie in a page's television panel tv: a Flash movie (flashMovie)
+// in the page's small-preview control, anything else through the page's
+// video player, which is first closed if it holds a file.
+void PlayOnTelevision(QWidget *page, QWidget *tv, TMyFlash *flash, TMediaPlayer *player, const QString &path,
+                      bool flashMovie);
 
 } // namespace maker

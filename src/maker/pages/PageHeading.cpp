@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Artwork.h"
+#include "ShareFontUnit.h"
 
 namespace maker {
 
@@ -54,12 +55,26 @@ QVBoxLayout *addPageBody(QVBoxLayout *root)
     return body;
 }
 
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+}
+
+QWidget *makeTelevisionScreen(QLabel *set)
+{
+    auto *screen = new QWidget(set);
+    screen->setObjectName(QStringLiteral("PnlTV"));
+    screen->setGeometry(artwork::televisionScreen());
+    fillBackground(screen, ShareFontUnit::ToQColor(0x00A56E3B));
+    return screen;
+}
+
 TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &heading)
 {
-    pageWidget->setAutoFillBackground(true);
-    QPalette pal = pageWidget->palette();
-    pal.setColor(QPalette::Window, artwork::palette::Page);
-    pageWidget->setPalette(pal);
+    fillBackground(pageWidget, artwork::palette::Page);
     auto *layout = new QVBoxLayout(pageWidget);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(10);

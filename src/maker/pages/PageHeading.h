@@ -3,10 +3,12 @@
 // dark one below the letters).
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace maker {
@@ -36,6 +38,13 @@ QVBoxLayout *addPageBody(QVBoxLayout *root);
 TPageHeading *buildPlainPage(QWidget *pageWidget, int page, const QString &heading);
 // The body of a page framed by buildPlainPage.
 QVBoxLayout *pageBody(QWidget *pageWidget);
+
+// Fills widget's background with colour.
+void fillBackground(QWidget *widget, const QColor &colour);
+
+// The screen of the television picture `set` on the media and preview
+// pages: the panel, in the set's colour, that small previews are drawn into.
+QWidget *makeTelevisionScreen(QLabel *set);
 
 // A short, quiet line of text for a page whose settings this version does
 // not offer, so the page reads as intended rather than as broken.

@@ -24,10 +24,7 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     area->setObjectName(QStringLiteral("ScrollBoxBlk"));
     area->setFrameShape(QFrame::StyledPanel);
     area->setFrameShadow(QFrame::Sunken);
-    area->setAutoFillBackground(true);
-    QPalette grey = area->palette();
-    grey.setColor(QPalette::Window, QColor(0xc4, 0xc7, 0xd2));
-    area->setPalette(grey);
+    fillBackground(area, QColor(0xc4, 0xc7, 0xd2));
     ScrollBoxBlk = area;
     body->addWidget(ScrollBoxBlk, 1);
     auto *areaLayout = new QVBoxLayout(area);

@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,10 +65,7 @@ TFrmMedia::TFrmMedia(QWidget *parent)
     : TProjectPage(parent)
 {
     setObjectName(QStringLiteral("FrmMedia"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, artwork::palette::Page);
-    setPalette(pal);
+    fillBackground(this, artwork::palette::Page);
 
     ImgLstMedia << pageart::flashEntryImage() << pageart::videoEntryImage();
 
@@ -122,13 +120,7 @@ TFrmMedia::TFrmMedia(QWidget *parent)
     right->addWidget(ImageTv, 0, Qt::AlignHCenter);
 
     // The small preview sits in the television's screen.
-    PnlTV = new QWidget(ImageTv);
-    PnlTV->setObjectName(QStringLiteral("PnlTV"));
-    PnlTV->setGeometry(artwork::televisionScreen());
-    PnlTV->setAutoFillBackground(true);
-    QPalette tv = PnlTV->palette();
-    tv.setColor(QPalette::Window, ShareFontUnit::ToQColor(0x00A56E3B));
-    PnlTV->setPalette(tv);
+    PnlTV = makeTelevisionScreen(ImageTv);
 
     Image_Show = new QLabel(PnlTV);
     Image_Show->setObjectName(QStringLiteral("Image_Show"));
@@ -248,10 +240,8 @@ void TFrmMedia::AddMediaFile(const QString &path, const QString &caption, bool i
     auto *item = new QListWidgetItem(EntryPrefix + text);
     item->setSizeHint(QSize(krListBox1->width() - 4, 52));
     {
-        const bool quiet = m_quiet;
-        m_quiet = true;
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
         krListBox1->addItem(item);
-        m_quiet = quiet;
     }
     setEntryImage(krListBox1->count() - 1, image);
     MediaPaths << path;
@@ -280,12 +270,20 @@ QString TFrmMedia::EntryText(int i) const
 
 int TFrmMedia::selectedIndex() const { return krListBox1->currentRow(); }
 
+void TFrmMedia::clearEntries()
+{
+    {
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        krListBox1->clear();
+    }
+    MediaPaths.clear();
+    MediaCaptions.clear();
+}
+
 void TFrmMedia::selectQuietly(int row)
 {
-    const bool quiet = m_quiet;
-    m_quiet = true;
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
     krListBox1->setCurrentRow(row);
-    m_quiet = quiet;
 }
 
 // --- Commands --------------------------------------------------------------------------
@@ -345,19 +343,8 @@ void TFrmMedia::krListBox1Click()
         if (kind == KindImage) {
             Image_Show->show();
             Share::ShowPictureFit(path, Image_Show, PnlTV);
-        } else if (kind == KindFlash) {
-            Flash->show();
-            Flash->setMovie(path);
-            Flash->Zoom(100);
-            Flash->Play();
         } else {
-            if (MediaPlayer1->HasFile())
-                MediaPlayer1->Close();
-            MediaPlayer1->setFileName(path);
-            MediaPlayer1->Open();
-            MediaPlayer1->setDisplay(PnlTV, PnlTV->rect());
-            update();
-            MediaPlayer1->Play();
+            PlayOnTelevision(this, PnlTV, Flash, MediaPlayer1, path, kind == KindFlash);
         }
         BtnSet->setEnabled(true);
     } catch (const std::exception &) {
@@ -421,10 +408,8 @@ void TFrmMedia::BtnDelClick()
     if (i < 0)
         return;
     {
-        const bool quiet = m_quiet;
-        m_quiet = true;
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
         delete krListBox1->takeItem(i);
-        m_quiet = quiet;
     }
     MediaPaths.removeAt(i);
     MediaCaptions.removeAt(i);
@@ -440,14 +425,7 @@ void TFrmMedia::DeleteAll1Click()
 {
     if (!askYesNo(this, QStringLiteral("Do you remove these documents?")))
         return;
-    {
-        const bool quiet = m_quiet;
-        m_quiet = true;
-        krListBox1->clear();
-        m_quiet = quiet;
-    }
-    MediaPaths.clear();
-    MediaCaptions.clear();
+    clearEntries();
     UpdateEditButtons();
 }
 
@@ -525,15 +503,8 @@ void TFrmMedia::LoadFromProject(const QString &path)
     DeleteAll1->setEnabled(n > 0);
     if (n <= 0)
         return;
-    {
-        // The three lists go together; the page is fresh when a project opens.
-        const bool quiet = m_quiet;
-        m_quiet = true;
-        krListBox1->clear();
-        m_quiet = quiet;
-    }
-    MediaPaths.clear();
-    MediaCaptions.clear();
+    // The three lists go together; the page is fresh when a project opens.
+    clearEntries();
     for (const project::MediaEntry &entry : doc.media()) {
         if (QFileInfo::exists(entry.path))
             AddMediaFile(entry.path, entry.caption, false);

@@ -103,6 +103,8 @@ public:
 private:
     // Selects row without running the selection handler.
     void selectQuietly(int row);
+    // Empties the list and the paths and captions that go with it.
+    void clearEntries();
     void setEntryImage(int row, int image);
     int selectedIndex() const;
 

@@ -75,21 +75,13 @@ QImage loadPicture(const QString &file)
     return reader.read();
 }
 
-void fillPanel(QWidget *panel, const QColor &color)
-{
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, color);
-    panel->setPalette(pal);
-}
-
 } // namespace
 
 TFrmOption::TFrmOption(QWidget *parent)
     : TProjectPage(parent)
 {
     setObjectName(QStringLiteral("FrmOption"));
-    fillPanel(this, artwork::palette::Page);
+    fillBackground(this, artwork::palette::Page);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
@@ -161,7 +153,7 @@ QWidget *TFrmOption::buildGeneralTab()
     desc->addWidget(CheckCaption, 0, 0, 1, 3);
     PnlCaption = new QWidget(descGroup);
     PnlCaption->setFixedSize(180, 40);
-    fillPanel(PnlCaption, ToQColor(0x00C08000));
+    fillBackground(PnlCaption, ToQColor(0x00C08000));
     LblCaption = new TCaptionSample(QStringLiteral("Quorvex ScreenSaver"), PnlCaption);
     LblCaption->setGeometry(PnlCaption->rect());
     LblCaption->setCaptionFont(startCaptionFont());
@@ -200,7 +192,7 @@ QWidget *TFrmOption::buildGeneralTab()
     splash->addWidget(RzButton1, 0, 1);
     auto *imgPanel = new QWidget(GroupBoxSplash);
     imgPanel->setFixedSize(84, 67);
-    fillPanel(imgPanel, Qt::black);
+    fillBackground(imgPanel, Qt::black);
     ImgCaption = new QLabel(imgPanel);
     ImgCaption->setGeometry(2, 2, 80, 63);
     ImgCaption->setScaledContents(true);
@@ -283,7 +275,7 @@ QWidget *TFrmOption::buildBackgroundTab()
     PnlBack = new QWidget(tab);
     PnlBack->setObjectName(QStringLiteral("PnlBack"));
     PnlBack->setFixedSize(137, 113);
-    fillPanel(PnlBack, Qt::black);
+    fillBackground(PnlBack, Qt::black);
     Background = new TBackgroundSample(PnlBack);
     Background->setGeometry(PnlBack->rect());
     grid->addWidget(PnlBack, 0, 1, 3, 1, Qt::AlignTop);
@@ -501,7 +493,7 @@ void TFrmOption::ApplyBackgroundPreview()
 
     GroudSoild->setEnabled(solid);
     Background->setVisible(!solid);
-    fillPanel(PnlBack, ToQColor(ColorSoild->Color()));
+    fillBackground(PnlBack, ToQColor(ColorSoild->Color()));
 
     GroupGradient->setEnabled(gradient);
     Background->setShowGradient(gradient);

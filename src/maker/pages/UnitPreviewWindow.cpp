@@ -39,10 +39,7 @@ TFrmPreviewWindow::TFrmPreviewWindow(QWidget *parent)
     , m_random(QRandomGenerator::securelySeeded())
 {
     setObjectName(QStringLiteral("FrmPreviewWindow"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, artwork::palette::Page);
-    setPalette(pal);
+    fillBackground(this, artwork::palette::Page);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
@@ -72,13 +69,7 @@ TFrmPreviewWindow::TFrmPreviewWindow(QWidget *parent)
     grid->setRowStretch(5, 1);
     body->addWidget(group, 1);
 
-    PnlTV = new QWidget(ImageTv);
-    PnlTV->setObjectName(QStringLiteral("PnlTV"));
-    PnlTV->setGeometry(artwork::televisionScreen());
-    PnlTV->setAutoFillBackground(true);
-    QPalette tv = PnlTV->palette();
-    tv.setColor(QPalette::Window, ShareFontUnit::ToQColor(0x00A56E3B));
-    PnlTV->setPalette(tv);
+    PnlTV = makeTelevisionScreen(ImageTv);
 
     Image_Show = new TPicShow(PnlTV);
     Image_Show->setObjectName(QStringLiteral("Image_Show"));
@@ -248,19 +239,8 @@ void TFrmPreviewWindow::ShowPreviewItem(const QString &path)
         Image_Show->show();
         Image_Show->setPicture(fitted);
         runTransition(ChooseEffectStyle());
-    } else if (CurrentKind == KindFlash) {
-        Flash->show();
-        Flash->setMovie(path);
-        Flash->Zoom(100);
-        Flash->Play();
     } else {
-        if (MediaPlayer1->HasFile())
-            MediaPlayer1->Close();
-        MediaPlayer1->setFileName(path);
-        MediaPlayer1->Open();
-        MediaPlayer1->setDisplay(PnlTV, PnlTV->rect());
-        update();
-        MediaPlayer1->Play();
+        PlayOnTelevision(this, PnlTV, Flash, MediaPlayer1, path, CurrentKind == KindFlash);
     }
 }
 

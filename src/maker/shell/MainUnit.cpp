@@ -455,43 +455,29 @@ bool TFrmMain::New()
     setTitleFor(m_projectPath);
     project::createNewProject(m_projectPath);
 
+    // The pages are made by the first new project and stay docked after it.
+    const auto dockPage = [this]<class Page>(QPointer<Page> &page, const auto &...arguments) {
+        if (!page) {
+            page = new Page(arguments...);
+            PnlDock->dock(page);
+        }
+    };
     showGauge(8);
-    if (!FrmGeneral) {
-        FrmGeneral = new TFrmGeneral(m_projectPath);
-        PnlDock->dock(FrmGeneral);
-    }
+    dockPage(FrmGeneral, m_projectPath);
     stepGauge(1);
-    if (!FrmMedia) {
-        FrmMedia = new TFrmMedia;
-        PnlDock->dock(FrmMedia);
-    }
+    dockPage(FrmMedia);
     stepGauge(2);
-    if (!FrmOption) {
-        FrmOption = new TFrmOption;
-        PnlDock->dock(FrmOption);
-    }
+    dockPage(FrmOption);
     stepGauge(4);
-    if (!FrmPreviewWindow) {
-        FrmPreviewWindow = new TFrmPreviewWindow;
-        PnlDock->dock(FrmPreviewWindow);
-    }
+    dockPage(FrmPreviewWindow);
     stepGauge(5);
-    if (!FrmPictureText) {
-        FrmPictureText = new TFrmPictureText;
-        PnlDock->dock(FrmPictureText);
-    }
+    dockPage(FrmPictureText);
     stepGauge(6);
     if (!FrmControl)
         FrmControl = new TFrmControl(this);
     stepGauge(7);
-    if (!FrmInstall) {
-        FrmInstall = new TFrmInstall;
-        PnlDock->dock(FrmInstall);
-    }
-    if (!FrmBuilder) {
-        FrmBuilder = new TFrmBuilder;
-        PnlDock->dock(FrmBuilder);
-    }
+    dockPage(FrmInstall);
+    dockPage(FrmBuilder);
     stepGauge(8);
     Gauge1->hide();
     SelectPage(1, true);
@@ -787,27 +773,31 @@ void TFrmMain::SettingsTest()
         FrmBuilder->BtnProClick();
 }
 
-void TFrmMain::ProjectBuild()
+void TFrmMain::enterBuildPage(bool pressButton)
 {
     EnterPage(PageCount);
-    if (HasProject())
+    if (pressButton && HasProject())
         PageButton[PageCount]->setChecked(true);
+}
+
+void TFrmMain::ProjectBuild()
+{
+    enterBuildPage(true);
     if (FrmBuilder)
         FrmBuilder->BtnProClick();
 }
 
 void TFrmMain::InstallerBuild()
 {
-    EnterPage(PageCount);
-    if (HasProject())
-        PageButton[PageCount]->setChecked(true);
+    enterBuildPage(true);
     if (FrmBuilder)
         FrmBuilder->BtnExeClick();
 }
 
 void TFrmMain::StandardBuild()
 {
-    EnterPage(PageCount);
+    // The pressed page button stays as it was.
+    enterBuildPage(false);
     if (FrmBuilder)
         FrmBuilder->BtnStaClick();
 }

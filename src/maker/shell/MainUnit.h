@@ -153,6 +153,9 @@ private:
     void showGauge(int maximum);
     void stepGauge(int value);
     void showPage(int page);
+    // The build commands of the menu and the tool bar run on the last page;
+    // pressButton also shows that page's button pressed.
+    void enterBuildPage(bool pressButton);
     void placeCanvas();
     // Save step 1: asks for a name starting in folder; false on Cancel.
     bool saveUnderNewName(const QString &startFolder);

@@ -50,6 +50,20 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 bool exists(const QString &path) { return QFileInfo::exists(path); }
 
+QStringList sectionLines(const QString &path, const QString &section)
+{
+    const QString text = QString::fromUtf8(readBytes(path));
+    QStringList lines;
+    bool inside = false;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'['))
+            inside = line == u'[' + section + u']';
+        else if (inside && !line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
 QByteArray plainMovie(int frames, int background)
 {
     QByteArray body;

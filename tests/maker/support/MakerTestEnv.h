@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class TempHome
@@ -30,6 +31,9 @@ private:
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 bool exists(const QString &path);
+// The key lines of one section of a project file as written (CR LF lines),
+// in file order.
+QStringList sectionLines(const QString &path, const QString &section);
 
 // A Flash movie with an 11000 x 8000 twip stage at 12 frames a second and
 // `frames` empty frames; with `background` it sets that stage colour (0xRRGGBB).
