@@ -1,6 +1,8 @@
 // Pixel checks of how the renderer paints: strokes under uneven scaling,
 // shrunk smoothed bitmaps, edit text frames on the pixel grid and glyph
-// advances, filtered objects on whole pixels.
+// advances, filtered objects on whole pixels, gradient tables and focal
+// gradient rings.
+#include "RenderPaint.h"
 #include "Renderer.h"
 
 #include <QImage>
@@ -368,3 +370,135 @@ INSTANTIATE_TEST_SUITE_P(
                       // The bounds decide, not the origin: a 1 px stroke
                       // reaches half a pixel left of a whole-pixel origin.
                       FilterSnapCase{"bounds off the origin", true, -T / 2, 10, 10}));
+
+// ---------------------------------------------------------------- gradients
+
+namespace {
+
+Gradient gradientOf(Gradient::Interpolation interpolation, std::vector<GradientRecord> records)
+{
+    Gradient g;
+    g.interpolation = interpolation;
+    g.records = std::move(records);
+    return g;
+}
+
+// A premultiplied pixel drawn over opaque white.
+std::array<int, 3> overWhite(uint32_t p)
+{
+    const int inv = 255 - int(p >> 24);
+    return {int((p >> 16) & 0xff) + inv, int((p >> 8) & 0xff) + inv, int(p & 0xff) + inv};
+}
+
+} // namespace
+
+struct TranslucentStopCase {
+    const char *name;
+    Gradient::Interpolation interpolation;
+    uint8_t alpha;
+    std::array<int, 3> overWhite; // what the reference shows
+    int tolerance;
+};
+
+class TranslucentStop : public ::testing::TestWithParam<TranslucentStopCase> {};
+
+// A flat stop of 0x0E14FF: a linearRGB gradient draws it darker when it is
+// translucent (the reference shows 121,121,215 at 55 % over white, where a
+// straight colour gives 123,126,255); a plain RGB one draws it straight.
+TEST_P(TranslucentStop, DrawsLikeTheReference)
+{
+    const TranslucentStopCase &c = GetParam();
+    const Rgba colour{14, 20, 255, c.alpha};
+    const GradientLut lut = buildGradientLut(gradientOf(c.interpolation, {{0, colour}, {255, colour}}), {});
+    for (int i : {0, 128, 255}) {
+        const std::array<int, 3> got = overWhite(lut[size_t(i)]);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(got[size_t(ch)], c.overWhite[size_t(ch)], c.tolerance) << c.name << " entry " << i << " channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslucentStop,
+    ::testing::Values(TranslucentStopCase{"linearRGB at 55 %", Gradient::LinearRgb, 140, {121, 121, 215}, 8},
+                      // Dark channels lose their detail in 8-bit linear light.
+                      TranslucentStopCase{"linearRGB opaque", Gradient::LinearRgb, 255, {13, 13, 255}, 0},
+                      TranslucentStopCase{"RGB at 55 %", Gradient::NormalRgb, 140, {123, 126, 255}, 1}));
+
+// Between two translucent linearRGB stops the mix darkens the same way: at
+// ratio 123 of a 255,18,25 (77 %) to 14,20,255 (55 %) ramp over 0..200 the
+// reference shows 176,101,195 where a straight mix would give 199,105,224.
+TEST(GradientLut, TranslucentLinearRgbMixMatchesTheReference)
+{
+    const GradientLut lut = buildGradientLut(
+        gradientOf(Gradient::LinearRgb, {{0, {255, 18, 25, 196}}, {200, {14, 20, 255, 140}}}), {});
+    const std::array<int, 3> got = overWhite(lut[123]);
+    EXPECT_NEAR(got[0], 176, 8);
+    EXPECT_NEAR(got[1], 101, 8);
+    EXPECT_NEAR(got[2], 195, 8);
+}
+
+// A run of stops at one ratio draws as one-step stripes that start a step
+// past the ratio: the stop opening the run keeps one more step.
+TEST(GradientLut, EqualRatiosBecomeOneStepStripes)
+{
+    const Rgba green{0, 255, 0, 255}, cyan{0, 255, 255, 255}, red{255, 0, 0, 255},
+        blue{0, 0, 255, 255}, black{0, 0, 0, 255}, yellow{255, 255, 0, 255};
+    const GradientLut lut = buildGradientLut(
+        gradientOf(Gradient::NormalRgb,
+                   {{80, green}, {100, cyan}, {100, red}, {100, blue}, {100, black}, {100, yellow}}),
+        {});
+    const std::vector<std::pair<int, Rgba>> expected{{80, green},  {100, cyan},  {101, cyan},
+                                                     {102, red},   {103, blue},  {104, black},
+                                                     {105, yellow}, {255, yellow}};
+    for (const auto &[i, colour] : expected)
+        EXPECT_EQ(lut[size_t(i)], premultiply(colour)) << "entry " << i;
+}
+
+struct FocalCase {
+    double focal;    // as given to the painter
+    double drawnAt;  // where the focal point ends up
+};
+
+class FocalRing : public ::testing::TestWithParam<FocalCase> {};
+
+// The focal ratio is kept as 8.8 fixed point (rounded toward zero) and
+// within 0.98 of the centre, which shows in where the rings fall between
+// the focal point and the near rim.
+TEST_P(FocalRing, RingsFollowTheStoredFocalPoint)
+{
+    const FocalCase &c = GetParam();
+    GradientLut lut;
+    for (int i = 0; i < kGradientLutSize; ++i)
+        lut[size_t(i)] = 0xff000000u | uint32_t(i);
+    constexpr int W = 200, H = 1;
+    std::vector<uint32_t> pixels(W * H, 0);
+    PaintTarget target;
+    target.pixels = pixels.data();
+    target.stride = W;
+    target.width = W;
+    target.height = H;
+    // Pixel centres x + 0.5 map to (x + 0.5 - 100) / 100, the row to the axis.
+    const Matrix toUnit = matrix(0.01, 0, 0, 0.01, -1.0, -0.005);
+    SpanPainter painter;
+    painter.setTarget(target, {});
+    painter.setGradient(SpanPainter::Kind::Focal, &lut, Gradient::Pad, toUnit, c.focal);
+    const Span span{0, W, 255};
+    painter.blendRow(0, &span, 1);
+    const double f = c.drawnAt;
+    const double dir = f < 0 ? -1 : 1;
+    for (int x = 0; x < W; ++x) {
+        const double gx = (x + 0.5 - 100) / 100;
+        // Along the axis the ratio runs from the focal point to the rim.
+        const double t = (gx - f) * dir >= 0 ? (gx - f) / (dir - f) : (f - gx) / (f + dir);
+        const int want = std::clamp(int(std::lround(t * 255)), 0, 255);
+        const int got = int(pixels[size_t(x)] & 0xff);
+        if (std::abs(got - want) > 1) {
+            ADD_FAILURE() << "focal " << c.focal << " x " << x << ": " << got << " want " << want;
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocalRing,
+                         ::testing::Values(FocalCase{0.5, 0.5}, FocalCase{0.96, 245 / 256.0},
+                                           FocalCase{-0.96, -245 / 256.0}, FocalCase{0.995, 0.98}));

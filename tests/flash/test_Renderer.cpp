@@ -320,9 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopsCase{"out of order, late", {{0, kRed}, {100, kGreen}, {50, kBlue}, {200, kYellow}}, 125,
                   Rgba{128, 128, 128, 255}},
         StopsCase{"out of order, past the last", {{0, kRed}, {200, kBlue}, {150, kGreen}}, 230, kGreen},
-        // Equal ratios become one-step stripes after the first of them.
-        StopsCase{"equal ratios, first", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 100, kGreen},
-        StopsCase{"equal ratios, second", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 101, kBlue},
+        // Equal ratios become one-step stripes; the first of them keeps one
+        // step past its ratio.
+        StopsCase{"equal ratios, first", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 101, kGreen},
+        StopsCase{"equal ratios, second", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 102, kBlue},
         StopsCase{"equal ratios, last", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 150, kYellow},
         StopsCase{"equal ratios at the end", {{0, kRed}, {255, kGreen}, {255, kBlue}}, 255, kGreen}));
 

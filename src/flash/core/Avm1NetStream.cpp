@@ -2,6 +2,7 @@
 // smoothing...), NetConnection and NetStream playing FLV files that lie
 // beside the movie.
 #include "Avm1Interpreter.h"
+#include "LocalFiles.h"
 
 #include "Video.h"
 #include "VideoNetStream.h"
@@ -93,21 +94,7 @@ Value fromVariant(Interpreter &in, const QVariant &v, int depth = 0)
 // or below: a movie cannot make the player open other files or the network.
 bool readBesideMovie(Interpreter &in, const QString &name, QByteArray &out)
 {
-    const QUrl movie(in.host().movieUrl());
-    const QUrl relative(name);
-    if (!movie.isLocalFile() || name.isEmpty() || !relative.isRelative() ||
-        QDir::isAbsolutePath(relative.path()) || relative.path().isEmpty())
-        return false;
-    const QDir folder = QFileInfo(movie.toLocalFile()).absoluteDir();
-    const QString root = folder.canonicalPath();
-    const QString path = QFileInfo(folder.filePath(relative.path())).canonicalFilePath();
-    if (root.isEmpty() || path.isEmpty() || !path.startsWith(root + QLatin1Char('/')))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxStreamFileBytes)
-        return false;
-    out = f.readAll();
-    return true;
+    return flash::readBesideMovie(in.host().movieUrl(), name, kMaxStreamFileBytes, out);
 }
 
 // ---------------------------------------------------------------- NetConnection

@@ -42,7 +42,7 @@ class Object {
 public:
     enum class Kind : uint8_t { Plain, Array, Function, Clip, Boxed, Super };
 
-    Object(Kind kind, Object *proto) : m_kind(kind), proto(proto) {}
+    Object(Kind kind, Object *proto) : proto(proto), m_kind(kind) {}
     Object(const Object &) = delete;
     Object &operator=(const Object &) = delete;
     virtual ~Object() = default;

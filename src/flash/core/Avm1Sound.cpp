@@ -5,6 +5,7 @@
 // movie. The settings live in the mixer, per clip, so every Sound bound to the
 // same clip sees the same values.
 #include "Avm1Interpreter.h"
+#include "LocalFiles.h"
 
 #include "SoundDecoder.h"
 #include "SoundEngine.h"
@@ -246,21 +247,7 @@ void startLoaded(Interpreter &in, SoundObject *s, double offsetSeconds, int loop
 // or below: a movie cannot make the player open other files or the network.
 bool readBesideMovie(Interpreter &in, const QString &name, QByteArray &out)
 {
-    const QUrl movie(in.host().movieUrl());
-    const QUrl relative(name);
-    if (!movie.isLocalFile() || name.isEmpty() || !relative.isRelative() ||
-        QDir::isAbsolutePath(relative.path()) || relative.path().isEmpty())
-        return false;
-    const QDir folder = QFileInfo(movie.toLocalFile()).absoluteDir();
-    const QString root = folder.canonicalPath();
-    const QString path = QFileInfo(folder.filePath(relative.path())).canonicalFilePath();
-    if (root.isEmpty() || path.isEmpty() || !path.startsWith(root + QLatin1Char('/')))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxSoundFileBytes)
-        return false;
-    out = f.readAll();
-    return true;
+    return flash::readBesideMovie(in.host().movieUrl(), name, kMaxSoundFileBytes, out);
 }
 
 // An MP3 file decoded whole into the mixer format; empty when it holds no

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "LocalFiles.h"
+
 #include "Avm1Interpreter.h"
 #include "DisplayList.h"
 #include "MovieClip.h"
@@ -183,39 +185,35 @@ void Player::queueActions(MovieClip *target, const QByteArray &code)
 {
     if (!scriptsEnabled() || code.isEmpty())
         return;
-    m_actionQueue.push_back({target->instanceId(), code});
+    m_actionQueue.push_back({target->instanceId(), code, QueuedAction::Kind::Code, {}});
 }
 
 void Player::queueEarlyActions(MovieClip *target, const QByteArray &code)
 {
     if (!scriptsEnabled() || code.isEmpty())
         return;
-    m_initQueue.push_back({target->instanceId(), code});
+    m_initQueue.push_back({target->instanceId(), code, QueuedAction::Kind::Code, {}});
 }
 
 void Player::queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code)
 {
     if (!scriptsEnabled() || !m_initDone.insert(spriteId).second)
         return;
-    m_initQueue.push_back({target->instanceId(), code});
+    m_initQueue.push_back({target->instanceId(), code, QueuedAction::Kind::Code, {}});
 }
 
 void Player::queueConstruct(MovieClip *clip)
 {
     if (!scriptsEnabled())
         return;
-    QueuedAction a{clip->instanceId(), {}};
-    a.kind = QueuedAction::Kind::Construct;
-    m_constructQueue.push_back(std::move(a));
+    m_constructQueue.push_back({clip->instanceId(), {}, QueuedAction::Kind::Construct, {}});
 }
 
 void Player::queueMethodCall(MovieClip *clip, const QString &name)
 {
     if (!scriptsEnabled())
         return;
-    QueuedAction a{clip->instanceId(), {}};
-    a.kind = QueuedAction::Kind::Method;
-    a.method = name;
+    QueuedAction a{clip->instanceId(), {}, QueuedAction::Kind::Method, name};
     m_actionQueue.push_back(std::move(a));
 }
 
@@ -580,22 +578,8 @@ QImage Player::loadImage(const QString &url)
 {
     // Only pictures beside the movie, by a plain relative name: no other
     // folders, no absolute paths, no network.
-    const QString local = QUrl(m_url).toLocalFile();
-    if (local.isEmpty() || url.isEmpty())
-        return {};
-    QString name = url;
-    const int query = name.indexOf(QLatin1Char('?'));
-    if (query >= 0)
-        name.truncate(query);
-    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('\\')) ||
-        name.startsWith(QLatin1Char('/')))
-        return {};
-    const QStringList parts = name.split(QLatin1Char('/'));
-    if (parts.contains(QStringLiteral("..")))
-        return {};
-    const QDir dir = QFileInfo(local).absoluteDir();
-    const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
-    if (!path.startsWith(dir.absolutePath() + QLatin1Char('/')) || !QFileInfo(path).isFile())
+    const QString path = fileBesideMovie(m_url, url);
+    if (path.isEmpty())
         return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);

@@ -254,6 +254,14 @@ inline double linearToSrgb(double c)
     return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
 }
 
+// A linearRGB stop's channel in linear light, kept to 8 bits (rounded down)
+// the way the reference keeps it: dark channels lose most of their detail,
+// so 18 and 20 both come back as 13.
+inline double linear8(uint8_t c)
+{
+    return std::floor(srgbToLinear(c / 255.0) * 255.0 + 1e-9) / 255.0;
+}
+
 } // namespace
 
 uint32_t premultiply(Rgba c)
@@ -282,37 +290,45 @@ GradientLut buildGradientLut(const Gradient &g, const ColorTransform &t)
     // their stored ratios, clamped to the two colours, so an out-of-order
     // stop only shows where it is the first to reach. A stop with the same
     // ratio as the one before it reaches one step further than that one:
-    // a run of equal ratios becomes a band of one-step stripes.
+    // a run of equal ratios becomes a band of one-step stripes, and the
+    // stop that opens such a run reaches one step past its ratio too.
     const std::vector<GradientRecord> &recs = g.records;
     std::vector<int> reach(recs.size());
-    for (size_t k = 0; k < recs.size(); ++k)
+    for (size_t k = 0; k < recs.size(); ++k) {
         reach[k] = k == 0 ? recs[0].ratio : std::max(int(recs[k].ratio), reach[k - 1] + 1);
+        const bool opensRun = k + 1 < recs.size() && recs[k + 1].ratio == recs[k].ratio
+                              && (k == 0 || recs[k - 1].ratio != recs[k].ratio);
+        if (opensRun)
+            ++reach[k];
+    }
     const bool linear = g.interpolation == Gradient::LinearRgb;
     size_t seg = 0; // first stop that reaches pos
     for (int i = 0; i < kGradientLutSize; ++i) {
         while (seg < recs.size() && reach[seg] < i)
             ++seg;
+        // The two stops to mix and how far along from the first.
+        const GradientRecord &a = recs[seg == 0 ? 0 : std::min(seg, recs.size()) - 1];
+        const GradientRecord &b = recs[std::min(seg, recs.size() - 1)];
+        double f = seg == 0 ? 0.0 : 1.0;
+        if (seg > 0 && seg < recs.size() && b.ratio != a.ratio)
+            f = std::clamp(double(i - a.ratio) / double(b.ratio - a.ratio), 0.0, 1.0);
+        const double alpha = a.color.a + (b.color.a - a.color.a) * f;
+        // linearRGB mixes in linear light and weighs the mix by its alpha
+        // there; the reference turns that weighted value back to sRGB and then
+        // uses it as a straight colour, so translucent stops come out darker
+        // than a plain straight mix would.
+        const double weight = alpha / 255.0;
+        auto mix = [&](uint8_t ca, uint8_t cb) {
+            if (!linear)
+                return clampChannel(ca + (cb - ca) * f);
+            const double la = linear8(ca), lb = linear8(cb);
+            return clampChannel(linearToSrgb((la + (lb - la) * f) * weight) * 255.0);
+        };
         Rgba c;
-        if (seg == 0) {
-            c = recs.front().color;
-        } else if (seg >= recs.size()) {
-            c = recs.back().color;
-        } else {
-            const GradientRecord &a = recs[seg - 1], &b = recs[seg];
-            const double f = b.ratio != a.ratio
-                                 ? std::clamp(double(i - a.ratio) / double(b.ratio - a.ratio), 0.0, 1.0)
-                                 : 1.0;
-            auto mix = [&](uint8_t ca, uint8_t cb) {
-                if (!linear)
-                    return clampChannel(ca + (cb - ca) * f);
-                const double la = srgbToLinear(ca / 255.0), lb = srgbToLinear(cb / 255.0);
-                return clampChannel(linearToSrgb(la + (lb - la) * f) * 255.0);
-            };
-            c.r = mix(a.color.r, b.color.r);
-            c.g = mix(a.color.g, b.color.g);
-            c.b = mix(a.color.b, b.color.b);
-            c.a = clampChannel(a.color.a + (b.color.a - a.color.a) * f);
-        }
+        c.r = mix(a.color.r, b.color.r);
+        c.g = mix(a.color.g, b.color.g);
+        c.b = mix(a.color.b, b.color.b);
+        c.a = clampChannel(alpha);
         lut[size_t(i)] = premultiply(applyColorTransform(c, t));
     }
     return lut;
@@ -355,8 +371,11 @@ void SpanPainter::setGradient(Kind kind, const GradientLut *lut, Gradient::Sprea
     m_lut = lut;
     m_spread = spread;
     m_inv = toGradient;
-    // A focal point on the rim leaves the outside undefined.
-    m_focal = std::clamp(focal, -0.98, 0.98);
+    // The focal ratio is stored as 8.8 fixed point, so one set by script
+    // lands on the step below (toward zero) before it is drawn; near the rim
+    // that step moves the rings visibly. A focal point on the rim leaves the
+    // outside undefined; the reference keeps it within 0.98 of the centre.
+    m_focal = std::clamp(std::trunc(focal * 256) / 256, -0.98, 0.98);
 }
 
 void SpanPainter::setBitmap(const QImage *image, const Matrix &toBitmap, bool repeat, bool smooth,
