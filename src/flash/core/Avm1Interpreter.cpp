@@ -1414,23 +1414,7 @@ bool Interpreter::callMethod(Clip *clip, const QString &name, const std::vector<
 {
     if (!clip || m_halted)
         return false;
-    Object *o = objectFor(clip);
-    Value fn = getMember(Value(o), name);
-    if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
-        return false;
-    const bool outermost = m_activations.empty() && m_nesting == 0;
-    if (outermost)
-        m_actions = 0;
-    try {
-        callMethodOf(Value(o), name, args);
-    } catch (const ScriptThrow &) {
-    } catch (const AbortRun &) {
-        if (!outermost)
-            throw;
-    }
-    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
-        collectGarbage();
-    return true;
+    return callObjectMethod(objectFor(clip), name, args);
 }
 
 bool Interpreter::callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args)
