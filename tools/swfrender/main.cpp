@@ -5,7 +5,9 @@
 // writes the stage image after frame K for each capture and after frame N for
 // --out, every trace() line, each ended by LF, to the trace file, and the
 // movie's mixed sound over those N frames (44.1 kHz, 16-bit stereo) to the
-// WAV file.
+// WAV file. What the player stopped (scripts that ran too long...) goes to
+// stderr; a movie the player had to end (it needed more memory than allowed)
+// ends the run with its error and exit code 4.
 #include "Player.h"
 
 #include <QFile>
@@ -181,7 +183,7 @@ int main(int argc, char **argv)
     bool wavFailed = false;
     std::vector<int16_t> pcm;
 
-    for (int frame = 1; frame <= frames; ++frame) {
+    for (int frame = 1; frame <= frames && !player.hasError(); ++frame) {
         player.tick();
         if (wavFile.isOpen()) {
             // Each frame's share of sound, as the frames make it due.
@@ -195,6 +197,10 @@ int main(int argc, char **argv)
         for (auto it = range.first; it != range.second; ++it)
             capture(it->second);
     }
+    for (const QString &problem : player.problems())
+        std::fprintf(stderr, "swfrender: %s\n", qPrintable(problem));
+    if (player.hasError())
+        return fail(player.errorText(), 4);
     if (!outPath.isEmpty())
         capture(outPath);
     if (wavFile.isOpen()) {

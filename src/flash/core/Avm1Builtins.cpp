@@ -67,11 +67,14 @@ QString joinArray(Interpreter &in, ArrayObject *a, const QString &sep)
             out += sep;
         const Value &v = a->elements[i];
         // Nested arrays and objects print through their own toString.
-        out += v.isUndefined() ? (in.swfVersion() >= 7 ? QStringLiteral("undefined") : QString())
-                               : in.toString(v);
+        const QString part = v.isUndefined() ? (in.swfVersion() >= 7 ? QStringLiteral("undefined") : QString())
+                                             : in.toString(v);
+        in.chargeWork(2 * (int64_t(part.size()) + sep.size()) + ScriptClock::kActionUnits);
+        out += part;
         if (out.size() > (1 << 24))
             break;
     }
+    in.chargeBytes(2 * int64_t(out.size()));
     return out;
 }
 
@@ -301,8 +304,10 @@ void installBuiltinFunctions(Interpreter &in)
         if (a.size() == 1 && a[0].isNumber()) {
             double n = a[0].asNumber();
             std::vector<Value> e;
-            if (n >= 0 && n < (1 << 22))
+            if (n >= 0 && n < (1 << 22)) {
+                in.chargeBytes(int64_t(n) * int64_t(sizeof(Value)));
                 e.resize(static_cast<size_t>(n));
+            }
             return Value(in.newArray(std::move(e)));
         }
         return Value(in.newArray(a));
@@ -366,11 +371,14 @@ void installBuiltinFunctions(Interpreter &in)
     method(in, p.array, "concat", [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         std::vector<Value> e = arr ? arr->elements : std::vector<Value>();
+        in.chargeBytes(int64_t(e.size()) * int64_t(sizeof(Value)));
         for (const Value &v : a) {
-            if (ArrayObject *other = thisArray(v.asObject()))
+            if (ArrayObject *other = thisArray(v.asObject())) {
+                in.chargeBytes(int64_t(other->elements.size()) * int64_t(sizeof(Value)));
                 e.insert(e.end(), other->elements.begin(), other->elements.end());
-            else
+            } else {
                 e.push_back(v);
+            }
             if (e.size() > (1u << 22))
                 break;
         }
@@ -383,8 +391,10 @@ void installBuiltinFunctions(Interpreter &in)
         size_t n = arr->elements.size();
         size_t from = relIndex(in, arg(a, 0), n, 0), to = relIndex(in, arg(a, 1), n, n);
         std::vector<Value> e;
-        if (from < to)
+        if (from < to) {
+            in.chargeBytes(int64_t(to - from) * int64_t(sizeof(Value)));
             e.assign(arr->elements.begin() + from, arr->elements.begin() + to);
+        }
         return Value(in.newArray(std::move(e)));
     });
     method(in, p.array, "splice", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -418,7 +428,9 @@ void installBuiltinFunctions(Interpreter &in)
         }
         const bool descending = flags & 2, numeric = flags & 16, noCase = flags & 1;
         std::vector<Value> v = arr->elements;
+        in.chargeBytes(2 * int64_t(v.size()) * int64_t(sizeof(Value)));
         mergeSort(v, [&](const Value &x, const Value &y) {
+            in.chargeWork(ScriptClock::kActionUnits);
             bool less;
             if (cmp.isObject()) {
                 less = in.toNumber(in.call(cmp, nullptr, {x, y})) < 0;
@@ -478,7 +490,7 @@ void installBuiltinFunctions(Interpreter &in)
     method(in, p.string, "concat", [](Interpreter &in, Object *self, const Args &a) -> Value {
         QString s = thisString(in, self);
         for (const Value &v : a)
-            s += in.toString(v);
+            s = in.concatStrings(s, in.toString(v));
         return s;
     });
     method(in, p.string, "indexOf", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -527,6 +539,8 @@ void installBuiltinFunctions(Interpreter &in)
     method(in, p.string, "split", [](Interpreter &in, Object *self, const Args &a) -> Value {
         QString s = thisString(in, self);
         std::vector<Value> parts;
+        // Every character may become a part of its own.
+        in.chargeBytes(int64_t(s.size()) * (2 + int64_t(sizeof(Value)) + 32));
         if (arg(a, 0).isUndefined()) {
             parts.push_back(s);
         } else {

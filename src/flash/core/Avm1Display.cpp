@@ -578,6 +578,7 @@ class BitmapDataObject : public Object {
 public:
     BitmapDataObject(Object *proto, std::shared_ptr<BitmapSurface> s)
         : Object(Kind::Plain, proto), surface(std::move(s)) {}
+    int64_t ownBytes() const override { return surface ? int64_t(surface->image.sizeInBytes()) : 0; }
     std::shared_ptr<BitmapSurface> surface;
 };
 
@@ -663,6 +664,7 @@ void installBitmapData(Interpreter &in, Object *display)
             const int w = toInt(in, arg(a, 0)), h = toInt(in, arg(a, 1));
             if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
                 return Value();
+            in.chargeBytes(int64_t(w) * h * 4);
             auto s = std::make_shared<BitmapSurface>();
             s->transparent = arg(a, 2).isUndefined() || in.toBool(a[2]);
             s->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -674,6 +676,7 @@ void installBitmapData(Interpreter &in, Object *display)
         const QImage img = in.host().exportedBitmap(in.toString(arg(a, 0)));
         if (img.isNull())
             return Value();
+        in.chargeBytes(int64_t(img.width()) * img.height() * 4);
         auto s = std::make_shared<BitmapSurface>();
         s->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         s->transparent = img.hasAlphaChannel();
@@ -757,6 +760,7 @@ void installBitmapData(Interpreter &in, Object *display)
         p.fractal = in.toBool(arg(a, 5));
         p.channels = a.size() > 6 ? toUint32(in.toNumber(a[6])) & 0xF : 7;
         p.grayscale = in.toBool(arg(a, 7));
+        in.chargeWork(int64_t(s->image.width()) * s->image.height() * p.octaves * ScriptClock::kPixelUnits);
         if (Object *offsets = arg(a, 8).asObject()) {
             for (int i = 0; i < p.octaves; ++i) {
                 Object *pt = in.getMember(Value(offsets), QString::number(i)).asObject();
@@ -840,6 +844,25 @@ void installBitmapData(Interpreter &in, Object *display)
         bitmap::draw(*s, std::move(list), mode, clip);
         return Value();
     });
+
+    // Whole-bitmap operations are charged by the pixels of the bitmap they
+    // work on, so that a script keeping large bitmaps busy meets the tick's
+    // deadline (a clone or a copy is a new bitmap besides).
+    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw"}) {
+        auto *f = static_cast<FunctionObject *>(in.getMember(Value(proto), QLatin1String(name)).asObject());
+        if (!f || !f->native)
+            continue;
+        const bool makesBitmap = QLatin1String(name) == QLatin1String("clone");
+        f->native = [inner = f->native, makesBitmap](Interpreter &in, Object *self, const Args &a) -> Value {
+            if (BitmapSurface *s = surfaceOf(Value(self))) {
+                const int64_t pixels = int64_t(s->image.width()) * s->image.height();
+                in.chargeWork(pixels * ScriptClock::kPixelUnits);
+                if (makesBitmap)
+                    in.chargeBytes(pixels * 4);
+            }
+            return inner(in, self, a);
+        };
+    }
 
     method(in, in.protos.movieClip, "beginBitmapFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Drawing *d = drawingOf(in, self);

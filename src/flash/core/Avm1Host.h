@@ -159,6 +159,8 @@ public:
     // GetURL/GetURL2 and the fscommand form ("FSCommand:..." urls): recorded, never
     // opened. method: 0 none, 1 GET, 2 POST. A target of "_levelN" asks to load a movie.
     virtual void getUrl(const QString &url, const QString &target, int method) = 0;
+    // Something the interpreter stopped (a script that ran too long...).
+    virtual void scriptProblem(const QString &text) { (void)text; }
     virtual double timerMs() const = 0; // getTimer(): ms since the movie started
     virtual QString movieUrl() const { return {}; } // _url
     virtual void stopSounds() {}

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_set>
 
 #include <algorithm>
 #include <cmath>
@@ -115,12 +116,6 @@ struct Reader {
     }
 };
 
-QString capString(QString s)
-{
-    if (s.size() > kMaxStringLength)
-        s.truncate(kMaxStringLength);
-    return s;
-}
 
 } // namespace
 
@@ -1002,11 +997,12 @@ Value Interpreter::callMethodOf(const Value &object, const QString &name, const 
 Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                               Object *home)
 {
-    if (m_halted)
+    if (blocked())
         throw AbortRun{};
     if (m_depth >= kMaxCallDepth) {
         // The reference player disables scripts for the rest of the movie here.
         m_halted = true;
+        m_host.scriptProblem(QStringLiteral("scripts stopped: calls nested deeper than %1").arg(kMaxCallDepth));
         throw AbortRun{};
     }
     if (m_nesting > kMaxNesting)
@@ -1116,8 +1112,133 @@ void Interpreter::push(const Value &v)
 
 void Interpreter::checkBudget()
 {
-    if (++m_actions > m_actionLimit || m_halted)
+    if (m_halted)
         throw AbortRun{};
+    if (++m_actions > m_actionLimit) {
+        m_host.scriptProblem(QStringLiteral("a script ran more than %1 actions: it was ended").arg(m_actionLimit));
+        throw AbortRun{};
+    }
+    // Each action may grow a value a little (an array element, a property).
+    noteAllocation(16);
+    chargeWork(ScriptClock::kActionUnits);
+}
+
+QString Interpreter::concatStrings(const QString &a, const QString &b)
+{
+    const int64_t n = std::min<int64_t>(int64_t(a.size()) + b.size(), kMaxStringLength);
+    chargeBytes(2 * n);
+    if (a.size() >= kMaxStringLength)
+        return a.left(kMaxStringLength);
+    return a + b.left(kMaxStringLength - a.size());
+}
+
+void Interpreter::chargeBytes(int64_t bytes)
+{
+    chargeWork(bytes * ScriptClock::kByteUnits);
+    if (bytes >= 4096)
+        noteAllocation(bytes);
+}
+
+void Interpreter::chargeWork(int64_t units)
+{
+    if (!m_clock)
+        return;
+    m_clock->spend(units);
+    if (!m_clock->running())
+        clockStopped();
+}
+
+void Interpreter::clockStopped()
+{
+    if (m_clock->state() == ScriptClock::State::Overrun && !m_halted) {
+        // As the players of the time offered for a script that ran too long:
+        // the movie's scripts stop, its timeline goes on.
+        m_halted = true;
+        m_host.scriptProblem(QStringLiteral("scripts stopped: a frame's scripts ran longer than %1 ms")
+                                 .arg(m_clock->limitMs()));
+    }
+    throw AbortRun{};
+}
+
+void Interpreter::noteAllocation(int64_t bytes)
+{
+    m_allocated += bytes;
+    if (!m_budget)
+        return;
+    // A value larger than what is left is checked before it is made.
+    const int64_t left = m_budget->room(MemoryBudget::Scripts) - m_budget->used(MemoryBudget::Scripts);
+    if (m_allocated >= m_measureEvery || bytes > left)
+        checkMemory(bytes);
+}
+
+void Interpreter::checkMemory(int64_t upcoming)
+{
+    m_allocated = 0;
+    int64_t bytes = measureMemory() + upcoming;
+    m_budget->set(MemoryBudget::Scripts, bytes);
+    if (m_budget->used() <= m_budget->limit()) {
+        // Measuring costs as much as the heap is large: not more often than
+        // the heap could grow by half.
+        m_measureEvery = std::max<int64_t>(16 << 20, bytes / 2);
+        return;
+    }
+    if (!outermost()) {
+        // Garbage can only be told from live values between scripts: the
+        // running ones end, and the check is made again when they are out.
+        m_memoryCheckPending = true;
+        m_host.scriptProblem(QStringLiteral("a script was ended: it needed more memory than allowed"));
+        throw AbortRun{};
+    }
+    collectGarbage();
+    bytes = measureMemory() + upcoming;
+    m_budget->set(MemoryBudget::Scripts, bytes);
+    m_measureEvery = std::max<int64_t>(16 << 20, bytes / 2);
+    if (m_budget->used() > m_budget->limit())
+        throw MemoryExceeded{QStringLiteral("script values")};
+}
+
+void Interpreter::endOutermost()
+{
+    if (m_memoryCheckPending && m_budget) {
+        m_memoryCheckPending = false;
+        checkMemory(0);
+    } else if (m_heap.size() > m_heapAtLastGc * 2 + 4096) {
+        collectGarbage();
+    }
+}
+
+int64_t Interpreter::measureMemory() const
+{
+    // Large strings are mostly shared between values; they count once.
+    std::unordered_set<const void *> seen;
+    int64_t total = 0;
+    auto value = [&](const Value &v) {
+        if (!v.isString())
+            return;
+        const QString &s = v.asString();
+        if (s.size() < 256 || seen.insert(s.constData()).second)
+            total += 2 * int64_t(s.size()) + 32;
+    };
+    for (const Object *o : m_heap) {
+        total += kObjectBytes + o->ownBytes();
+        for (const Property &p : o->properties()) {
+            total += 96;
+            value(p.value);
+        }
+        if (o->kind() == Object::Kind::Array)
+            for (const Value &v : static_cast<const ArrayObject *>(o)->elements) {
+                total += int64_t(sizeof(Value));
+                value(v);
+            }
+    }
+    for (const Value &v : m_stack) {
+        total += int64_t(sizeof(Value));
+        value(v);
+    }
+    for (const Activation *a : m_activations)
+        for (const Value &v : a->registers)
+            value(v);
+    return total;
 }
 
 // ---------------------------------------------------------------- variables
@@ -1352,7 +1473,7 @@ void Interpreter::gotoFrameText(Clip *clip, const QString &frame, bool play, int
 
 void Interpreter::run(const QByteArray &code, Clip *clip)
 {
-    if (!clip || m_halted)
+    if (!clip || blocked())
         return;
     runBlock(code, clip, objectFor(clip));
 }
@@ -1398,8 +1519,8 @@ void Interpreter::runBlock(const QByteArray &code, Clip *clip, Object *thisObjec
     }
     m_activations.pop_back();
     --m_nesting;
-    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
-        collectGarbage();
+    if (outermost)
+        endOutermost();
 }
 
 bool Interpreter::hasMethod(Clip *clip, const QString &name)
@@ -1412,14 +1533,14 @@ bool Interpreter::hasMethod(Clip *clip, const QString &name)
 
 bool Interpreter::callMethod(Clip *clip, const QString &name, const std::vector<Value> &args)
 {
-    if (!clip || m_halted)
+    if (!clip || blocked())
         return false;
     return callObjectMethod(objectFor(clip), name, args);
 }
 
 bool Interpreter::callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args)
 {
-    if (!object || m_halted)
+    if (!object || blocked())
         return false;
     Value fn = getMember(Value(object), name);
     if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
@@ -1434,14 +1555,14 @@ bool Interpreter::callObjectMethod(Object *object, const QString &name, const st
         if (!outermost)
             throw;
     }
-    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
-        collectGarbage();
+    if (outermost)
+        endOutermost();
     return true;
 }
 
 Value Interpreter::callGuarded(const Value &function, Object *thisObject, const std::vector<Value> &args)
 {
-    if (m_halted)
+    if (blocked())
         return Value();
     const bool outermost = m_activations.empty() && m_nesting == 0;
     if (outermost)
@@ -1457,22 +1578,23 @@ Value Interpreter::callGuarded(const Value &function, Object *thisObject, const 
         if (!outermost)
             throw;
     }
-    if (outermost && m_heap.size() > m_heapAtLastGc * 2 + 4096)
-        collectGarbage();
+    if (outermost)
+        endOutermost();
     return result;
 }
 
 void Interpreter::runTimers()
 {
-    if (!m_halted && !pendingLoads.empty()) {
+    if (!blocked() && !pendingLoads.empty()) {
         m_actions = 0;
         try {
             runPendingLoads(*this);
         } catch (const ScriptThrow &) {
         } catch (const AbortRun &) {
         }
+        endOutermost();
     }
-    if (m_halted || timers.empty())
+    if (blocked() || timers.empty())
         return;
     const double now = m_host.timerMs();
     std::vector<int> due;
@@ -1481,6 +1603,8 @@ void Interpreter::runTimers()
             due.push_back(id);
     for (int id : due) {
         auto it = timers.find(id);
+        if (blocked())
+            break;
         if (it == timers.end())
             continue;
         Timer t = it->second;
@@ -1497,9 +1621,8 @@ void Interpreter::runTimers()
         } catch (const ScriptThrow &) {
         } catch (const AbortRun &) {
         }
+        endOutermost();
     }
-    if (m_heap.size() > m_heapAtLastGc * 2 + 4096)
-        collectGarbage();
 }
 
 void Interpreter::collectGarbage()
@@ -1707,7 +1830,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
         case 0x47: { // Add2
             Value b = toPrimitive(pop()), a = toPrimitive(pop());
             if (a.isString() || b.isString())
-                push(capString(toString(a) + toString(b)));
+                push(concatStrings(toString(a), toString(b)));
             else
                 push(toNumber(a) + toNumber(b));
             break;
@@ -1755,7 +1878,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
         case 0x68: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a > b)); break; }
 
         // ---- strings
-        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(capString(a + b)); break; }
+        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(concatStrings(a, b)); break; }
         case 0x14:
         case 0x31: push(double(toString(pop()).size())); break;
         case 0x15:

@@ -11,6 +11,7 @@
 #include "Avm1Host.h"
 #include "Avm1Object.h"
 #include "Avm1Value.h"
+#include "Limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,6 +72,29 @@ public:
     // the reference player does.
     bool halted() const { return m_halted; }
     void setActionLimit(long long n) { m_actionLimit = n; }
+    // The player's tick clock and memory budget; without them scripts run
+    // against the action limit only.
+    void setLimits(ScriptClock *clock, MemoryBudget *budget)
+    {
+        m_clock = clock;
+        m_budget = budget;
+    }
+    // No script may start now: halted for good, or this tick's time is over.
+    bool blocked() const { return m_halted || (m_clock && !m_clock->running()); }
+    // Native work that may take long charges what it touches (bytes, pixels,
+    // in ScriptClock units). When the tick's time is up or the host
+    // interrupts, the running scripts end here.
+    void chargeWork(int64_t units);
+    // Work that makes a new value of this many bytes (a string, an array):
+    // charged as work and noted as an allocation.
+    void chargeBytes(int64_t bytes);
+    // a + b, charged, and cut at the longest string a script may make.
+    QString concatStrings(const QString &a, const QString &b);
+    // Native work that makes a large value says how large. Every so often the
+    // script side's memory is measured and held against the budget.
+    void noteAllocation(int64_t bytes);
+    // The memory script values hold now (objects, arrays, strings, bitmaps).
+    int64_t measureMemory() const;
     void collectGarbage();
     size_t objectCount() const { return m_heap.size(); }
 
@@ -82,6 +106,7 @@ public:
     template <typename T, typename... A>
     T *make(A &&...args)
     {
+        noteAllocation(kObjectBytes);
         auto *o = new T(std::forward<A>(args)...);
         o->caseSensitive = caseSensitive();
         m_heap.push_back(o);
@@ -182,6 +207,13 @@ private:
     bool setClipMember(Clip *clip, const QString &name, const Value &v);
     void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
     void checkBudget();
+    void clockStopped();
+    void checkMemory(int64_t upcoming);
+    // Called when an outermost script is over: garbage, and a memory check
+    // that a nested script asked for.
+    void endOutermost();
+    bool outermost() const { return m_activations.empty() && m_nesting == 0; }
+    static constexpr int64_t kObjectBytes = 160;
     Value fromBool(bool b) const;
     bool lessThan(const Value &a, const Value &b, bool *undefinedResult);
 
@@ -199,6 +231,11 @@ private:
     long long m_actionLimit = 1000000;
     bool m_halted = false;
     size_t m_heapAtLastGc = 0;
+    ScriptClock *m_clock = nullptr;
+    MemoryBudget *m_budget = nullptr;
+    int64_t m_allocated = 0;                  // noted since the last measurement
+    int64_t m_measureEvery = 16 << 20;
+    bool m_memoryCheckPending = false;
 
     friend void installBuiltinFunctions(Interpreter &);
 };

@@ -59,6 +59,8 @@ public:
     const std::vector<Property> &properties() const { return m_props; }
 
     virtual void markChildren(std::vector<Object *> &work) const;
+    // Memory the object holds beyond its properties (a bitmap's pixels).
+    virtual int64_t ownBytes() const { return 0; }
 
     Object *proto = nullptr;          // __proto__
     std::vector<Object *> interfaces; // ImplementsOp, kept on prototypes

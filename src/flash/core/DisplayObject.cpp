@@ -49,6 +49,11 @@ DisplayObject::~DisplayObject()
     m_player.unregisterObject(this);
 }
 
+DisplayObject *DisplayObject::containerObject() const
+{
+    return parentClip ? static_cast<DisplayObject *>(parentClip) : ownerButton;
+}
+
 void DisplayObject::applyPlace(const PlaceObject &place)
 {
     if (place.matrix && !transformedByScript) {
@@ -473,11 +478,12 @@ void ButtonObject::buildUpState()
     if (!m_character || !m_character->button)
         return;
     for (const ButtonRecord &rec : m_character->button->records) {
-        if (!rec.stateUp)
+        if (!rec.stateUp || !m_player.mayNest(this, rec.characterId, true))
             continue;
         std::unique_ptr<DisplayObject> child = m_player.instantiate(rec.characterId);
         if (!child)
             continue;
+        child->ownerButton = this;
         child->placedDepth = rec.depth;
         child->matrix = rec.matrix;
         child->colorTransform = rec.colorTransform;

@@ -59,6 +59,10 @@ public:
     bool placedByScript = false;  // duplicated/attached/created: the timeline leaves it alone
     bool transformedByScript = false; // a script moved it: timeline moves no longer apply
     MovieClip *parentClip = nullptr;
+    // A button holds the objects of its up state.
+    DisplayObject *ownerButton = nullptr;
+    // What this object is a child of: its parent clip or its button.
+    DisplayObject *containerObject() const;
     // Script-side rotation and scales are kept so that reading back gives what
     // was written (a matrix cannot tell -0 degrees from 360, or a flip from 180).
     bool hasScriptGeometry = false;

@@ -140,7 +140,7 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
 DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const PlaceObject &place,
                                         int frame)
 {
-    if (!m_player.characterAvailable(characterId))
+    if (!m_player.characterAvailable(characterId) || !m_player.mayNest(this, characterId, true))
         return nullptr;
     std::unique_ptr<DisplayObject> child = m_player.instantiate(characterId);
     if (!child)
@@ -446,7 +446,7 @@ bool MovieClip::moveChild(int fromDepth, int toDepth)
 
 avm1::Clip *MovieClip::duplicate(const QString &newName, int depth)
 {
-    if (!parentClip)
+    if (!parentClip || !m_player.mayNest(parentClip, characterId(), false))
         return nullptr;
     std::unique_ptr<DisplayObject> copy = m_player.instantiate(characterId());
     auto *clip = dynamic_cast<MovieClip *>(copy.get());
@@ -466,6 +466,8 @@ avm1::Clip *MovieClip::duplicate(const QString &newName, int depth)
 
 avm1::Clip *MovieClip::createEmptyChild(const QString &name, int depth)
 {
+    if (!m_player.mayNest(this, 0, false))
+        return nullptr;
     auto clip = std::make_unique<MovieClip>(m_player, nullptr, nullptr, false);
     MovieClip *raw = clip.get();
     addScriptChild(std::move(clip), depth + kScriptDepthOffset, name);
@@ -482,7 +484,9 @@ avm1::Clip *MovieClip::attachChild(const QString &exportName, const QString &nam
             id = cid;
             break;
         }
-    if (id == 0)
+    // A symbol may attach itself from its own script (a recursive tree
+    // drawing): only the nesting cap stops that, as the script's own test should.
+    if (id == 0 || !m_player.mayNest(this, id, false))
         return nullptr;
     std::unique_ptr<DisplayObject> obj = m_player.instantiate(id);
     if (!obj)

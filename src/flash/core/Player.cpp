@@ -25,6 +25,18 @@ std::atomic<uint64_t> g_movieSerial{1};
 // Scripts that keep queueing actions (a clip that re-queues itself forever)
 // must not stall a tick.
 constexpr int kMaxQueuedActionsPerTick = 100000;
+// What scripts may leave behind for the host: the newest lines are kept.
+constexpr int kMaxTraceLines = 10000;
+constexpr qint64 kMaxTraceChars = 4 * 1024 * 1024;
+constexpr size_t kMaxUrlRequests = 1000;
+// A display object with its script face, as the budget counts it.
+constexpr qint64 kDisplayObjectBytes = 1024;
+
+QString memoryError(const QString &what)
+{
+    return what.isEmpty() ? QStringLiteral("movie needs more memory than allowed")
+                          : QStringLiteral("movie needs more memory than allowed (%1)").arg(what);
+}
 } // namespace
 
 Player::Player() = default;
@@ -37,18 +49,31 @@ Player::~Player()
 bool Player::loadFile(const QString &path, QString *error)
 {
     unload();
-    if (!QFileInfo(path).isFile()) {
+    auto refuse = [&](const QString &why) {
+        m_error = why;
         if (error)
-            *error = QStringLiteral("no such file: %1").arg(path);
+            *error = why;
         return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return refuse(QStringLiteral("no such file: %1").arg(path));
+    ParseResult r;
+    try {
+        ParseLimits limits;
+        limits.memoryBudget = m_budget.limit();
+        limits.maxUncompressedSize = std::min<qint64>(limits.maxUncompressedSize, m_budget.limit());
+        r = parseSwfFile(path, limits);
+    } catch (const std::bad_alloc &) {
+        return refuse(QStringLiteral("movie needs more memory than the machine has"));
     }
-    ParseResult r = parseSwfFile(path);
-    if (!r.ok || !r.movie) {
-        if (error)
-            *error = r.error.isEmpty() ? QStringLiteral("not a Flash movie: %1").arg(path) : r.error;
-        return false;
-    }
+    if (!r.ok || !r.movie)
+        return refuse(r.error.isEmpty() ? QStringLiteral("not a Flash movie: %1").arg(path) : r.error);
     loadMovie(r.movie);
+    if (hasError()) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
     m_url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
     return true;
 }
@@ -58,12 +83,20 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
     unload();
     if (!movie)
         return;
+    guarded([&] { startMovie(std::move(movie)); });
+}
+
+void Player::startMovie(std::shared_ptr<const Movie> movie)
+{
     m_movie = std::move(movie);
+    m_budget.set(MemoryBudget::Movie, m_movie->parsedBytes);
+    m_budget.charge(MemoryBudget::Movie, 0, "the movie");
     m_serial = g_movieSerial++;
     m_sound.reset(frameRate());
     m_sound.setOutput(m_soundEnabled);
     m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
     m_interpreter = std::make_unique<avm1::Interpreter>(*this);
+    m_interpreter->setLimits(&m_clock, &m_budget);
     m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
     m_root->instanceName.clear();
     m_ticks = 0;
@@ -71,6 +104,21 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
 }
 
 void Player::unload()
+{
+    releaseRunning();
+    m_trace.clear();
+    m_traceChars = m_droppedTrace = m_droppedUrls = 0;
+    m_urlRequests.clear();
+    m_quit = false;
+    m_movie.reset();
+    m_url.clear();
+    m_sound.reset(frameRate());
+    m_error.clear();
+    m_problems.clear();
+    m_budget.reset();
+}
+
+void Player::releaseRunning()
 {
     m_tickTasks.clear(); // they hold on to the interpreter
     m_actionQueue.clear();
@@ -84,17 +132,62 @@ void Player::unload()
     m_spriteTimelines.clear();
     m_rootTimeline.reset();
     m_initDone.clear();
-    m_trace.clear();
-    m_urlRequests.clear();
-    m_quit = false;
-    m_movie.reset();
-    m_url.clear();
     m_renderer.clearCache();
     m_sound.reset(frameRate());
 }
 
+template <typename F>
+void Player::guarded(F &&work)
+{
+    try {
+        work();
+    } catch (const MemoryExceeded &e) {
+        fail(memoryError(e.what));
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("movie needs more memory than the machine has"));
+    } catch (const std::exception &e) {
+        fail(QStringLiteral("movie failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        fail(QStringLiteral("movie failed"));
+    }
+}
+
+void Player::fail(const QString &error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+    // What ran is dropped now; the movie itself stays for its background.
+    releaseRunning();
+    m_sound.stopAll();
+}
+
+void Player::noteProblem(const QString &text)
+{
+    if (!m_problems.contains(text))
+        m_problems.append(text);
+}
+
+bool Player::mayNest(const DisplayObject *container, uint16_t characterId, bool byTimeline)
+{
+    int level = 1;
+    for (const DisplayObject *o = container; o; o = o->containerObject(), ++level) {
+        if (level >= kMaxDisplayNesting) {
+            noteProblem(QStringLiteral("display list nesting deeper than %1: clip not placed")
+                            .arg(kMaxDisplayNesting));
+            return false;
+        }
+        if (byTimeline && characterId != 0 && o->characterId() == characterId) {
+            noteProblem(QStringLiteral("symbol %1 places itself inside itself: not placed again")
+                            .arg(characterId));
+            return false;
+        }
+    }
+    return true;
+}
+
 uint64_t Player::registerObject(DisplayObject *object)
 {
+    m_budget.charge(MemoryBudget::Display, kDisplayObjectBytes, "display objects");
     const uint64_t id = m_nextInstance++;
     m_live.emplace(id, object);
     return id;
@@ -103,6 +196,7 @@ uint64_t Player::registerObject(DisplayObject *object)
 void Player::unregisterObject(DisplayObject *object)
 {
     m_live.erase(object->instanceId());
+    m_budget.set(MemoryBudget::Display, m_budget.used(MemoryBudget::Display) - kDisplayObjectBytes);
 }
 
 void Player::retire(std::unique_ptr<DisplayObject> object)
@@ -238,7 +332,7 @@ void Player::runQueuedActions()
 {
     int budget = kMaxQueuedActionsPerTick;
     while ((!m_initQueue.empty() || !m_constructQueue.empty() || !m_actionQueue.empty()) &&
-           budget-- > 0 && !m_quit) {
+           budget-- > 0 && !m_quit && m_clock.running()) {
         // Init actions run first (they register classes), then the
         // construction of the clips placed so far, then everything else.
         std::deque<QueuedAction> &q = !m_initQueue.empty()        ? m_initQueue
@@ -251,7 +345,10 @@ void Player::runQueuedActions()
             continue; // the clip was removed before its turn
         runQueued(a, it->second);
     }
-    if (budget <= 0) {
+    if (budget <= 0 || !m_clock.running()) {
+        if (budget <= 0)
+            noteProblem(QStringLiteral("more than %1 scripts queued in one frame: the rest dropped")
+                            .arg(kMaxQueuedActionsPerTick));
         m_actionQueue.clear();
         m_initQueue.clear();
         m_constructQueue.clear();
@@ -260,8 +357,14 @@ void Player::runQueuedActions()
 
 void Player::tick()
 {
-    if (!m_root || m_quit)
+    if (!m_root || m_quit || hasError())
         return;
+    m_clock.startTick();
+    guarded([this] { tickFrame(); });
+}
+
+void Player::tickFrame()
+{
     ++m_ticks;
     m_sound.advanceFrame();
     if (m_interpreter)
@@ -282,7 +385,7 @@ void Player::tick()
                          m_execList.end());
     }
     runQueuedActions();
-    if (scriptsEnabled()) {
+    if (scriptsEnabled() && m_clock.running()) {
         runEnterFrameHandlers();
         m_interpreter->runTimers();
         runTickTasks();
@@ -302,7 +405,7 @@ void Player::runEnterFrameHandlers()
     std::vector<uint64_t> order(m_execList.rbegin(), m_execList.rend());
     for (uint64_t id : order) {
         auto it = m_live.find(id);
-        if (it == m_live.end() || !scriptsEnabled() || m_quit)
+        if (it == m_live.end() || !scriptsEnabled() || m_quit || !m_clock.running())
             continue;
         if (m_interpreter->hasMethod(it->second, QStringLiteral("onEnterFrame")))
             m_interpreter->callMethod(it->second, QStringLiteral("onEnterFrame"));
@@ -328,10 +431,13 @@ bool Player::isPlaying() const
 
 void Player::gotoFrame(int frame)
 {
-    if (!m_root)
+    if (!m_root || hasError())
         return;
-    m_root->gotoFrame(frame, false);
-    runQueuedActions();
+    m_clock.startTick();
+    guarded([&] {
+        m_root->gotoFrame(frame, false);
+        runQueuedActions();
+    });
     m_retired.clear();
     // No time passes outside a tick: the stream sound of the frame jumped to
     // is not heard, so the next tick's frame is heard with that frame.
@@ -374,7 +480,7 @@ RenderList Player::renderList() const
     RenderList list;
     list.background = backgroundColor();
     list.movie = m_movie.get();
-    if (m_root)
+    if (m_root && !hasError())
         buildRenderList(*m_root, m_serial, list);
     return list;
 }
@@ -399,15 +505,32 @@ void Player::render(QImage &target)
 {
     if (target.isNull())
         return;
+    render(target, showAllMatrix(target.width(), target.height()));
+}
+
+void Player::render(QImage &target, const Matrix &stageToDevice)
+{
+    if (target.isNull())
+        return;
     if (target.format() != QImage::Format_ARGB32_Premultiplied)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_renderer.render(renderList(), showAllMatrix(target.width(), target.height()), target);
+    try {
+        m_renderer.render(renderList(), stageToDevice, target);
+    } catch (const std::bad_alloc &) {
+        // Drawing takes no part of the budget; a frame too large to draw
+        // shows the background and the movie goes on.
+        m_renderer.clearCache();
+        noteProblem(QStringLiteral("a frame needed more memory than the machine has to draw"));
+        const Rgba bg = backgroundColor();
+        target.fill(QColor(bg.r, bg.g, bg.b, bg.a));
+    }
 }
 
 QStringList Player::takeTraceLines()
 {
     QStringList out;
     out.swap(m_trace);
+    m_traceChars = 0;
     return out;
 }
 
@@ -542,13 +665,23 @@ avm1::Clip *Player::level(int n)
 void Player::trace(const QString &line)
 {
     m_trace.append(line);
+    m_traceChars += line.size();
+    while (m_trace.size() > 1 && (m_trace.size() > kMaxTraceLines || m_traceChars > kMaxTraceChars)) {
+        m_traceChars -= m_trace.front().size();
+        m_trace.removeFirst();
+        ++m_droppedTrace;
+    }
     if (onTrace)
         onTrace(line);
 }
 
 void Player::getUrl(const QString &url, const QString &target, int method)
 {
-    m_urlRequests.push_back({url, target, method});
+    if (m_urlRequests.size() >= kMaxUrlRequests) {
+        m_urlRequests.erase(m_urlRequests.begin());
+        ++m_droppedUrls;
+    }
+    m_urlRequests.push_back({url.left(4096), target.left(4096), method});
     // fscommand("quit") ends the movie for good: nothing runs or advances after it.
     if (url.startsWith(QLatin1String("fscommand:"), Qt::CaseInsensitive) &&
         url.mid(10).compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Avm1Host.h"
+#include "Limits.h"
 #include "RenderCommands.h"
 #include "Renderer.h"
 #include "SoundEngine.h"
@@ -43,11 +44,42 @@ public:
     Player &operator=(const Player &) = delete;
 
     // Loading replaces the current movie. Nothing runs until the first tick.
+    // A file that cannot be played leaves the player with an error (hasError).
     bool loadFile(const QString &path, QString *error = nullptr);
     void loadMovie(std::shared_ptr<const Movie> movie);
     void unload();
     bool isLoaded() const { return bool(m_movie); }
     const Movie *movie() const { return m_movie.get(); }
+
+    // ---- what a movie may take
+    // The movie was ended: it needed more memory than allowed, could not be
+    // read, or failed otherwise. After that tick() does nothing and only the
+    // background is drawn. Nothing throws out of the player.
+    bool hasError() const { return !m_error.isEmpty(); }
+    QString errorText() const { return m_error; }
+    // What the player stopped while the movie went on (scripts that ran too
+    // long, clips nested too deep...), each said once.
+    QStringList problems() const { return m_problems; }
+    // All scripts of one tick share this much time. Past it the movie's
+    // scripts are stopped for good; its timeline goes on.
+    void setScriptTimeLimit(int ms) { m_clock.setLimitMs(ms); }
+    int scriptTimeLimit() const { return m_clock.limitMs(); }
+    // Polled along with that deadline (at least every few milliseconds of
+    // script work). When it returns true the rest of this tick's scripts are
+    // dropped and tick() returns soon; later ticks run normally.
+    void setInterruptCheck(std::function<bool()> check) { m_clock.setInterruptCheck(std::move(check)); }
+    // The memory one movie may use (estimated): its parsed form, script values,
+    // bitmaps, decoded sound and display objects. Over it, the movie is ended.
+    void setMemoryBudget(qint64 bytes) { m_budget.setLimit(bytes); }
+    qint64 memoryBudget() const { return m_budget.limit(); }
+    qint64 memoryUsed() const { return m_budget.used(); }
+    MemoryBudget &budget() { return m_budget; }
+    // Says what was stopped, once per text.
+    void noteProblem(const QString &text);
+    // Whether an object of this character may go into container: not deeper
+    // than kMaxDisplayNesting, and (for timeline placements, which repeat
+    // unconditionally) no symbol inside an instance of itself.
+    bool mayNest(const DisplayObject *container, uint16_t characterId, bool byTimeline);
 
     // With loop on, the root starts again after its last frame; off, it stops there.
     void setLoop(bool loop) { m_loop = loop; }
@@ -75,6 +107,8 @@ public:
     Matrix showAllMatrix(int width, int height) const;
     // Draws the current frame into target (keeps its size), stage shown whole.
     void render(QImage &target);
+    // The same with a device matrix of the host's.
+    void render(QImage &target, const Matrix &stageToDevice);
     Renderer &renderer() { return m_renderer; }
 
     // Sound. Off by default: a host that plays or records sound turns it on
@@ -99,9 +133,12 @@ public:
     SoundEngine &sound() { return m_sound; }
 
     // What scripts produced.
+    // Both lists keep the newest entries; what fell out is counted.
     const QStringList &traceLines() const { return m_trace; }
+    qint64 droppedTraceLines() const { return m_droppedTrace; }
     QStringList takeTraceLines();
     const std::vector<UrlRequest> &urlRequests() const { return m_urlRequests; }
+    qint64 droppedUrlRequests() const { return m_droppedUrls; }
     // Called for every trace line as it is written (swfrender streams them).
     std::function<void(const QString &)> onTrace;
 
@@ -156,8 +193,17 @@ public:
     SoundEngine *soundEngine() override { return &m_sound; }
     std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
     const SoundDef *exportedSound(const QString &name, uint16_t *id) override;
+    void scriptProblem(const QString &text) override { noteProblem(text); }
 
 private:
+    void startMovie(std::shared_ptr<const Movie> movie);
+    void tickFrame();
+    // Ends the movie with this error: everything running is dropped.
+    void fail(const QString &error);
+    void releaseRunning();
+    // Runs work at the player's edge: what a movie overruns ends it there.
+    template <typename F>
+    void guarded(F &&work);
     void runQueuedActions();
     void runEnterFrameHandlers();
     void runTickTasks();
@@ -195,6 +241,11 @@ private:
     std::vector<std::function<bool()>> m_tickTasks; // see avm1::Host::addTickTask
     SoundEngine m_sound;
     bool m_soundEnabled = false;
+    ScriptClock m_clock;
+    MemoryBudget m_budget;
+    QString m_error;
+    QStringList m_problems;
+    qint64 m_traceChars = 0, m_droppedTrace = 0, m_droppedUrls = 0;
 };
 
 } // namespace flash

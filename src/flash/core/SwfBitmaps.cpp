@@ -124,7 +124,8 @@ bool withinPixelCaps(ParseState &s, qint64 w, qint64 h, uint16_t id)
         return false;
     }
     s.bitmapPixels += px;
-    return true;
+    s.charge(px * 4);
+    return !s.overrun;
 }
 
 QImage decodeWithQt(ParseState &s, const QByteArray &bytes, const char *format, uint16_t id)

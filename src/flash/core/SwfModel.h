@@ -446,6 +446,8 @@ struct Movie {
 
     // What went wrong while parsing; a damaged file still gives what could be read.
     std::vector<QString> warnings;
+    // The memory the parsed movie takes, as the parser estimated it.
+    int64_t parsedBytes = 0;
 
     const CharacterDef *character(uint16_t id) const
     {

@@ -1,14 +1,17 @@
 // The file layer (signature, compression, header) and the tag loop that turns
 // tags into characters and frames.
 #include "SwfParser.h"
+
 #include "SwfTags.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <lzma.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <map>
 
 namespace flash {
 
@@ -157,10 +160,12 @@ struct Timeline {
     std::optional<SoundStreamHead> &streamHead;
     bool isRoot;
     bool &endTagSeen;
+    ParseState *state;
     Frame current;
 
     void close()
     {
+        state->charge(qint64(sizeof(Frame)));
         frames.push_back(std::move(current));
         current = Frame();
     }
@@ -198,9 +203,14 @@ private:
     ParseState &s;
 };
 
+// What a tag's parsed form takes beyond what its handler charged itself:
+// definitions grow by a few times their stored size when decoded.
+constexpr qint64 kTagOverhead = 64;
+constexpr qint64 kDefinitionGrowth = 8;
+
 void TagParser::run(SwfReader &r, Timeline &tl)
 {
-    while (!r.atEnd()) {
+    while (!r.atEnd() && !s.overrun) {
         if (r.remaining() < 2) {
             s.warn(QStringLiteral("stray byte at the end of the tags"));
             break;
@@ -229,8 +239,11 @@ void TagParser::run(SwfReader &r, Timeline &tl)
         SwfReader body = r.sub(length);
         bool handled = false;
         bool good = controlTag(code, body, tl, handled);
-        if (!handled && tl.isRoot)
+        s.charge(kTagOverhead);
+        if (!handled && tl.isRoot) {
             good = definitionTag(code, body, handled);
+            s.charge(qint64(length) * kDefinitionGrowth);
+        }
         else if (!handled && code == tag::VideoFrame)
             good = definitionTag(code, body, handled); // video embedded in a clip symbol
         else if (!handled && code == tag::DefineSprite)
@@ -259,6 +272,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::PlaceObject3: {
         FrameCommand c;
         c.kind = FrameCommand::Place;
+        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()) * 4);
         int version = code == tag::PlaceObject ? 1 : code == tag::PlaceObject2 ? 2 : 3;
         if (!readPlaceObject(r, version, c.place))
             return false;
@@ -269,6 +283,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::RemoveObject2: {
         FrameCommand c;
         c.kind = FrameCommand::Remove;
+        s.charge(qint64(sizeof(FrameCommand)));
         if (code == tag::RemoveObject)
             c.remove.characterId = r.u16();
         c.remove.depth = r.u16();
@@ -282,6 +297,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
         // A trailing byte of 1 marks a named anchor; it labels the frame all the same.
         if (!r.ok())
             return false;
+        s.charge(64 + 2 * label.size());
         tl.current.labels.push_back(label);
         return true;
     }
@@ -291,6 +307,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
             return true; // only the main timeline initialises sprites
         FrameCommand c;
         c.kind = FrameCommand::DoAction;
+        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()));
         if (code == tag::DoInitAction)
             c.action.initSpriteId = r.u16();
         c.action.code = r.rest();
@@ -303,6 +320,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::StartSound2: {
         FrameCommand c;
         c.kind = FrameCommand::StartSoundCmd;
+        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()) * 4);
         if (code == tag::StartSound)
             c.sound.soundId = r.u16();
         else
@@ -322,6 +340,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
         return true;
     }
     case tag::SoundStreamBlock:
+        s.charge(qint64(r.remaining()));
         tl.current.soundStreamBlock = r.rest();
         return true;
     default:
@@ -401,6 +420,7 @@ bool TagParser::definitionTag(uint16_t code, SwfReader &r, bool &handled)
             QString name = r.string();
             if (r.ok())
                 pendingLabels.emplace_back(frame, name);
+            s.charge(64 + 2 * name.size());
         }
         return r.ok();
     }
@@ -539,7 +559,7 @@ bool TagParser::definitionTag(uint16_t code, SwfReader &r, bool &handled)
         sprite->frameCount = r.u16();
         if (!r.ok())
             return false;
-        Timeline tl{sprite->frames, sprite->streamHead, false, sprite->endTagSeen, {}};
+        Timeline tl{sprite->frames, sprite->streamHead, false, sprite->endTagSeen, &s, {}};
         SwfReader tags = r.sub(r.remaining());
         run(tags, tl);
         tl.finish();
@@ -667,16 +687,29 @@ ParseResult parseSwf(const QByteArray &bytes, const ParseLimits &limits)
 
     ParseState state{*movie, limits, {}, 0};
     TagParser parser(state);
-    Timeline root{movie->frames, movie->streamHead, true, movie->endTagSeen, {}};
+    Timeline root{movie->frames, movie->streamHead, true, movie->endTagSeen, &state, {}};
     SwfReader tags = r.sub(r.remaining());
     parser.run(tags, root);
     root.finish();
+    if (state.overrun) {
+        result.error = QStringLiteral("movie needs more memory than allowed");
+        return result;
+    }
+    if (state.warningsDropped > 0)
+        movie->warnings.push_back(QStringLiteral("%1 more warnings").arg(state.warningsDropped));
+    // A set per frame: a file may name one frame a million times.
+    std::map<uint32_t, QSet<QString>> known;
     for (const auto &[frame, label] : parser.pendingLabels) {
         if (frame >= movie->frames.size())
             continue;
         auto &labels = movie->frames[frame].labels;
-        if (std::find(labels.begin(), labels.end(), label) == labels.end())
+        QSet<QString> &seen = known[frame];
+        if (seen.isEmpty())
+            seen = QSet<QString>(labels.begin(), labels.end());
+        if (!seen.contains(label)) {
+            seen.insert(label);
             labels.push_back(label);
+        }
     }
     result.ok = true;
     result.movie = std::move(movie);

@@ -16,6 +16,10 @@ struct ParseLimits {
     // All bitmaps of one file together: a small compressed file can declare
     // many large bitmaps.
     qint64 maxTotalBitmapPixels = 256LL * 1024 * 1024;
+    // What the parsed movie may take in memory (estimated: frame commands,
+    // frames, labels, shapes, decoded bitmaps...). Past it the parse fails
+    // with "movie needs more memory than allowed".
+    qint64 memoryBudget = 512LL * 1024 * 1024;
 };
 
 struct SwfHeader {

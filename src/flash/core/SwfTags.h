@@ -32,8 +32,29 @@ struct ParseState {
     const ParseLimits &limits;
     QByteArray jpegTables;
     qint64 bitmapPixels = 0; // decoded so far, against limits.maxTotalBitmapPixels
+    qint64 warningsDropped = 0;
 
-    void warn(const QString &text) { movie.warnings.push_back(text); }
+    // What the parsed form takes, estimated as it grows; past the budget the
+    // rest of the file is not read and the parse fails.
+    void charge(qint64 bytes)
+    {
+        movie.parsedBytes += bytes;
+        if (movie.parsedBytes > limits.memoryBudget)
+            overrun = true;
+    }
+    bool overrun = false;
+
+    void warn(const QString &text)
+    {
+        // A damaged file can repeat one fault for every tag.
+        if (movie.warnings.size() >= kMaxWarnings) {
+            ++warningsDropped;
+            return;
+        }
+        charge(64 + 2 * text.size());
+        movie.warnings.push_back(text);
+    }
+    static constexpr size_t kMaxWarnings = 200;
 };
 
 // Shapes and styles (SwfShapes.cpp). shapeVersion is 1..4 for DefineShape 1..4.

@@ -24,17 +24,25 @@ void TShockwaveFlash::setMovie(const QString &path)
     m_moviePath = path;
     m_clock.stop();
     m_audio.close(); // the old movie's sound ends with it
-    // The placeholder paths the forms use to unload name no file, so an
-    // unreadable path and an unload are the same thing here.
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !m_player.loadFile(path)) {
+    m_failureSent = false;
+    // The placeholder paths the forms use to unload name no file, so they
+    // unload quietly; a file that cannot be played is a failure.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         m_player.unload();
         m_player.setSoundEnabled(false);
         redraw();
         return;
     }
+    if (!m_player.loadFile(path)) {
+        m_player.setSoundEnabled(false);
+        redraw();
+        checkFailure();
+        return;
+    }
     openSound();
     advanceFrame(); // the first frame shows as soon as the movie is loaded
-    restartClock();
+    if (!m_player.hasError())
+        restartClock();
 }
 
 void TShockwaveFlash::setQuality(int quality)
@@ -95,11 +103,25 @@ flash::Matrix TShockwaveFlash::stageToDevice() const
 
 void TShockwaveFlash::advanceFrame()
 {
-    if (!m_player.isLoaded())
+    if (!m_player.isLoaded() || m_player.hasError())
         return;
     m_player.tick();
     feedSound();
     redraw();
+    checkFailure();
+}
+
+bool TShockwaveFlash::checkFailure()
+{
+    if (!m_player.hasError())
+        return false;
+    m_clock.stop();
+    m_audio.close();
+    if (!m_failureSent) {
+        m_failureSent = true;
+        emit movieFailed(m_player.errorText());
+    }
+    return true;
 }
 
 void TShockwaveFlash::openSound()
@@ -129,7 +151,7 @@ void TShockwaveFlash::feedSound()
 
 void TShockwaveFlash::onClock()
 {
-    if (!m_player.isLoaded())
+    if (!m_player.isLoaded() || checkFailure())
         return;
     if (!m_audio.isOpen()) {
         advanceFrame();
@@ -142,7 +164,8 @@ void TShockwaveFlash::onClock()
     const double rate = std::clamp(m_player.frameRate(), 0.01, 120.0);
     constexpr int kMaxCatchUp = 8;
     int ticks = 0;
-    while (ticks < kMaxCatchUp && m_audio.framesFree() >= perFrame && !m_player.hasQuit()) {
+    while (ticks < kMaxCatchUp && m_audio.framesFree() >= perFrame && !m_player.hasQuit() &&
+           !m_player.hasError()) {
         m_player.tick();
         feedSound();
         ++ticks;
@@ -156,6 +179,7 @@ void TShockwaveFlash::onClock()
     }
     if (ticks > 0)
         redraw();
+    checkFailure();
 }
 
 void TShockwaveFlash::restartClock()
@@ -182,7 +206,7 @@ void TShockwaveFlash::redraw()
     }
     if (m_frame.size() != size() || m_frame.format() != QImage::Format_ARGB32_Premultiplied)
         m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_player.renderer().render(m_player.renderList(), stageToDevice(), m_frame);
+    m_player.render(m_frame, stageToDevice());
     update();
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class TShockwaveFlash : public QWidget {
@@ -47,6 +48,15 @@ public:
 
     int TotalFrames() const { return m_player.totalFrames(); }
 
+    // The movie could not be played or was ended while playing (it needed
+    // more memory than allowed, or was no movie at all). The control then
+    // shows the background only and its clock does no more work.
+    bool Failed() const { return m_player.hasError(); }
+    QString FailureText() const { return m_player.errorText(); }
+    // Polled while the movie's scripts run; true drops the rest of that
+    // frame's scripts (see flash::Player::setInterruptCheck).
+    void setInterruptCheck(std::function<bool()> check) { m_player.setInterruptCheck(std::move(check)); }
+
     // 100 (or 0) shows the whole movie frame scaled to the control, aspect kept
     // and centred; other percentages zoom that view, smaller numbers magnifying.
     void Zoom(int factor);
@@ -67,6 +77,10 @@ public:
     // machine has an output). Without one the movie plays silent.
     bool soundOutputOpen() const { return m_audio.isOpen(); }
 
+signals:
+    // Sent once when loading or a frame ends the movie with an error.
+    void movieFailed(const QString &message);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +94,8 @@ private:
     void onClock();
     void openSound();
     void feedSound();
+    // After loading or a frame: a movie that was ended stops here.
+    bool checkFailure();
 
     flash::Player m_player;
     QString m_moviePath;
@@ -90,4 +106,5 @@ private:
     QImage m_frame;
     FlashAudioOutput m_audio;
     QElapsedTimer m_sinceTick;
+    bool m_failureSent = false;
 };

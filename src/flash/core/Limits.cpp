@@ -1,0 +1,56 @@
+#include "Limits.h"
+
+namespace flash {
+
+void ScriptClock::startTick()
+{
+    m_deadline = Clock::now() + std::chrono::milliseconds(m_limitMs);
+    m_lastInterruptCheck = Clock::time_point();
+    m_units = 0;
+    m_nextPoll = kPollUnits;
+    // An overrun stopped the scripts for good where it was seen; the clock
+    // itself starts over with every tick.
+    m_state = State::Running;
+}
+
+void ScriptClock::poll()
+{
+    m_nextPoll = m_units + kPollUnits;
+    if (m_state != State::Running)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now >= m_deadline) {
+        m_state = State::Overrun;
+        return;
+    }
+    // The host's check may cost more than the clock (it may look at input):
+    // once a millisecond is often enough.
+    if (m_interrupt && now - m_lastInterruptCheck >= std::chrono::milliseconds(1)) {
+        m_lastInterruptCheck = now;
+        if (m_interrupt())
+            m_state = State::Interrupted;
+    }
+}
+
+int64_t MemoryBudget::used() const
+{
+    int64_t sum = 0;
+    for (int64_t u : m_used)
+        sum += u;
+    return sum;
+}
+
+void MemoryBudget::charge(Part part, int64_t bytes, const char *what)
+{
+    m_used[part] += bytes > 0 ? bytes : 0;
+    if (used() > m_limit)
+        throw MemoryExceeded{QString::fromLatin1(what)};
+}
+
+void MemoryBudget::reset()
+{
+    for (int64_t &u : m_used)
+        u = 0;
+}
+
+} // namespace flash
