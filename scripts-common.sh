@@ -6,7 +6,7 @@ BUILD="$ROOT/build"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
-  zlib1g-dev liblzma-dev libx11-dev
+  zlib1g-dev liblzma-dev libx11-dev libxcb1-dev
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   ccache
   libgtest-dev libgmock-dev libbenchmark-dev

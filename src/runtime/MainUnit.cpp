@@ -44,6 +44,21 @@ void setTimerEnabled(QTimer &timer, bool on)
         timer.stop();
 }
 
+// The watchdog's view of an input as the exit test's message.
+InputMessage messageOf(const platform::WatchedInput &input)
+{
+    InputMessage message;
+    message.modifiers = input.modifiers;
+    if (input.kind == platform::WatchedInput::ButtonDown) {
+        message.kind = InputMessage::ButtonDown;
+        message.button = input.button;
+    } else if (input.kind == platform::WatchedInput::KeyDown) {
+        message.kind = InputMessage::KeyDown;
+        message.key = input.key;
+    }
+    return message;
+}
+
 } // namespace
 
 int ColorNumber(const QColor &color)
@@ -157,6 +172,11 @@ void TFrmMain::create(const QString &projectPath)
 
     m_cursorCheck.setInterval(100);
     connect(&m_cursorCheck, &QTimer::timeout, this, [this] { ExitCheck(InputMessage{}, QCursor::pos()); });
+    m_watchdogCheck.setInterval(50);
+    connect(&m_watchdogCheck, &QTimer::timeout, this, [this] {
+        if (m_watchdog && m_watchdog->exitRequested() && !m_closing)
+            close();
+    });
 
     m_options = ReadShowOptions(projectPath);
     applyOptions();
@@ -167,6 +187,8 @@ TFrmMain::~TFrmMain()
     if (m_hookInstalled)
         QCoreApplication::instance()->removeEventFilter(this);
     m_mediaThread.reset(); // asks the worker to stop; it is gone within one poll
+    if (m_watchdog)
+        m_watchdog->stop();
     if (m_cursorHidden)
         QGuiApplication::restoreOverrideCursor();
     Timer1.stop();
@@ -203,6 +225,9 @@ void TFrmMain::applyOptions()
     if (anyMovie) {
         Flash = CreateFlashHost(PnlTV, false);
         Flash->setMouseTracking(true);
+        // Queued: a movie that fails while loading must not start the next one
+        // from inside its own load.
+        connect(Flash, &TShockwaveFlash::movieFailed, this, &TFrmMain::MovieFailed, Qt::QueuedConnection);
         if (m_options.flashColorMode == 1)
             Flash->setBackgroundColor(0);
         else if (m_options.flashColorMode == 2)
@@ -299,6 +324,7 @@ void TFrmMain::afterShow()
         m_hookInstalled = true;
         m_cursorCheck.start();
         grabKeyboard();
+        startWatchdog();
     }
     if (m_options.hasOptions && m_options.useSplash && QFileInfo(m_options.splashFile).isFile()) {
         auto *splash = new TFrmShow(m_embedded ? this : nullptr);
@@ -314,6 +340,21 @@ void TFrmMain::afterShow()
             grabKeyboard(); // the splash may have taken the keyboard's focus
     }
     Timer2.start();
+}
+
+void TFrmMain::startWatchdog()
+{
+    const ExitRules rules = m_options.exit;
+    m_watchdog = std::make_unique<platform::InputWatchdog>([rules](const platform::WatchedInput &input) {
+        return ExitTest(rules, messageOf(input), input.pointer, input.startPointer);
+    });
+    if (!m_watchdog->start()) {
+        m_watchdog.reset(); // no display of our own: the event hook alone decides
+        return;
+    }
+    m_watchdogCheck.start();
+    if (Flash)
+        Flash->setInterruptCheck([watchdog = m_watchdog.get()] { return watchdog->exitRequested(); });
 }
 
 void TFrmMain::Start()
@@ -397,8 +438,26 @@ void TFrmMain::PollFrame()
 {
     if (m_currentKind != QLatin1String("Flash") || !Flash || Flash->Movie() == kUnloadPath)
         return;
-    m_lastPolled = Flash->CurrentFrame();
+    const int frame = Flash->CurrentFrame();
+    if (frame != m_lastPolled && !Flash->Failed())
+        m_failuresInARow = 0;
+    m_lastPolled = frame;
     setTimerEnabled(Timer1, m_lastPolled > m_totalFrames - 10);
+}
+
+void TFrmMain::MovieFailed()
+{
+    if (m_closing || !Flash || !Flash->Failed() || Flash->Movie() == kUnloadPath)
+        return;
+    Timer1.stop();
+    const int count = int(m_options.media.size());
+    if (++m_failuresInARow < count) {
+        NextItem();
+        return;
+    }
+    TimerFlash.stop();
+    Flash->setMovie(kUnloadPath);
+    PnlTV->hide();
 }
 
 void TFrmMain::StallCheck()
@@ -459,6 +518,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     m_cursorCheck.stop();
+    m_watchdogCheck.stop();
     if (m_splash)
         m_splash->Abort();
     if (!m_embedded)

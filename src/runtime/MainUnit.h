@@ -6,6 +6,7 @@
 
 #include "Background.h"
 #include "FlashHost.h"
+#include "InputWatchdog.h"
 #include "MediaThread.h"
 #include "RzLabel.h"
 #include "ShowRules.h"
@@ -99,6 +100,10 @@ public:
     void NextItem();              // Timer1
     void PollFrame();             // the work TMediaThread hands over
     void StallCheck();            // TimerFlash
+    // The player ended the current movie (damaged, or it overran what a movie
+    // may use): the next item plays; when none is left that plays, the
+    // background stays alone.
+    void MovieFailed();
     // The exit test for one event; closes the form when it says so.
     bool ExitCheck(const InputMessage &message, QPoint cursor);
 
@@ -113,6 +118,7 @@ private:
     void applyOptions();
     void applyBackground();
     void afterShow();
+    void startWatchdog();
     void layoutMovie();
 
     ShowOptions m_options;
@@ -128,9 +134,13 @@ private:
     int m_totalFrames = 0;
     int m_lastPolled = 0;
     int m_lastStallCheck = 0;
+    int m_failuresInARow = 0;
     QPoint m_startCursor;
     QSize m_screenOverride;
     QTimer m_cursorCheck;
+    // Keeps the show dismissable while the movie holds the main thread.
+    std::unique_ptr<platform::InputWatchdog> m_watchdog;
+    QTimer m_watchdogCheck;
     std::mt19937 m_rng;
     RandomFn m_random;
     std::unique_ptr<TMediaThread> m_mediaThread;

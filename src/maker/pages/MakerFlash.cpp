@@ -3,6 +3,7 @@
 #include "MediaPlayer.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace maker {
 
@@ -16,6 +17,18 @@ void TMyFlash::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         Q_EMIT LeftButtonDown(event->globalPosition().toPoint());
     TShockwaveFlash::mousePressEvent(event);
+}
+
+void TMyFlash::paintEvent(QPaintEvent *event)
+{
+    if (!Failed()) {
+        TShockwaveFlash::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.fillRect(rect(), QColor(32, 32, 32));
+    p.setPen(QColor(224, 224, 224));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, CannotPlayText);
 }
 
 TMyFlash *CreatePageFlash(QWidget *panel)

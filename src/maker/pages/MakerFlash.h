@@ -32,7 +32,12 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // A movie the player gave up on says so instead of showing an empty stage.
+    void paintEvent(QPaintEvent *event) override;
 };
+
+// What a preview shows in place of a movie the player gave up on.
+inline const QString CannotPlayText = QStringLiteral("cannot play");
 
 // Creates a page's small-preview control inside panel: as large as the panel,
 // black background, high quality, hidden until a movie is shown.
