@@ -232,6 +232,42 @@ TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
     EXPECT_EQ(form->Flash->Movie(), good);
 }
 
+// A movie the player gives up on hands over at once; when every movie has
+// failed in a row, the background stays alone and nothing is retried.
+TEST_F(ShowTest, FailedMoviesHandOverAndLeaveTheBackgroundWhenNoneIsLeft)
+{
+    const QString bad = folders.root() + "bad.swf", worse = folders.root() + "worse.swf";
+    WriteFile(bad, QByteArray("FWS\x06\x40\x00\x00\x00", 8));
+    WriteFile(worse, QByteArray(200, 'x'));
+    const QString good = movie("good.swf", {100, 100}, 10);
+    struct Case {
+        const char *name;
+        QStringList media;
+        QString playing; // empty: the background alone
+    };
+    const Case cases[] = {
+        {"bad then good", {bad, good}, good},
+        {"bad alone", {bad}, QString()},
+        {"all bad", {bad, worse}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = show({"MediaOrder=0"}, c.media);
+        form->Start();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        if (c.playing.isEmpty()) {
+            EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
+            EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
+            EXPECT_FALSE(form->TimerFlash.isActive());
+        } else {
+            EXPECT_TRUE(form->PnlTV->isVisibleTo(form.get()));
+            EXPECT_EQ(form->Flash->Movie(), c.playing);
+            EXPECT_FALSE(form->Flash->Failed());
+        }
+    }
+}
+
 TEST_F(ShowTest, PlayOrderFromTheOptions)
 {
     const QString a = movie("a.swf", {100, 100}, 10);
