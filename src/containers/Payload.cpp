@@ -334,7 +334,9 @@ ExtractResult extractEntries(QIODevice &file, const Walk &walk, const QString &d
         // QSaveFile: a failed copy leaves the earlier file of that name (or
         // none), never a truncated one that a later start would take as good.
         QSaveFile out(folder + name);
-        if (!out.open(QIODevice::WriteOnly)) {
+        // Unbuffered: a short write (a full disk) must fail the copy, not be
+        // met and taken for success by commit's flush.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             result.status = ExtractStatus::WriteFailed;
             result.failedName = entry.name;
             return result;

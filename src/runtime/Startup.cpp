@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace vespra {
@@ -103,8 +102,7 @@ bool unpackInto(const QString &folder, QFile &exe, const Payload::Walk &walk)
     const QString stage = staging.path() + u'/';
     if (Payload::extractEntries(exe, walk, stage).status != Payload::ExtractStatus::Done)
         return false;
-    QSaveFile marker(stage + UnpackedMarkerName);
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(walk.buildStamp.toLatin1()) < 0 || !marker.commit())
+    if (!ini::writeFileAtomic(stage + UnpackedMarkerName, walk.buildStamp.toLatin1()))
         return false;
 
     // A marker of an earlier build must not vouch for a half-replaced folder.

@@ -458,20 +458,30 @@ TEST_F(StartupTest, FailedExtractionLeavesNoMarkerAndTheNextStartUnpacks)
     EXPECT_EQ(ReadFile(work + UnpackedMarkerName), QByteArray("20070303140509"));
 }
 
-// The same on a full disk: the file size limit makes every write past it fail.
+// The same on a full disk: the file size limit makes every write past it
+// fail. A small entry is written in one short write, which a buffered file
+// met only at its flush and took for success (a cut-off movie, marked done).
 TEST_F(StartupTest, FullDiskLeavesNoMarkerAndTheNextStartUnpacks)
 {
-    const QByteArray movie(300 * 1024, 'm');
-    const QString saver = folders.root() + QStringLiteral("Clouds.scr");
-    ASSERT_TRUE(BuildSaver(saver, stub, {source("intro.swf", movie), config("[Media]\r\n")}));
-    {
-        const FileSizeLimit full(64 * 1024);
-        EXPECT_FALSE(start(saver));
+    const struct {
+        qint64 movieBytes;
+        rlim_t limit;
+    } cases[] = {{300 * 1024, 64 * 1024}, {10 * 1024, 4 * 1024}};
+    for (const auto &c : cases) {
+        IsolatedFolders isolated;
+        const QByteArray movie(c.movieBytes, 'm');
+        const QString saver = isolated.root() + QStringLiteral("Clouds.scr");
+        ASSERT_TRUE(BuildSaver(saver, stub, {source("intro.swf", movie), config("[Media]\r\n")}));
+        {
+            const FileSizeLimit full(c.limit);
+            EXPECT_FALSE(start(saver)) << c.movieBytes;
+        }
+        EXPECT_FALSE(QFileInfo::exists(WorkDir + UnpackedMarkerName)) << c.movieBytes;
+        EXPECT_FALSE(QFileInfo::exists(WorkDir + "intro.swf")) << c.movieBytes;
+        ASSERT_TRUE(start(saver));
+        EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), movie) << c.movieBytes;
+        EXPECT_EQ(ReadFile(WorkDir + UnpackedMarkerName), QByteArray("20070303140509"));
     }
-    EXPECT_FALSE(QFileInfo::exists(WorkDir + UnpackedMarkerName));
-    ASSERT_TRUE(start(saver));
-    EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), movie);
-    EXPECT_EQ(ReadFile(WorkDir + UnpackedMarkerName), QByteArray("20070303140509"));
 }
 
 // --- Counts: a project may claim any "Number" -----------------------------------
