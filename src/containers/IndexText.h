@@ -16,10 +16,10 @@ namespace IndexText {
 // Bound of every streamed copy: memory use never depends on an entry's size.
 inline constexpr qint64 kCopyChunk = 128 << 10;
 
-// An index is a few lines per file; anything bigger than this is not an index
-// we wrote, and reading it would only let a damaged file make us allocate
-// gigabytes.
-inline constexpr qint64 kMaxIndexText = 64ll << 20;
+// An index is a few lines per file, and a saver or a pack carries at most a
+// few thousand files; anything bigger than this is not an index we wrote, and
+// reading it would only let a damaged file make us allocate and split it.
+inline constexpr qint64 kMaxIndexText = 1ll << 20;
 
 // Splits at CR, LF or CR LF. A zero byte ends the text. Like the classic
 // string-list loader, a terminator at the very end adds no empty last line,

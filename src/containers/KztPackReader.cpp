@@ -202,7 +202,8 @@ PackError InflateEntry(const QString &entryPath, const QString &destPath)
     // A failed inflation must not leave a truncated file where a good one
     // (or none) was.
     QSaveFile out(destPath);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows in write()'s result.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PackError::Write;
     const PackError error = inflateExactly(in, wanted, out);
     if (error != PackError::None) {

@@ -3,6 +3,7 @@
 #include "Share.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace KztZipUnit {
 
@@ -12,8 +13,14 @@ void UnpackFile(const QString &packPath, const QString &destFolder)
         Share::ShowMsg(packErrorKind(PackError::PackMissing), packErrorMessage(PackError::PackMissing));
         return;
     }
-    const QString workFolder = Share::GetTempFolderPath() + QStringLiteral("kzt/");
-    Share::MakeDir(workFolder);
+    // A private folder of our own, never a fixed name in the shared temporary
+    // folder that anyone could have planted first (or linked elsewhere).
+    QTemporaryDir work(Share::GetTempFolderPath() + QStringLiteral("kzt-XXXXXX"));
+    if (!work.isValid()) {
+        Share::ShowMsg(packErrorKind(PackError::Write), packErrorMessage(PackError::Write));
+        return;
+    }
+    const QString workFolder = work.path() + u'/';
 
     QString dest = destFolder;
     if (dest.size() > 1 && (dest.endsWith(u'/') || dest.endsWith(u'\\')))

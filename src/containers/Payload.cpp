@@ -32,6 +32,8 @@ QString writeErrorText(WriteError error)
     case WriteError::TooLarge: return QStringLiteral("the payload would reach 2 GiB");
     case WriteError::BadName: return QStringLiteral("the file has no usable name");
     case WriteError::AlreadyFinished: return QStringLiteral("the payload index is already written");
+    case WriteError::TooManyFiles:
+        return QStringLiteral("a screen saver carries at most %1 files and a 1 MiB index").arg(kMaxEntries);
     }
     return {};
 }
@@ -77,6 +79,8 @@ WriteError PayloadWriter::checkFits(const QStringList &sourcePaths) const
         if (total + trailerBytes(extraLines) > kMaxPayloadBytes)
             return WriteError::TooLarge;
     }
+    if (entryCount() + sourcePaths.size() > kMaxEntries || trailerBytes(extraLines) - 4 > IndexText::kMaxIndexText)
+        return WriteError::TooManyFiles;
     return WriteError::None;
 }
 
@@ -90,6 +94,8 @@ WriteError PayloadWriter::appendFile(const QString &sourcePath)
     const QString name = entryName(sourcePath);
     if (name.isEmpty())
         return WriteError::BadName;
+    if (entryCount() >= kMaxEntries || trailerBytes(lineBytes(name) + 12) - 4 > IndexText::kMaxIndexText)
+        return WriteError::TooManyFiles;
 
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -222,6 +228,8 @@ QString walkStatusText(WalkStatus status)
     case WalkStatus::MissingBuildStamp: return QStringLiteral("the index has no build stamp");
     case WalkStatus::BadSize: return QStringLiteral("an entry size is not a decimal number");
     case WalkStatus::SizeBeforeStart: return QStringLiteral("an entry reaches before the start of the file");
+    case WalkStatus::IndexTooLarge: return QStringLiteral("the index is larger than 1 MiB");
+    case WalkStatus::TooManyEntries: return QStringLiteral("the index lists more than %1 files").arg(kMaxEntries);
     }
     return {};
 }
@@ -246,9 +254,12 @@ Walk walkPayload(QIODevice &file)
         walk.status = WalkStatus::LengthBeyondFile;
         return walk;
     }
+    if (length - 4 > IndexText::kMaxIndexText) {
+        walk.status = WalkStatus::IndexTooLarge;
+        return walk;
+    }
     // A length of 1 to 3 cannot even cover its own four bytes.
-    if (length < 4 || length - 4 > IndexText::kMaxIndexText
-        || !IndexText::readAt(file, fileLength - length, length - 4, bytes)) {
+    if (length < 4 || !IndexText::readAt(file, fileLength - length, length - 4, bytes)) {
         walk.status = WalkStatus::Unreadable;
         return walk;
     }
@@ -272,6 +283,10 @@ Walk walkPayload(QIODevice &file)
     // Pairs are counted from the end, so with an odd number of remaining
     // lines the first of them belongs to no entry.
     const qsizetype c = lines.size() - 2;
+    if (c / 2 > kMaxEntries) {
+        walk.status = WalkStatus::TooManyEntries;
+        return walk;
+    }
     qint64 distance = length;
     for (qsizetype k = 0; k < c / 2; ++k) {
         const QByteArray &nameLine = lines[2 + c - 2 - 2 * k];
@@ -319,7 +334,9 @@ ExtractResult extractEntries(QIODevice &file, const Walk &walk, const QString &d
         // QSaveFile: a failed copy leaves the earlier file of that name (or
         // none), never a truncated one that a later start would take as good.
         QSaveFile out(folder + name);
-        if (!out.open(QIODevice::WriteOnly)) {
+        // Unbuffered: a short write (a full disk) must fail the copy, not be
+        // met and taken for success by commit's flush.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             result.status = ExtractStatus::WriteFailed;
             result.failedName = entry.name;
             return result;

@@ -29,6 +29,13 @@ namespace Payload {
 // below 2 GiB.
 inline constexpr qint64 kMaxPayloadBytes = 0x7FFFFFFF;
 
+// A saver carries its movies, music, a few side files and its project: far
+// fewer than this. The index (IndexText::kMaxIndexText, 1 MiB) and the entry
+// count are capped on both sides, so a saver the builder writes is one the
+// runtime reads, and a hostile index cannot make the runtime walk millions
+// of entries.
+inline constexpr int kMaxEntries = 4096;
+
 // "yyyyMMddHHmmss" in local time.
 QString buildStamp(const QDateTime &when);
 
@@ -49,6 +56,7 @@ enum class WriteError {
     TooLarge,          // the payload would reach 2 GiB
     BadName,           // the file's name reduces to nothing
     AlreadyFinished,   // the index has been written already
+    TooManyFiles,      // more than kMaxEntries files, or an index over its cap
 };
 QString writeErrorText(WriteError error);
 
@@ -71,6 +79,8 @@ public:
     WriteError finish();
 
     const QStringList &indexLines() const { return m_lines; }
+    // Files listed so far.
+    int entryCount() const { return int(m_lines.size() - 2) / 2; }
     // Payload bytes appended so far (entries only).
     qint64 dataBytes() const { return m_dataBytes; }
 
@@ -104,6 +114,8 @@ enum class WalkStatus {
     MissingBuildStamp, // format "1" without a stamp line
     BadSize,           // a size text that is not a decimal integer
     SizeBeforeStart,   // the sizes reach before the start of the file
+    IndexTooLarge,     // index text over IndexText::kMaxIndexText
+    TooManyEntries,    // more than kMaxEntries entries
 };
 bool isFailure(WalkStatus status);
 QString walkStatusText(WalkStatus status);

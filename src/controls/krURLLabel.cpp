@@ -3,6 +3,7 @@
 #include "Share.h"
 
 #include <QMouseEvent>
+#include <QUrl>
 
 const QString TkrURLLabel::DefaultCaption = QStringLiteral("Welcome to Tessaly");
 // A new label needs some address; settings windows give every link its own.
@@ -90,10 +91,19 @@ void TkrURLLabel::setFontColor(const QColor &color)
     setPalette(pal);
 }
 
-bool TkrURLLabel::OpensLink(const QString &url)
+bool TkrURLLabel::IsSwitchedOff(const QString &url)
 {
     const QString trimmed = url.trimmed();
-    return !trimmed.isEmpty() && trimmed != QLatin1String("no");
+    return trimmed.isEmpty() || trimmed == QLatin1String("no");
+}
+
+bool TkrURLLabel::OpensLink(const QString &url)
+{
+    if (IsSwitchedOff(url))
+        return false;
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+    return parsed.isValid() && allowed.contains(parsed.scheme().toLower());
 }
 
 void TkrURLLabel::enterEvent(QEnterEvent *event)

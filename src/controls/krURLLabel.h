@@ -47,8 +47,13 @@ public:
     // The cursor the label was created with (the pointing hand).
     Qt::CursorShape CreationCursor() const { return m_creationCursor; }
 
-    // True when a click opens `url`: not blank and not exactly "no" once the
+    // True when `url` switches the link off: blank, or exactly "no" once the
     // blanks at both ends are dropped.
+    static bool IsSwitchedOff(const QString &url);
+    // True when a click opens `url`: not switched off, and a web or mail
+    // address (http, https or mailto). The address comes from a project
+    // someone else may have written, and the desktop would run a program or
+    // open a local file for any other scheme or a bare path.
     static bool OpensLink(const QString &url);
 
 Q_SIGNALS:

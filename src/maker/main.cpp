@@ -15,6 +15,7 @@ int main(int argc, char **argv)
     maker::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glimmora"));
+    maker::ReportEarlierFatalSignal();
     maker::InstallFatalSignalHandlers();
 
     if (!maker::FlashPlayerAvailable()) {

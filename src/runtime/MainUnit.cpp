@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "IniFile.h"
+#include "ProjectDocument.h"
 #include "Share.h"
 #include "ShareFontUnit.h"
 #include "ShowUnit.h"
@@ -97,7 +98,7 @@ ShowOptions ReadShowOptions(const QString &projectPath)
     o.gradientStyle = integer("B_ComGradient", 4);
     o.wallpaper = text("B_EdtPic");
     o.wallpaperStyle = integer("B_ComImgStyle", 0);
-    const int count = file.intValue(QStringLiteral("Media"), QStringLiteral("Number"), 0);
+    const int count = project::listCount(file, QStringLiteral("Media"));
     for (int i = 0; i < count; ++i) {
         o.media << file.value(QStringLiteral("Media"), QStringLiteral("Item") + QString::number(i));
         o.captions << file.value(QStringLiteral("Media"), QStringLiteral("ItemCaption") + QString::number(i));

@@ -1,12 +1,15 @@
 #include "Startup.h"
 
+#include "FileSystem.h"
 #include "IniFile.h"
 #include "Payload.h"
+#include "ProjectDocument.h"
 #include "Share.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace vespra {
 
@@ -34,10 +37,30 @@ QString SaverName(const QString &displayName)
     return name;
 }
 
-void LocateWorkDir(const QString &exePath)
+bool IsUsableSaverName(const QString &name)
 {
-    WorkDir = Share::GetSystemPath() + SaverName(ShellDisplayName(exePath)) + u'/';
-    Share::MakeDir(WorkDir);
+    for (const QChar c : name) {
+        if (c != u'.')
+            return true;
+    }
+    return false;
+}
+
+bool LocateWorkDir(const QString &exePath)
+{
+    WorkDir.clear();
+    const QString name = SaverName(ShellDisplayName(exePath));
+    if (!IsUsableSaverName(name))
+        return false;
+    const QString system = Share::GetSystemPath();
+    const QString folder = system + name;
+    // The name holds no separator (FileNamePart), so this only guards the rule.
+    if (system.isEmpty() || QFileInfo(folder).absolutePath() + u'/' != system)
+        return false;
+    if (!platform::makePrivateDir(folder))
+        return false;
+    WorkDir = folder + u'/';
+    return true;
 }
 
 namespace {
@@ -47,7 +70,8 @@ namespace {
 // or hostile saver and is refused as a whole before a single byte is written.
 bool isBareName(const QString &name)
 {
-    return !name.isEmpty() && Payload::entryName(name) == name && !name.contains(QChar(0));
+    return !name.isEmpty() && Payload::entryName(name) == name && !name.contains(QChar(0))
+        && name != UnpackedMarkerName;
 }
 
 bool isBuildStamp(const QString &stamp)
@@ -56,10 +80,52 @@ bool isBuildStamp(const QString &stamp)
     return digits.match(stamp).hasMatch();
 }
 
+// The marker of this very build and the project beside it: nothing to do.
+bool isUnpacked(const QString &folder, const QString &stamp)
+{
+    const QFileInfo marker(folder + UnpackedMarkerName);
+    if (marker.isSymLink() || !marker.isFile() || !QFileInfo::exists(folder + QStringLiteral("config.dat")))
+        return false;
+    QFile file(marker.filePath());
+    return file.open(QIODevice::ReadOnly) && file.read(64) == stamp.toLatin1();
+}
+
+// Every entry goes into a fresh private folder inside the working folder
+// first, where nobody else can have planted anything, and is then renamed
+// into place: a rename replaces a link at the name instead of writing
+// through it. The marker follows only when every entry is in place.
+bool unpackInto(const QString &folder, QFile &exe, const Payload::Walk &walk)
+{
+    QTemporaryDir staging(folder + QStringLiteral(".unpack-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QString stage = staging.path() + u'/';
+    if (Payload::extractEntries(exe, walk, stage).status != Payload::ExtractStatus::Done)
+        return false;
+    if (!ini::writeFileAtomic(stage + UnpackedMarkerName, walk.buildStamp.toLatin1()))
+        return false;
+
+    // A marker of an earlier build must not vouch for a half-replaced folder.
+    QFile::remove(folder + UnpackedMarkerName);
+    QStringList names;
+    for (const Payload::Entry &entry : walk.entries) {
+        if (!names.contains(entry.name))
+            names << entry.name;
+    }
+    for (const QString &name : std::as_const(names)) {
+        if (!platform::renameReplacing(stage + name, folder + name))
+            return false;
+    }
+    return platform::renameReplacing(stage + UnpackedMarkerName, folder + UnpackedMarkerName)
+        && platform::syncFolder(folder);
+}
+
 } // namespace
 
 bool ExtractPayload(const QString &folder, const QString &exePath)
 {
+    if (folder.isEmpty())
+        return false;
     QFile exe(exePath);
     if (!exe.open(QIODevice::ReadOnly))
         return false;
@@ -78,20 +144,11 @@ bool ExtractPayload(const QString &folder, const QString &exePath)
     }
 
     PayloadLoaded = true;
-    const QString marker = Share::GetTempFolderPath() + walk.buildStamp;
-    // Marker and project together mean this build is unpacked already; a
-    // second start then writes nothing at all.
-    if (QFileInfo::exists(marker) && QFileInfo::exists(folder + QStringLiteral("config.dat")))
+    // A second start of the same build writes nothing at all.
+    if (isUnpacked(folder, walk.buildStamp))
         return true;
-
-    QFile mark(marker);
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    mark.close();
-
     // Entries are streamed through a bounded buffer, never held whole.
-    const Payload::ExtractResult result = Payload::extractEntries(exe, walk, folder);
-    return result.status == Payload::ExtractStatus::Done;
+    return unpackInto(folder, exe, walk);
 }
 
 void RelocateConfig(const QString &path)
@@ -103,10 +160,12 @@ void RelocateConfig(const QString &path)
         ini::IniFile file;
         file.load(path);
         for (const QString &section : {QStringLiteral("Media"), QStringLiteral("Music")}) {
-            const int n = file.intValue(section, QStringLiteral("Number"), 0);
+            const int n = project::listCount(file, section);
             for (int i = 0; i < n; ++i) {
                 const QString key = QStringLiteral("Item") + QString::number(i);
-                file.setValue(section, key, WorkDir + FileNamePart(file.value(section, key)));
+                // A gap in the list stays a gap; it does not become a folder path.
+                if (file.hasKey(section, key))
+                    file.setValue(section, key, WorkDir + FileNamePart(file.value(section, key)));
             }
         }
         if (file.isModified())

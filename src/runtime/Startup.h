@@ -23,9 +23,20 @@ QString ShellDisplayName(const QString &path);
 // (any letter case) loses its last four characters.
 QString SaverName(const QString &displayName);
 
+// True when a saver name can name a working folder: not empty and not only
+// dots ("." and ".." would be the system folder itself or its parent).
+bool IsUsableSaverName(const QString &name);
+
 // Sets WorkDir = GetSystemPath + saver name + "/" for the executable at
-// exePath and creates that folder (one level) when missing.
-void LocateWorkDir(const QString &exePath);
+// exePath and makes it a private folder (see platform::makePrivateDir).
+// False, with WorkDir empty, for an unusable name or a folder that is not
+// safe to unpack into; the start-up then stops.
+bool LocateWorkDir(const QString &exePath);
+
+// Name of the file in the working folder that says which build is unpacked
+// there (its text is the build stamp). It is written last, once every entry
+// is in place.
+inline const QString UnpackedMarkerName = QStringLiteral(".unpacked");
 
 // Reads the payload of exePath and unpacks it into folder (see the .cpp for
 // the marker rule). False stops the start-up.

@@ -1,6 +1,7 @@
 #include "UnitPreviewWindow.h"
 
 #include "IniFile.h"
+#include "ProjectDocument.h"
 #include "Share.h"
 #include "Startup.h"
 
@@ -55,7 +56,7 @@ void TFrmPreviewWindow::create(const QString &projectPath)
 
     ini::IniFile file;
     file.load(projectPath);
-    const int count = file.intValue(QStringLiteral("Media"), QStringLiteral("Number"), 0);
+    const int count = project::listCount(file, QStringLiteral("Media"));
     for (int i = 0; i < count; ++i)
         m_media << file.value(QStringLiteral("Media"), QStringLiteral("Item") + QString::number(i));
 

@@ -34,10 +34,10 @@ int RunVespra(int argc, char **argv)
     // A saver never shows a taskbar button, whatever window it opens.
     InstallSkipTaskbarHints();
 
-    LocateWorkDir(QCoreApplication::applicationFilePath());
     // A saver that cannot unpack itself ends as quietly as it can: there is
     // nobody to tell, a screen saver runs unattended.
-    if (!ExtractPayload(WorkDir, QCoreApplication::applicationFilePath()))
+    if (!LocateWorkDir(QCoreApplication::applicationFilePath())
+        || !ExtractPayload(WorkDir, QCoreApplication::applicationFilePath()))
         return 1;
     const QString config = WorkDir + QStringLiteral("config.dat");
     if (!QFileInfo::exists(config))

@@ -205,7 +205,10 @@ QString decodeText(const QByteArray &bytes, bool *wasUtf8)
 bool writeFileAtomic(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write (a full disk) shows in write()'s result. A
+    // buffered write only meets it in commit's flush, which takes a partial
+    // write for success and would put a cut-off file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -143,11 +143,6 @@ void ProjectDocument::setFont(const QString &section, const QString &key,
     setValue(section, key, ShareFontUnit::FontToText(font));
 }
 
-namespace {
-
-// "Number" says how many entries a numbered list has. A damaged or hostile
-// file could claim two billion; no list can have more entries than its
-// section has keys, so the count is held to that and reading stays cheap.
 int listCount(const ini::IniFile &file, const QString &sectionName)
 {
     const int number = file.intValue(sectionName, QStringLiteral("Number"), 0);
@@ -155,8 +150,6 @@ int listCount(const ini::IniFile &file, const QString &sectionName)
         return 0;
     return int(qMin<qsizetype>(number, file.keyNames(sectionName).size()));
 }
-
-} // namespace
 
 QList<MediaEntry> ProjectDocument::media() const
 {

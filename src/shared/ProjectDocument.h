@@ -87,6 +87,12 @@ bool copyFileAtomic(const QString &from, const QString &to);
 
 // --- Values --------------------------------------------------------------------
 
+// How many entries the numbered list of a section has: its "Number", held to
+// the number of keys the section has (a list cannot have more entries), so a
+// damaged or hostile "Number=2147483647" costs nothing. Every reader of a
+// count goes through it.
+int listCount(const ini::IniFile &file, const QString &sectionName);
+
 struct MediaEntry
 {
     QString path;

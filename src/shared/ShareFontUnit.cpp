@@ -354,10 +354,13 @@ QFont ToQFont(const Font &font)
     q.setFamily(font.name);
     // A negative size has always meant a height in pixels of the character cell;
     // at the 96 dpi the project texts were written for that is size * 96 / 72.
+    // The size comes from a project file: it is held to what a screen can
+    // show, and worked out in 64 bits so that no stored value can overflow.
+    constexpr qint64 kMaxPixels = 0x7FFF;
     if (font.size > 0)
-        q.setPointSize(font.size);
+        q.setPointSize(int(qMin<qint64>(font.size, kMaxPixels * 72 / 96)));
     else if (font.size < 0)
-        q.setPixelSize(qMax(1, -font.size * 96 / 72));
+        q.setPixelSize(int(qBound<qint64>(1, -qint64(font.size) * 96 / 72, kMaxPixels)));
     q.setBold(font.style & fsBold);
     q.setItalic(font.style & fsItalic);
     q.setUnderline(font.style & fsUnderline);

@@ -27,6 +27,8 @@ protected:
     void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
 
     QString workFolder() const { return m_tmp + QStringLiteral("/kzt"); }
+    // The work folder is private and goes with the unpacking.
+    bool tempLeftEmpty() const { return QDir(m_tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     void expectOneMessage(const QString &caption, const QString &text) const
     {
@@ -47,7 +49,7 @@ TEST_F(UnpackFileTest, MissingPackWarnsAndCreatesNothing)
     KztZipUnit::UnpackFile(m_pack, m_dest);
     expectOneMessage(QStringLiteral("Warning"), QStringLiteral("Can not open the file!"));
     EXPECT_FALSE(QFileInfo::exists(m_dest));
-    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_TRUE(tempLeftEmpty());
 }
 
 TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
@@ -56,7 +58,7 @@ TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
     KztZipUnit::UnpackFile(m_pack, m_dest);
     expectOneMessage(QStringLiteral("Error"),
                      QStringLiteral("The procedure carried out the illegal operation, will soon close."));
-    EXPECT_TRUE(QFileInfo(workFolder()).isDir());
+    EXPECT_TRUE(tempLeftEmpty());
     EXPECT_TRUE(QFileInfo(m_dest).isDir());
     EXPECT_TRUE(QDir(m_dest).isEmpty());
 }
@@ -71,7 +73,25 @@ TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
         EXPECT_EQ(readFile(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
     }
     EXPECT_TRUE(m_messages.messages().empty());
-    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+    EXPECT_TRUE(tempLeftEmpty());
+}
+
+// The fixed name "kzt" in the shared temporary folder is never used: a link
+// planted there (to a folder, or to a file named like an entry) stays as it
+// was and nothing is written where it points.
+TEST_F(UnpackFileTest, PlantedWorkFolderIsNeverUsed)
+{
+    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1))}));
+    const QString victim = makeFolder(QStringLiteral("victim"));
+    writeFile(victim + QStringLiteral("/ISCC.exe.Tmp"), "keep me");
+    ASSERT_TRUE(QFile::link(victim, workFolder()));
+
+    KztZipUnit::UnpackFile(m_pack, m_dest);
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_EQ(readFile(m_dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files), QStringList{"ISCC.exe.Tmp"});
+    EXPECT_EQ(readFile(victim + QStringLiteral("/ISCC.exe.Tmp")), QByteArray("keep me"));
+    EXPECT_EQ(QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"kzt"});
 }
 
 TEST_F(UnpackFileTest, DamagedEntryShowsTheErrorAndKeepsEntriesTakenBefore)

@@ -115,6 +115,23 @@ TEST_F(PayloadWriterTest, EntryNamesAreReducedToBareNames)
     EXPECT_EQ(writer.indexLines().size(), 4);
 }
 
+// The writer keeps to the reader's caps, so no build makes a saver that
+// would refuse to start.
+TEST_F(PayloadWriterTest, MoreFilesThanTheReaderTakesAreRefused)
+{
+    const QString saver = saverWithStub("S");
+    writeFile(path(QStringLiteral("a.swf")), "a");
+    Payload::PayloadWriter writer(saver, kBuildTime);
+    for (int i = 0; i < Payload::kMaxEntries; ++i)
+        ASSERT_EQ(writer.appendFile(path(QStringLiteral("a.swf"))), Payload::WriteError::None) << i;
+    EXPECT_EQ(writer.checkFits({path(QStringLiteral("a.swf"))}), Payload::WriteError::TooManyFiles);
+    EXPECT_EQ(writer.appendFile(path(QStringLiteral("a.swf"))), Payload::WriteError::TooManyFiles);
+    ASSERT_EQ(writer.finish(), Payload::WriteError::None);
+    const Payload::Walk walk = Payload::walkPayloadFile(saver);
+    EXPECT_EQ(walk.status, WalkStatus::Entries);
+    EXPECT_EQ(walk.entries.size(), size_t(Payload::kMaxEntries));
+}
+
 TEST_F(PayloadWriterTest, FailedAppendLeavesNeitherBytesNorIndexLines)
 {
     const QString saver = saverWithStub("STUB");
@@ -312,6 +329,28 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkStatus::SizeBeforeStart},
         OutcomeCase{"SizeReachingExactlyTheStart", payloadBytes("", "dddd", {"1", "s", "a", "4"}),
                     WalkStatus::Entries}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The index is capped at 1 MiB of text and 4096 entries; a real saver needs
+// a few dozen. Before, a 64 MiB index of millions of entries was walked.
+QList<QByteArray> emptyEntries(int count)
+{
+    QList<QByteArray> lines{"1", "20070303140509"};
+    for (int i = 0; i < count; ++i)
+        lines << "a" << "0";
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IndexCaps, PayloadWalkOutcome,
+    ::testing::Values(
+        OutcomeCase{"AtTheEntryCap", payloadBytes("S", "", emptyEntries(Payload::kMaxEntries)), WalkStatus::Entries},
+        OutcomeCase{"OneEntryOverTheCap", payloadBytes("S", "", emptyEntries(Payload::kMaxEntries + 1)),
+                    WalkStatus::TooManyEntries},
+        OutcomeCase{"TwoHundredThousandEntries", payloadBytes("S", "", emptyEntries(200000)), WalkStatus::IndexTooLarge},
+        OutcomeCase{"OneNameOverOneMiB",
+                    payloadBytes("S", "", {"1", "20070303140509", QByteArray(1 << 20, 'n'), "0"}),
+                    WalkStatus::IndexTooLarge}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(PayloadWalk, FailureKeepsTheEntriesWalkedBeforeIt)

@@ -78,10 +78,43 @@ TEST_F(LinkLabelTest, SwitchedOffAddressesStillClick)
 
 TEST(LinkLabelRule, OnlyLowerCaseNoSwitchesOff)
 {
-    EXPECT_FALSE(TkrURLLabel::OpensLink(QStringLiteral(" no ")));
-    EXPECT_TRUE(TkrURLLabel::OpensLink(QStringLiteral("No")));
-    EXPECT_TRUE(TkrURLLabel::OpensLink(QStringLiteral("NO")));
-    EXPECT_TRUE(TkrURLLabel::OpensLink(QStringLiteral("now")));
+    EXPECT_TRUE(TkrURLLabel::IsSwitchedOff(QStringLiteral(" no ")));
+    EXPECT_FALSE(TkrURLLabel::IsSwitchedOff(QStringLiteral("No")));
+    EXPECT_FALSE(TkrURLLabel::IsSwitchedOff(QStringLiteral("NO")));
+    EXPECT_FALSE(TkrURLLabel::IsSwitchedOff(QStringLiteral("now")));
+}
+
+// The address comes from a project file: only web and mail addresses reach
+// the desktop, never a program, a local file or a relative path.
+TEST_F(LinkLabelTest, OnlyWebAndMailAddressesAreOpened)
+{
+    const struct {
+        const char *url;
+        bool opens;
+    } cases[] = {
+        {"http://example.org/", true},
+        {"https://example.org/a?b=c", true},
+        {"HTTPS://EXAMPLE.ORG/", true},
+        {"mailto:someone@example.org", true},
+        {"file:///etc/passwd", false},
+        {"/home/user/.ssh/id_rsa", false},
+        {"../../bin/sh", false},
+        {"Setup.exe", false},
+        {"www.example.org", false},
+        {"javascript:alert(1)", false},
+        {"smb://host/share", false},
+        {"ftp://example.org/", false},
+        {"No", false},
+    };
+    QSignalSpy clicks(&label, &TkrURLLabel::OnClick);
+    for (const auto &c : cases) {
+        opened.clear();
+        label.setURL(QString::fromLatin1(c.url));
+        click();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.url;
+        EXPECT_EQ(TkrURLLabel::OpensLink(QString::fromLatin1(c.url)), c.opens) << c.url;
+    }
+    EXPECT_EQ(clicks.count(), int(std::size(cases))) << "every click is still reported";
 }
 
 TEST(BevelAndShape, ReportClicks)

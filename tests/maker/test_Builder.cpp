@@ -8,6 +8,7 @@
 #include "builder/SaverBuild.h"
 #include "builder/ScreenSaverSetup.h"
 
+#include "FileSystem.h"
 #include "IniFile.h"
 #include "Payload.h"
 
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using builder::BuildRequest;
 using builder::BuildResult;
@@ -40,6 +43,18 @@ QStringList filesIn(const QString &folder)
 }
 
 QString binDir() { return qEnvironmentVariable("GLIMMORA_BIN_DIR"); }
+
+// A tiny picture in the given format: picture keys take only real pictures.
+QByteArray pictureBytes(const char *format, QColor color = Qt::red)
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 // A project in a private home: media and side files with known bytes, a
 // stub of our own, and a build time that gives a known stamp.
@@ -92,10 +107,10 @@ protected:
         const QString empty = file(QStringLiteral("empty.swf"), "");
         const QString music = file(QStringLiteral("m.mp3"), "MM");
         const QString text = file(QStringLiteral("t.txt"), "hello\r\n");
-        const QString frame = file(QStringLiteral("frame.bmp"), "BMP");
-        const QString picture = file(QStringLiteral("pic.gif"), "GIF89a");
-        writeBytes(maskFolder + QStringLiteral("m1.jpg"), "J1");
-        writeBytes(maskFolder + QStringLiteral("m2.jpg"), "J22");
+        const QString frame = file(QStringLiteral("frame.bmp"), pictureBytes("BMP"));
+        const QString picture = file(QStringLiteral("pic.png"), pictureBytes("PNG"));
+        writeBytes(maskFolder + QStringLiteral("m1.jpg"), pictureBytes("JPG", Qt::white));
+        writeBytes(maskFolder + QStringLiteral("m2.jpg"), pictureBytes("JPG", Qt::black));
         writeBytes(home.appFolder() + QStringLiteral("ocx/Flash.ocx"), "OCX!");
         return project(QStringLiteral("[General]\nTitle=Rain\n"
                                       "[Media]\nNumber=3\nItem0=%1\nItem1=%2\nItem2=%3\nItem3=%1\n"
@@ -119,13 +134,24 @@ TEST_F(Build, StandardSaverIsStubThenFilesInOrderThenIndex)
 
     // Media in list order (an empty file included), music, the control file,
     // the side files in the order of their lines, config.dat last.
+    const QByteArray m1 = readBytes(maskFolder + "m1.jpg"), m2 = readBytes(maskFolder + "m2.jpg");
+    const QByteArray png = readBytes(root + "pic.png"), bmp = readBytes(root + "frame.bmp");
+    const auto size = [](const QByteArray &b) { return QString::number(b.size()); };
     const QStringList index{"1", "20070303140509", "a.swf", "4", "b.swf", "6", "empty.swf", "0", "m.mp3", "2",
-                            "Flash.ocx", "4", "m1.jpg", "2", "m2.jpg", "3", "pic.gif", "6",
-                            "t.txt", "7", "frame.bmp", "3", "config.dat", QString::number(projectBytes.size())};
-    const QByteArray expected = stub + "AAAA" + "BBBBBB" + "MM" + "OCX!" + "J1" + "J22" + "GIF89a" + "hello\r\n"
-        + "BMP" + projectBytes + indexTail(index);
+                            "Flash.ocx", "4", "m1.jpg", size(m1), "m2.jpg", size(m2), "pic.png", size(png),
+                            "t.txt", "7", "frame.bmp", size(bmp), "config.dat", size(projectBytes)};
+    const QByteArray expected = stub + "AAAA" + "BBBBBB" + "MM" + "OCX!" + m1 + m2 + png + "hello\r\n"
+        + bmp + projectBytes + indexTail(index);
     EXPECT_EQ(readBytes(result.saverPath), expected);
     EXPECT_EQ(result.payloadIndex, index);
+    // What the saver carries, file by file, for the author to see.
+    ASSERT_EQ(result.embedded.size(), 11);
+    for (qsizetype i = 0; i < result.embedded.size(); ++i) {
+        EXPECT_EQ(result.embedded[i].name, index[2 + 2 * i]);
+        EXPECT_EQ(QString::number(result.embedded[i].size), index[3 + 2 * i]);
+    }
+    EXPECT_EQ(result.embedded[0].source, root + "a.swf");
+    EXPECT_EQ(result.embedded.last().source, root + "Rain.qvp");
     EXPECT_EQ(result.saverPath, out + QStringLiteral("Rain.scr"));
     EXPECT_TRUE(QFileInfo(result.saverPath).isExecutable());
     // Only the saver is left in its folder; the temporary config.dat is gone.
@@ -210,7 +236,7 @@ TEST_F(Build, FailuresNameTheFileAndLeaveNoSaver)
         {"music", root + QStringLiteral("m.mp3"), false},
         {"animated text", root + QStringLiteral("t.txt"), false},
         {"mask", maskFolder + QStringLiteral("m2.jpg"), false},
-        {"picture", root + QStringLiteral("pic.gif"), false},
+        {"picture", root + QStringLiteral("pic.png"), false},
         {"stub", root + QStringLiteral("stub.bin"), true},
     };
     for (const Case &c : cases) {
@@ -230,6 +256,90 @@ TEST_F(Build, FailuresNameTheFileAndLeaveNoSaver)
 
         writeBytes(c.missing, saved);
     }
+}
+
+// A shared project can name any local file; only a picture travels under a
+// picture key and only text under the animated label's key.
+TEST_F(Build, FilesUnderPictureAndTextKeysMustBeWhatTheKeySays)
+{
+    fullProject();
+    const QByteArray privateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmU=\n"
+                                  "-----END OPENSSH PRIVATE KEY-----\n";
+    const QByteArray binary("\x30\x82\x04\xa4\x02\x01\x00\x02\x82\x01\x01\x00", 12);
+    const struct {
+        const char *key;
+        QString path;
+        QByteArray bytes;
+    } cases[] = {
+        {"Pic_EdtPicture", root + QStringLiteral("pic.png"), privateKey},
+        {"FrmPic_EdtPic", root + QStringLiteral("frame.bmp"), binary},
+        {"I_ImgMask", maskFolder + QStringLiteral("m2.jpg"), "J22"},
+        {"AniLbl_EdtText", root + QStringLiteral("t.txt"), binary},
+        {"AniLbl_EdtText (a zero byte)", root + QStringLiteral("t.txt"), QByteArray("line one\0line two", 17)},
+    };
+    for (const auto &c : cases) {
+        const QByteArray good = readBytes(c.path);
+        writeBytes(c.path, c.bytes);
+        writeBytes(out + QStringLiteral("Rain.scr"), "earlier build");
+        const BuildResult result = SaverBuild(request()).buildStandard();
+        EXPECT_FALSE(result.ok) << c.key;
+        EXPECT_TRUE(result.error.contains(c.path)) << c.key << ": " << result.error.toStdString();
+        EXPECT_EQ(readBytes(out + QStringLiteral("Rain.scr")), QByteArray("earlier build")) << c.key;
+        EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("Rain.scr")}) << c.key;
+        writeBytes(c.path, good);
+    }
+    // Text in any of the usual shapes is text.
+    for (const QByteArray &text : {QByteArray("caf\xc3\xa9\tmenu\r\n\f"), QByteArray("Windows-1252 \xe9\x1a"),
+                                   QByteArray()}) {
+        writeBytes(root + QStringLiteral("t.txt"), text);
+        EXPECT_TRUE(builder::IsTextFile(root + QStringLiteral("t.txt"))) << text.toStdString();
+    }
+}
+
+// The finished saver is flushed to the disk before it takes its name, and the
+// folder after: a power cut leaves the old saver or the new one, whole.
+TEST_F(Build, SaverReachesTheDiskBeforeItTakesItsName)
+{
+    fullProject();
+    const QString saver = out + QStringLiteral("Rain.scr");
+    struct Sync {
+        QString path;
+        qint64 size;
+        bool saverThere;
+    };
+    std::vector<Sync> syncs;
+    platform::setSyncObserver([&](const QString &path) {
+        syncs.push_back({path, QFileInfo(path).size(), QFileInfo::exists(saver)});
+    });
+    const BuildResult result = SaverBuild(request()).buildStandard();
+    platform::setSyncObserver({});
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+    const auto file = std::find_if(syncs.begin(), syncs.end(), [&](const Sync &s) {
+        return QFileInfo(s.path).absolutePath() + u'/' == out && s.size == QFileInfo(saver).size() && !s.saverThere;
+    });
+    ASSERT_NE(file, syncs.end()) << "the part file was not flushed before the rename";
+    const auto folder = std::find_if(file + 1, syncs.end(), [&](const Sync &s) {
+        return QDir(s.path) == QDir(out) && s.saverThere;
+    });
+    EXPECT_NE(folder, syncs.end()) << "the folder was not flushed after the rename";
+}
+
+// The page saves first; a save that fails stops the build, which would
+// otherwise carry an older project than the author sees.
+TEST_F(Build, ProjectThatCannotBeSavedBuildsNothing)
+{
+    fullProject();
+    BuildRequest r = request();
+    r.saveProject = [] { return false; };
+    for (const bool standard : {true, false}) {
+        SaverBuild build(r);
+        const BuildResult result = standard ? build.buildStandard() : build.buildProjectable();
+        EXPECT_FALSE(result.ok) << standard;
+        EXPECT_TRUE(result.error.contains(QStringLiteral("could not be saved"))) << result.error.toStdString();
+    }
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_FALSE(exists(SaverBuild::projectableSaverPath(QStringLiteral("Rain"))));
 }
 
 TEST_F(Build, PayloadReachingTwoGiBIsRefusedBeforeWriting)
@@ -588,6 +698,8 @@ TEST(HeadlessBuild, ExampleProjectBuildsASaverWhosePayloadWalks)
     ASSERT_TRUE(glimmora.waitForFinished(120000));
     ASSERT_EQ(glimmora.exitCode(), 0) << glimmora.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(glimmora.readAllStandardOutput()).trimmed(), saver);
+    // Every file the saver carries is listed with its size.
+    const QString listing = QString::fromUtf8(glimmora.readAllStandardError());
 
     const QByteArray built = readBytes(saver);
     const QByteArray vespra = readBytes(binDir() + QStringLiteral("/vespra"));
@@ -606,6 +718,11 @@ TEST(HeadlessBuild, ExampleProjectBuildsASaverWhosePayloadWalks)
         EXPECT_EQ(built.mid(entry.offset, entry.size), readBytes(source)) << entry.name.toStdString();
     }
     EXPECT_TRUE(built.mid(walk.entries[2].offset, 3) == "CWS" || built.mid(walk.entries[2].offset, 3) == "FWS");
+    EXPECT_TRUE(listing.contains(QStringLiteral("carries 3 files"))) << listing.toStdString();
+    for (const auto &entry : walk.entries) {
+        const QString line = QStringLiteral("  %1\t%2 bytes\t").arg(entry.name).arg(entry.size);
+        EXPECT_TRUE(listing.contains(line)) << line.toStdString() << " in " << listing.toStdString();
+    }
 
     // A project whose movie has gone: exit code 1, the file named, nothing written.
     QFile::remove(example + QStringLiteral("/BobbingSquares.swf"));

@@ -56,15 +56,33 @@ TEST_F(ErrorHandler, ExceptionFromAnEventHandlerEndsTheProgramAfterRestoringTheP
     expectAftermath(QStringLiteral("broken handler"));
 }
 
-TEST_F(ErrorHandler, FatalSignalTakesTheSameWay)
+// Inside a signal handler almost nothing is safe: no message box, no log, no
+// new process. The handler puts the project back and records the signal,
+// which then ends the process; the next start tells the author.
+TEST_F(ErrorHandler, FatalSignalIsRecordedAndToldByTheNextStart)
 {
-    EXPECT_EXIT(
-        {
-            maker::InstallFatalSignalHandlers();
-            std::raise(SIGSEGV);
-        },
-        ::testing::ExitedWithCode(maker::UnexpectedErrorExitCode), "will soon close");
-    expectAftermath(QStringLiteral("Fatal signal 11 (SIGSEGV)"));
+    for (const int sig : {SIGSEGV, SIGABRT}) {
+        EXPECT_EXIT(
+            {
+                maker::InstallFatalSignalHandlers();
+                std::raise(sig);
+            },
+            ::testing::KilledBySignal(sig), "");
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_TRUE(exists(maker::FatalSignalRecordPath())) << sig;
+
+        EXPECT_TRUE(maker::ReportEarlierFatalSignal()) << sig;
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages()[0].text, maker::EarlierFatalSignalText);
+        expectAftermath(sig == SIGSEGV ? QStringLiteral("Fatal signal 11 (SIGSEGV)")
+                                       : QStringLiteral("Fatal signal 6 (SIGABRT)"));
+        // Told once only.
+        EXPECT_FALSE(exists(maker::FatalSignalRecordPath()));
+        EXPECT_FALSE(maker::ReportEarlierFatalSignal());
+        boxes.clear();
+        QFile::remove(marker);
+        SetUp();
+    }
 }
 
 TEST_F(ErrorHandler, NormalDeliveryPassesTheResultThrough)

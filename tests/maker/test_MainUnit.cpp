@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 #include "MakerTestEnv.h"
 #include "Messages.h"
+#include "ProcessLimits.h"
 #include "ProjectDocument.h"
 #include "Share.h"
 #include "Shell.h"
@@ -232,6 +233,56 @@ TEST_F(MainWindow, SaveOnProject1AsksForANameAndCancelSavesNothing)
     EXPECT_TRUE(readBytes(sunset).startsWith(project::headerComment())) << "saved from a copy of Project1.qvp";
     EXPECT_EQ(readBytes(snapshot(sunset)), readBytes(sunset));
     EXPECT_EQ(Share::ReadConfig(QStringLiteral("Finished"), QStringLiteral("Item0")), sunset);
+}
+
+// A full disk (here: a file size limit): nothing is written, the author is
+// told, the project stays modified, and leaving asks again instead of
+// throwing the work away.
+TEST_F(MainWindow, FailedSaveSaysSoAndKeepsTheWork)
+{
+    const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("before"));
+    main->OpenProject(rain);
+    const QByteArray saved = readBytes(rain);
+    main->FrmGeneral->EdtTitle->setText(QStringLiteral("after"));
+    const auto errors = [&] {
+        int n = 0;
+        for (const auto &m : prompts.messages())
+            n += m.text.contains(QStringLiteral("could not be saved")) && m.text.contains(rain);
+        return n;
+    };
+    {
+        const FileSizeLimit full(16);
+        EXPECT_FALSE(main->Save());
+        EXPECT_TRUE(main->Modified);
+        EXPECT_EQ(errors(), 1);
+        // Leaving: Yes at the prompt saves, which fails again, so the program stays.
+        EXPECT_FALSE(main->Exit());
+        EXPECT_EQ(errors(), 2);
+        EXPECT_TRUE(main->HasProject());
+    }
+    EXPECT_EQ(readBytes(rain), saved);
+    EXPECT_EQ(readBytes(snapshot(rain)), saved);
+
+    // With room again the same work is saved whole.
+    ASSERT_TRUE(main->Save());
+    EXPECT_FALSE(main->Modified);
+    EXPECT_EQ(storedTitle(rain), QStringLiteral("after"));
+    EXPECT_EQ(readBytes(snapshot(rain)), readBytes(rain));
+}
+
+// All pages go into one write: a file that cannot be read is not replaced by
+// what the pages hold (that would drop every section no page writes).
+TEST_F(MainWindow, UnreadableProjectIsNotOverwritten)
+{
+    const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("before"));
+    main->OpenProject(rain);
+    ASSERT_TRUE(QFile::remove(rain));
+    ASSERT_TRUE(QDir().mkpath(rain)); // a folder where the project was: nothing can read it
+    EXPECT_FALSE(main->Save());
+    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(QFileInfo(rain).isDir());
+    ASSERT_TRUE(QDir(rain).removeRecursively());
+    main->Modified = false;
 }
 
 TEST_F(MainWindow, SaveOnAnyOtherNameSavesInPlaceWithoutADialog)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -121,7 +122,7 @@ QMap<QString, QDateTime> modificationTimes(const QStringList &folders)
 {
     QMap<QString, QDateTime> times;
     for (const QString &folder : folders) {
-        QDirIterator it(folder, QDir::Files);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden);
         while (it.hasNext()) {
             const QString f = it.next();
             times[f] = QFileInfo(f).lastModified();
@@ -292,6 +293,38 @@ TEST_F(EndToEnd, SaversOnTheTestDisplay)
         EXPECT_FALSE(settings.waitForFinished(2500)) << settings.readAllStandardError().toStdString();
         ::kill(settings.processId(), SIGTERM);
         endsWithin(settings, 5000);
+    }
+}
+
+// A project that claims two billion movies and songs: the saver still comes
+// up at once with the one movie it has.
+TEST_F(EndToEnd, CountBombInTheProjectStillShowsTheFirstMovieSoon)
+{
+    const QString project = Project({
+        {"Media", {"Number=2147483647", "Item0=C:\\Author\\bomb.swf", "ItemCaption0=x"}},
+        {"Music", {"Number=2147483647"}},
+        {"Options", {"B_RadioIndex=1", "B_ColorSoild=clRed", "F_ComFlashSize=5", "G_CheckCaption=0",
+                     "G_CheckBoxSplash=0"}},
+    });
+    const QString saver = saverWith("Bomb", "bomb.swf", SolidMovie({500, 400}, kBlue, 48), project);
+    display.mouseTo(640, 600);
+    QProcess show;
+    QElapsedTimer clock;
+    clock.start();
+    start(show, saver, {"/s"}, display.env());
+    bool shown = false;
+    while (!shown && clock.elapsed() < 5000) {
+        const QImage s = display.grab();
+        shown = !s.isNull() && at(s, 5, 5) == kRed && at(s, 640, 700) == kBlue;
+        if (!shown)
+            QTest::qWait(100);
+    }
+    EXPECT_TRUE(shown) << "no movie within 5 s; " << show.readAllStandardError().toStdString();
+    ::kill(show.processId(), SIGTERM);
+    EXPECT_TRUE(endsWithin(show, 5000));
+    if (show.state() != QProcess::NotRunning) {
+        show.kill();
+        show.waitForFinished(5000);
     }
 }
 

@@ -1,14 +1,21 @@
 // Start-up pieces: saver name and working folder, unpacking with the marker,
-// damaged payloads, relocation of the project's paths and the form choice.
+// damaged payloads, planted links, relocation of the project's paths, count
+// bombs and the form choice.
 #include "IniFile.h"
+#include "MainUnit.h"
+#include "ProcessLimits.h"
 #include "RuntimeFixtures.h"
 #include "Share.h"
 #include "Startup.h"
+#include "UnitPreviewWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 using namespace vespra;
 using namespace runtime_testing;
@@ -91,11 +98,54 @@ protected:
 
 TEST_F(StartupTest, WorkDirIsSystemFolderPlusName)
 {
-    LocateWorkDir(folders.root() + QStringLiteral("Clouds.scr"));
+    ASSERT_TRUE(LocateWorkDir(folders.root() + QStringLiteral("Clouds.scr")));
     EXPECT_EQ(WorkDir, folders.systemDir() + QStringLiteral("Clouds/"));
     EXPECT_TRUE(QFileInfo(WorkDir).isDir());
-    LocateWorkDir(folders.root() + QStringLiteral("Clouds"));
+    ASSERT_TRUE(LocateWorkDir(folders.root() + QStringLiteral("Clouds")));
     EXPECT_EQ(WorkDir, folders.systemDir() + QStringLiteral("Clouds/"));
+}
+
+// Names that would put the working folder on the system folder itself or its
+// parent (the maker's own data) are refused before anything is made.
+TEST_F(StartupTest, WorkingFolderAlwaysLiesStrictlyInsideTheSystemFolder)
+{
+    const struct {
+        const char *file;
+        const char *folder; // nullptr: refused
+    } cases[] = {
+        {"...scr", nullptr},  // ".." : the system folder's parent
+        {".scr", nullptr},    // ""   : the system folder itself
+        {"..scr", nullptr},   // "."
+        {"....scr", nullptr}, // "..."
+        {".SCR", nullptr},
+        {"Rain.scr", "Rain"},
+        {".Rain.scr", ".Rain"},
+        {"a..scr", "a."},
+    };
+    const QString parentMarker = folders.root() + QStringLiteral("parent-owned.txt");
+    WriteFile(parentMarker, "the folder above the system folder");
+    for (const auto &c : cases) {
+        const QStringList before = folders.allFiles();
+        const QString saver = folders.root() + QString::fromUtf8(c.file);
+        WriteFile(saver, stub);
+        ASSERT_TRUE(AppendRawIndex(saver, "data", {"1", "20070303140509", "config.dat", "4"}));
+        const bool located = LocateWorkDir(saver);
+        if (!c.folder) {
+            EXPECT_FALSE(located) << c.file;
+            EXPECT_TRUE(WorkDir.isEmpty()) << c.file;
+            EXPECT_FALSE(ExtractPayload(WorkDir, saver)) << c.file;
+            EXPECT_FALSE(QFileInfo::exists(folders.systemDir() + "config.dat")) << c.file;
+            EXPECT_FALSE(QFileInfo::exists(folders.root() + "config.dat")) << c.file;
+        } else {
+            ASSERT_TRUE(located) << c.file;
+            EXPECT_EQ(WorkDir, folders.systemDir() + QString::fromUtf8(c.folder) + u'/') << c.file;
+            EXPECT_EQ(QFileInfo(WorkDir.chopped(1)).absolutePath() + u'/', folders.systemDir()) << c.file;
+            EXPECT_TRUE(ExtractPayload(WorkDir, saver)) << c.file;
+            EXPECT_EQ(ReadFile(WorkDir + "config.dat"), QByteArray("data")) << c.file;
+        }
+        QFile::remove(saver);
+    }
+    EXPECT_EQ(ReadFile(parentMarker), QByteArray("the folder above the system folder"));
 }
 
 TEST_F(StartupTest, UnpacksEveryEntryAndWritesTheMarker)
@@ -110,9 +160,13 @@ TEST_F(StartupTest, UnpacksEveryEntryAndWritesTheMarker)
     EXPECT_TRUE(QFileInfo(WorkDir + "empty.txt").isFile());
     EXPECT_EQ(QFileInfo(WorkDir + "empty.txt").size(), 0);
     EXPECT_TRUE(QFileInfo::exists(WorkDir + "config.dat"));
-    const QFileInfo marker(folders.tempDir() + "20070303140509");
-    EXPECT_TRUE(marker.isFile());
-    EXPECT_EQ(marker.size(), 0);
+    // The marker lives in the working folder and names the build; nothing
+    // else is left behind (no staging folder, nothing in the temporary folder).
+    EXPECT_EQ(ReadFile(WorkDir + UnpackedMarkerName), QByteArray("20070303140509"));
+    EXPECT_EQ(folders.allFiles(), (QStringList{"Clouds.scr", "src/config.dat", "src/empty.txt", "src/intro.swf",
+                                               "system/Clouds/.unpacked", "system/Clouds/config.dat",
+                                               "system/Clouds/empty.txt", "system/Clouds/intro.swf"}));
+    EXPECT_EQ(QDir(WorkDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(StartupTest, SecondStartOfTheSameBuildWritesNothing)
@@ -145,11 +199,16 @@ TEST_F(StartupTest, MarkerWithoutConfigOrAnotherNameUnpacksAgain)
     EXPECT_EQ(WorkDir, folders.systemDir() + "Rain/");
     EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), QByteArray("movie"));
 
-    // Deleting the marker makes the next start unpack again.
-    WriteFile(WorkDir + "intro.swf", "stale");
-    QFile::remove(folders.tempDir() + "20070303140509");
-    ASSERT_TRUE(start(rain));
-    EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), QByteArray("movie"));
+    // Deleting the marker, or a marker of another build, makes the next start unpack again.
+    for (const QByteArray &marker : {QByteArray(), QByteArray("20070303140510")}) {
+        WriteFile(WorkDir + "intro.swf", "stale");
+        QFile::remove(WorkDir + UnpackedMarkerName);
+        if (!marker.isEmpty())
+            WriteFile(WorkDir + UnpackedMarkerName, marker);
+        ASSERT_TRUE(start(rain));
+        EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), QByteArray("movie"));
+        EXPECT_EQ(ReadFile(WorkDir + UnpackedMarkerName), QByteArray("20070303140509"));
+    }
 }
 
 TEST_F(StartupTest, ProjectableFormUnpacksNothing)
@@ -284,4 +343,184 @@ TEST_F(RelocateTest, RunsOnceEvenWhenTheWorkDirChangesLater)
     WorkDir = folders.systemDir() + QStringLiteral("Other/");
     RelocateConfig(path);
     EXPECT_EQ(value("Media", "Item0"), once);
+}
+
+// --- Tampering: links planted where the saver writes ---------------------------
+
+class PlantedLinkTest : public StartupTest {
+protected:
+    QString victim(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folders.root() + QStringLiteral("victim/") + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+    QString buildClouds()
+    {
+        const QString saver = folders.root() + QStringLiteral("Clouds.scr");
+        EXPECT_TRUE(BuildSaver(saver, stub, {source("intro.swf", "the movie"), config("[Media]\r\n")}));
+        return saver;
+    }
+    QString workDir() const { return folders.systemDir() + QStringLiteral("Clouds/"); }
+};
+
+// A link at an entry's name (or at the marker's) is replaced by the file; the
+// file it points to is never written.
+TEST_F(PlantedLinkTest, LinksInTheWorkingFolderAreReplacedNotFollowed)
+{
+    const struct {
+        const char *linkName;
+        QByteArray expected; // what the working folder holds under that name afterwards
+    } cases[] = {
+        {"config.dat", "[Media]\r\n"},
+        {"intro.swf", "the movie"},
+        {".unpacked", "20070303140509"},
+    };
+    for (const auto &c : cases) {
+        const QString saver = buildClouds();
+        QDir(workDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(workDir()));
+        const QString target = victim(QString::fromUtf8(c.linkName), "private data");
+        ASSERT_TRUE(QFile::link(target, workDir() + QString::fromUtf8(c.linkName)));
+
+        ASSERT_TRUE(start(saver)) << c.linkName;
+        EXPECT_EQ(ReadFile(target), QByteArray("private data")) << c.linkName;
+        const QFileInfo placed(workDir() + QString::fromUtf8(c.linkName));
+        EXPECT_FALSE(placed.isSymLink()) << c.linkName;
+        EXPECT_EQ(ReadFile(placed.filePath()), c.expected) << c.linkName;
+    }
+}
+
+// The working folder itself must be a real folder of this user: a link to
+// another folder, a file, or a folder of someone else stops the start-up.
+TEST_F(PlantedLinkTest, WorkingFolderThatIsNotOursIsRefused)
+{
+    const QString saver = buildClouds();
+    const QString elsewhere = folders.root() + QStringLiteral("elsewhere/");
+    QDir().mkpath(elsewhere);
+    const struct {
+        const char *what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"link to a folder", [&] { return QFile::link(elsewhere.chopped(1), workDir().chopped(1)); }},
+        {"plain file", [&] { return WriteFile(workDir().chopped(1), "a file"); }},
+        {"someone else's folder", [&] {
+             return QDir().mkpath(workDir()) && ::chown(QFile::encodeName(workDir()).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(workDir().chopped(1));
+        QDir(workDir()).removeRecursively();
+        ASSERT_TRUE(c.plant()) << c.what;
+        EXPECT_FALSE(LocateWorkDir(saver)) << c.what;
+        EXPECT_TRUE(WorkDir.isEmpty()) << c.what;
+        EXPECT_FALSE(ExtractPayload(WorkDir, saver)) << c.what;
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.what;
+    }
+}
+
+TEST_F(PlantedLinkTest, WorkingFolderIsPrivate)
+{
+    const QString saver = buildClouds();
+    // A new folder is made private; an older one of ours is narrowed.
+    for (const bool older : {false, true}) {
+        QDir(workDir()).removeRecursively();
+        if (older) {
+            ASSERT_TRUE(QDir().mkpath(workDir()));
+            ASSERT_TRUE(QFile::setPermissions(workDir(), QFileDevice::Permissions(0x7777)));
+        }
+        ASSERT_TRUE(start(saver)) << older;
+        // Owner, group and others (the "user" bits only repeat the owner's here).
+        const int modes = int(QFileInfo(workDir()).permissions()) & 0x7077;
+        EXPECT_EQ(modes, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) << older;
+    }
+}
+
+// --- The marker: written last, only after every entry -------------------------
+
+// Extraction that stops half way (here: a folder in the way of an entry)
+// leaves no marker, so the next start unpacks again instead of trusting a
+// folder with files missing.
+TEST_F(StartupTest, FailedExtractionLeavesNoMarkerAndTheNextStartUnpacks)
+{
+    const QString saver = folders.root() + QStringLiteral("Clouds.scr");
+    ASSERT_TRUE(BuildSaver(saver, stub, {source("intro.swf", "the movie"), config("[Media]\r\n")}));
+    const QString work = folders.systemDir() + QStringLiteral("Clouds/");
+    ASSERT_TRUE(QDir().mkpath(work + "intro.swf"));
+
+    EXPECT_FALSE(start(saver));
+    EXPECT_FALSE(QFileInfo::exists(work + UnpackedMarkerName));
+    EXPECT_EQ(QDir(folders.tempDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    ASSERT_TRUE(QDir(work + "intro.swf").removeRecursively());
+    ASSERT_TRUE(start(saver));
+    EXPECT_EQ(ReadFile(work + "intro.swf"), QByteArray("the movie"));
+    EXPECT_EQ(ReadFile(work + UnpackedMarkerName), QByteArray("20070303140509"));
+}
+
+// The same on a full disk: the file size limit makes every write past it
+// fail. A small entry is written in one short write, which a buffered file
+// met only at its flush and took for success (a cut-off movie, marked done).
+TEST_F(StartupTest, FullDiskLeavesNoMarkerAndTheNextStartUnpacks)
+{
+    const struct {
+        qint64 movieBytes;
+        rlim_t limit;
+    } cases[] = {{300 * 1024, 64 * 1024}, {10 * 1024, 4 * 1024}};
+    for (const auto &c : cases) {
+        IsolatedFolders isolated;
+        const QByteArray movie(c.movieBytes, 'm');
+        const QString saver = isolated.root() + QStringLiteral("Clouds.scr");
+        ASSERT_TRUE(BuildSaver(saver, stub, {source("intro.swf", movie), config("[Media]\r\n")}));
+        {
+            const FileSizeLimit full(c.limit);
+            EXPECT_FALSE(start(saver)) << c.movieBytes;
+        }
+        EXPECT_FALSE(QFileInfo::exists(WorkDir + UnpackedMarkerName)) << c.movieBytes;
+        EXPECT_FALSE(QFileInfo::exists(WorkDir + "intro.swf")) << c.movieBytes;
+        ASSERT_TRUE(start(saver));
+        EXPECT_EQ(ReadFile(WorkDir + "intro.swf"), movie) << c.movieBytes;
+        EXPECT_EQ(ReadFile(WorkDir + UnpackedMarkerName), QByteArray("20070303140509"));
+    }
+}
+
+// --- Counts: a project may claim any "Number" -----------------------------------
+
+// Every reader of a numbered list holds the count to the keys the section
+// has. Before, "Number=2147483647" looped two billion times (inserting a key
+// each time in RelocateConfig); the watchdog ends the test instead of hanging.
+TEST_F(RelocateTest, CountBombsCostNothingInAnyReader)
+{
+    const QString bomb = Project({
+        {"Media", {"Number=2147483647", "Item0=D:\\Work\\intro.swf", "ItemCaption0=Intro"}},
+        {"Music", {"Number=2147483647", "Item0=C:\\Music\\song.mp3"}},
+    });
+    const struct {
+        const char *reader;
+        std::function<void()> check;
+    } cases[] = {
+        {"RelocateConfig", [&] {
+             PayloadLoaded = true;
+             RelocateConfig(path);
+             EXPECT_EQ(value("Media", "Item0"), WorkDir + "intro.swf");
+             EXPECT_EQ(value("Music", "Item0"), WorkDir + "song.mp3");
+             EXPECT_FALSE(Share::ReadIniString("Media", "Item1", path).size());
+             EXPECT_LT(ReadFile(path).size(), 1000);
+         }},
+        {"show options", [&] {
+             const ShowOptions options = ReadShowOptions(path);
+             ASSERT_LE(options.media.size(), 3);
+             EXPECT_EQ(options.media.value(0), "D:\\Work\\intro.swf");
+             EXPECT_EQ(options.captions.value(0), "Intro");
+         }},
+        {"preview", [&] {
+             TFrmPreviewWindow preview(path);
+             EXPECT_LE(preview.MediaList().size(), 3);
+         }},
+    };
+    for (const auto &c : cases) {
+        WriteFile(path, (bomb + "[Options]\r\nG_CheckBoxSplash=0\r\n").toUtf8());
+        const Watchdog watchdog(60);
+        c.check();
+    }
 }

@@ -2,6 +2,7 @@
 // rules, where writes put their lines, what they leave alone, and the file
 // encoding.
 #include "IniFile.h"
+#include "ProcessLimits.h"
 #include "Share.h"
 
 #include <QDir>
@@ -452,4 +453,25 @@ TEST_F(IniFileOnDisk, ConfigLivesInTheProgramFolder)
         qputenv("GLIMMORA_HOME", saved);
     else
         qunsetenv("GLIMMORA_HOME");
+}
+
+// A full disk (a file size limit here) while a document is written: the
+// write fails and the earlier file stays whole. A buffered write met the
+// short write only when it was flushed, took it for success and put a cut-off
+// file in place of the project.
+TEST(IniFile, WriteOnAFullDiskFailsAndKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Rain.qvp");
+    const QByteArray earlier = "[General]\r\nTitle=earlier\r\n";
+    ASSERT_TRUE(ini::writeFileAtomic(path, earlier));
+    const QByteArray longer = "[General]\r\nTitle=" + QByteArray(4000, 'x') + "\r\n";
+    {
+        const FileSizeLimit full(64);
+        EXPECT_FALSE(ini::writeFileAtomic(path, longer));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Rain.qvp"});
 }

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ShareFontUnit;
 
 namespace {
@@ -257,6 +259,36 @@ TEST(ColorToScreen, MapsRgbSystemAndSpecialColours)
 
     EXPECT_EQ(FromQColor(QColor(0x56, 0x34, 0x12)), static_cast<TColor>(0x00123456));
     EXPECT_EQ(FromQColor(QColor()), clDefault);
+}
+
+// Sizes come from project files: any int gives a usable font, and the pixel
+// conversion (size * 96 / 72) cannot overflow. Before, -22369622 and below
+// wrapped to a negative height and came out as 1 pixel.
+TEST(FontToScreen, AnyStoredSizeGivesASaneFont)
+{
+    const struct {
+        int size;
+        int pixels; // 0: a point size is set instead
+        int points;
+    } cases[] = {
+        {-12, 16, 0},
+        {-1, 1, 0},
+        {-24575, 32766, 0},
+        {-22369621, 32767, 0},
+        {-22369622, 32767, 0},
+        {-2147483647, 32767, 0},
+        {INT_MIN, 32767, 0},
+        {12, 0, 12},
+        {2147483647, 0, 24575},
+    };
+    for (const auto &c : cases) {
+        const QFont q = ToQFont(makeFont(clBlack, c.size, QStringLiteral("Serif"), 0));
+        if (c.pixels) {
+            EXPECT_EQ(q.pixelSize(), c.pixels) << c.size;
+        } else {
+            EXPECT_EQ(q.pointSize(), c.points) << c.size;
+        }
+    }
 }
 
 TEST(FontToScreen, QFontCarriesFaceSizeAndStyles)

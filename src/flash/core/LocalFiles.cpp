@@ -28,15 +28,38 @@ QString fileBesideMovie(const QString &movieUrl, const QString &name)
     return path;
 }
 
+namespace {
+
+// Where the open file really is: the kernel's name for the descriptor, which
+// no later swap of the name can change. Empty when it is not a plain file or
+// is gone.
+QString openedFilePath(const QFile &file)
+{
+    const QFileInfo descriptor(QStringLiteral("/proc/self/fd/") + QString::number(file.handle()));
+    return descriptor.isFile() ? descriptor.canonicalFilePath() : QString();
+}
+
+} // namespace
+
 bool readBesideMovie(const QString &movieUrl, const QString &name, qint64 maxBytes, QByteArray &out)
 {
     const QString path = fileBesideMovie(movieUrl, name);
     if (path.isEmpty())
         return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    out = f.readAll();
+    // The name may have become a link between the check and the open: what
+    // counts is the file that was opened.
+    const QString root = QFileInfo(QUrl(movieUrl).toLocalFile()).absoluteDir().canonicalPath();
+    const QString opened = openedFilePath(f);
+    if (root.isEmpty() || opened.isEmpty() || !opened.startsWith(root + QLatin1Char('/')))
+        return false;
+    // A file may grow after any size check; one byte over the cap is enough to refuse it.
+    QByteArray bytes = f.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return false;
+    out = std::move(bytes);
     return true;
 }
 

@@ -78,6 +78,12 @@ int RunHeadlessBuild(int argc, char **argv)
         return 1;
     }
     out << result.saverPath << "\n";
+    // The author gives the saver away: every file in it is named, so nothing
+    // travels that the author did not mean to send. Standard output keeps
+    // only the path for scripts.
+    err << "glimmora: the screen saver carries " << result.embedded.size() << " files:\n";
+    for (const BuildResult::Embedded &file : result.embedded)
+        err << "  " << file.name << "\t" << file.size << " bytes\t" << file.source << "\n";
     return 0;
 }
 

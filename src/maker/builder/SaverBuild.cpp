@@ -2,7 +2,9 @@
 
 #include "../../runtime/IconSlot.h"
 
+#include "FileSystem.h"
 #include "IniFile.h"
+#include "ProjectDocument.h"
 #include "Payload.h"
 #include "Share.h"
 #include "Shell.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -45,7 +49,8 @@ const QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevic
 bool streamToFile(QIODevice &in, const QString &path)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows in write()'s result.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QByteArray buffer(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
     for (;;) {
@@ -205,28 +210,36 @@ SideFileCollection CollectSideFiles(const QString &projectPath, const QString &t
             // An empty path means "no file"; listing it would fail the build.
             if (path.isEmpty())
                 continue;
-            if (listOnly)
+            if (listOnly) {
                 result.sideFiles << path;
-            else
+                result.texts << path;
+            } else {
                 copyReplacing(path, target + bareName(path));
+            }
         } else if (line.contains(maskKey)) {
             for (const QString &name : ini::splitList(line.mid(maskKey.size()))) {
                 if (name.trimmed().isEmpty())
                     continue;
                 const QString source = maskFolder + name + QStringLiteral(".jpg");
-                if (listOnly)
+                if (listOnly) {
                     result.sideFiles << source;
-                else // the name comes from the project: it must not lead out of the data folder
+                    result.pictures << source;
+                } else { // the name comes from the project: it must not lead out of the data folder
                     copyReplacing(source, target + bareName(name) + QStringLiteral(".jpg"));
+                }
             }
         } else if (line.contains(framePicKey)) {
             const QString path = valueAfter(line, framePicKey);
-            if (listOnly && !path.isEmpty())
+            if (listOnly && !path.isEmpty()) {
                 result.sideFiles << path;
+                result.pictures << path;
+            }
         } else if (line.contains(pictureKey)) {
             const QString path = valueAfter(line, pictureKey);
-            if (listOnly && !path.isEmpty())
+            if (listOnly && !path.isEmpty()) {
                 result.sideFiles << path;
+                result.pictures << path;
+            }
         }
     }
 
@@ -238,6 +251,49 @@ SideFileCollection CollectSideFiles(const QString &projectPath, const QString &t
         result.ok = copyReplacing(configDatPath, target + QStringLiteral("config.dat"));
     }
     return result;
+}
+
+bool IsPictureFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
+}
+
+bool IsTextFile(const QString &path)
+{
+    // An animated label's text is a few lines; far more is not one.
+    constexpr qint64 kMaxText = 4 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(kMaxText + 1);
+    if (bytes.size() > kMaxText)
+        return false;
+    // Tab, line breaks, form feed and the old end-of-file mark are text;
+    // every other control byte (a zero above all) is binary data.
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A) || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+QString CheckSideFileKinds(const SideFileCollection &collection)
+{
+    for (const QString &path : collection.pictures) {
+        if (!IsPictureFile(path))
+            return QStringLiteral("The file %1 is named as a picture but is not one; the screen saver was not built.")
+                .arg(quoted(path));
+    }
+    for (const QString &path : collection.texts) {
+        if (!IsTextFile(path))
+            return QStringLiteral("The file %1 is named as a text file but is not text; the screen saver was not "
+                                  "built.")
+                .arg(quoted(path));
+    }
+    return {};
 }
 
 // --- The builds ---------------------------------------------------------------------
@@ -276,20 +332,20 @@ void SaverBuild::removeTestCopy(const QString &title)
 
 QStringList SaverBuild::payloadFiles(const QString &projectPath, const QStringList &sideFiles)
 {
-    ini::IniFile project;
-    project.load(projectPath);
+    ini::IniFile doc;
+    doc.load(projectPath);
     QStringList files;
     for (const QString &section : {QStringLiteral("Media"), QStringLiteral("Music")}) {
-        const int count = project.intValue(section, QStringLiteral("Number"), 0);
+        const int count = project::listCount(doc, section);
         for (int i = 0; i < count; ++i)
-            files << project.value(section, QStringLiteral("Item") + QString::number(i));
+            files << doc.value(section, QStringLiteral("Item") + QString::number(i));
     }
     // The player is built into the runtime, so the control file is an extra
     // that a saver may carry, never one it needs: with none in the program
     // folder (the usual case here) the option has nothing to pack, and a
     // project that keeps the option's default must still build.
     const QString control = Share::GetAppPath() + QStringLiteral("ocx/Flash.ocx");
-    if (project.boolValue(QStringLiteral("Options"), QStringLiteral("F_CheckOcx"), true) && QFileInfo::exists(control))
+    if (doc.boolValue(QStringLiteral("Options"), QStringLiteral("F_CheckOcx"), true) && QFileInfo::exists(control))
         files << control;
     files << sideFiles;
     return files;
@@ -330,9 +386,41 @@ QString untitledMessage()
     return QStringLiteral("The screen saver needs a title: enter one on the Information page.");
 }
 
+QString projectNotSaved(const QString &projectPath)
+{
+    return QStringLiteral("The project %1 could not be saved; nothing was built.").arg(quoted(projectPath));
+}
+
 QString saverNotWritten(const QString &saverPath)
 {
     return QStringLiteral("Error file! The screen saver %1 could not be written.").arg(quoted(saverPath));
+}
+
+// Every file is checked before anything is written: a saver that stops half
+// way would be useless, and an index that lists missing bytes misplaces
+// every entry in front of them. Empty when the files can all be carried.
+QString refusalFor(const QStringList &files, const SideFileCollection &side, const QDateTime &buildTime)
+{
+    for (const QString &file : files) {
+        QFile probe(file);
+        if (file.isEmpty() || !QFileInfo(file).isFile() || !probe.open(QIODevice::ReadOnly))
+            return QStringLiteral("The file %1 is missing or cannot be read; the screen saver was not built.")
+                .arg(quoted(file));
+        if (Payload::entryName(file).isEmpty())
+            return QStringLiteral("The file %1 has no usable name.").arg(quoted(file));
+    }
+    // Read only now that every file is known to be there.
+    if (QString wrongKind = CheckSideFileKinds(side); !wrongKind.isEmpty())
+        return wrongKind;
+    const Payload::PayloadWriter sizing(QString(), buildTime);
+    const Payload::WriteError fits = sizing.checkFits(files);
+    if (fits == Payload::WriteError::TooLarge)
+        return QStringLiteral("The files of this project come to 2 GiB or more, more than a screen saver can "
+                              "carry. Nothing was written.");
+    if (fits == Payload::WriteError::TooManyFiles)
+        return QStringLiteral("This project has more files than a screen saver can carry (%1). Nothing was written.")
+            .arg(Payload::writeErrorText(fits));
+    return {};
 }
 
 // A temporary file beside the final saver; it goes away unless renamed.
@@ -371,11 +459,16 @@ std::unique_ptr<QTemporaryFile> SaverBuild::startPartFile(BuildResult &result)
 bool SaverBuild::placePartFile(QTemporaryFile &part, BuildResult &result)
 {
     QFile::setPermissions(part.fileName(), kExecutable);
-    if (!renameOver(part.fileName(), result.saverPath)) {
+    // Data first, then the rename, then the folder that records the rename.
+    if (!platform::syncFile(part.fileName()) || !renameOver(part.fileName(), result.saverPath)) {
         result.error = saverNotWritten(result.saverPath);
         return false;
     }
     part.setAutoRemove(false);
+    if (!platform::syncFolder(folderOf(result.saverPath))) {
+        result.error = saverNotWritten(result.saverPath);
+        return false;
+    }
     return true;
 }
 
@@ -392,8 +485,10 @@ BuildResult SaverBuild::buildStandard()
 
     if (m_request.removeTestCopy)
         removeTestCopy(m_request.title);
-    if (m_request.saveProject)
-        m_request.saveProject();
+    if (m_request.saveProject && !m_request.saveProject()) {
+        result.error = projectNotSaved(m_request.projectPath);
+        return result;
+    }
 
     result.saverPath = m_request.outputPath.isEmpty() ? standardSaverPath(m_request.title) : m_request.outputPath;
     QDir().mkpath(folderOf(result.saverPath));
@@ -408,34 +503,15 @@ BuildResult SaverBuild::buildStandard()
     }
     result.sideFiles = side.sideFiles;
 
-    ini::IniFile project;
-    project.load(m_request.projectPath);
-    const int mediaCount = std::max(0, project.intValue(QStringLiteral("Media"), QStringLiteral("Number"), 0));
+    ini::IniFile doc;
+    doc.load(m_request.projectPath);
+    const int mediaCount = project::listCount(doc, QStringLiteral("Media"));
     setMaximum(mediaCount + static_cast<int>(side.sideFiles.size()) + 8);
 
-    // Every file is checked before anything is written: a saver that stops
-    // half way would be useless, and an index that lists missing bytes
-    // misplaces every entry in front of them.
     const QStringList files = payloadFiles(m_request.projectPath, side.sideFiles);
-    for (const QString &file : files) {
-        QFile probe(file);
-        if (file.isEmpty() || !QFileInfo(file).isFile() || !probe.open(QIODevice::ReadOnly)) {
-            result.error = QStringLiteral("The file %1 is missing or cannot be read; the screen saver was not built.")
-                               .arg(quoted(file));
-            return result;
-        }
-        if (Payload::entryName(file).isEmpty()) {
-            result.error = QStringLiteral("The file %1 has no usable name.").arg(quoted(file));
-            return result;
-        }
-    }
-    {
-        const Payload::PayloadWriter sizing(QString(), m_request.buildTime);
-        if (sizing.checkFits(files) == Payload::WriteError::TooLarge) {
-            result.error = QStringLiteral("The files of this project come to 2 GiB or more, more than a screen "
-                                          "saver can carry. Nothing was written.");
-            return result;
-        }
+    if (const QString refusal = refusalFor(files, side, m_request.buildTime); !refusal.isEmpty()) {
+        result.error = refusal;
+        return result;
     }
 
     const auto part = startPartFile(result);
@@ -465,6 +541,11 @@ BuildResult SaverBuild::buildStandard()
     if (!placePartFile(*part, result))
         return result;
     result.payloadIndex = writer.indexLines();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString source = files[i] == configDat ? m_request.projectPath : files[i];
+        result.embedded.append({source, result.payloadIndex.value(2 + 2 * i),
+                                result.payloadIndex.value(3 + 2 * i).toLongLong()});
+    }
     result.ok = true;
     return result;
 }
@@ -482,8 +563,10 @@ BuildResult SaverBuild::buildProjectable()
 
     if (m_request.removeTestCopy)
         removeTestCopy(m_request.title);
-    if (m_request.saveProject)
-        m_request.saveProject();
+    if (m_request.saveProject && !m_request.saveProject()) {
+        result.error = projectNotSaved(m_request.projectPath);
+        return result;
+    }
     step();
 
     const QString folder = dataFolder(m_request.title);

@@ -56,6 +56,11 @@ QString PatchIcon(const QString &saverPath, const QString &iconPath);
 struct SideFileCollection {
     // Empty target: the side files in collection order, the config.dat copy last.
     QStringList sideFiles;
+    // Of those, the ones named under a picture key (masks included) and the
+    // animated labels' text files. A project is shared, and it can name any
+    // file; a saver is given away, so a file travels only as what its key says.
+    QStringList pictures;
+    QStringList texts;
     // False when the project could not be copied to config.dat (nothing else
     // in the collection makes it fail: the other copies are silent).
     bool ok = false;
@@ -67,6 +72,14 @@ struct SideFileCollection {
 // masks (and config.dat) are copied into it. maskFolder ends with "/".
 SideFileCollection CollectSideFiles(const QString &projectPath, const QString &targetFolder,
                                     const QString &configDatPath, const QString &maskFolder);
+
+// Whether a file is what a picture key or a text key promises: a picture
+// that decodes, a text without the control bytes of binary data.
+bool IsPictureFile(const QString &path);
+bool IsTextFile(const QString &path);
+// Empty when every listed picture and text is one; else the message that
+// names the first file that is not.
+QString CheckSideFileKinds(const SideFileCollection &collection);
 
 // --- The builds -------------------------------------------------------------------
 
@@ -83,8 +96,9 @@ struct BuildRequest {
     // Remove the test copy of this title (and its data folder) first.
     bool removeTestCopy = true;
     // Called after the test copy is gone and before anything is read from
-    // the project: the page saves the project here.
-    std::function<void()> saveProject;
+    // the project: the page saves the project here. False stops the build:
+    // building from an older project than the author sees would mislead.
+    std::function<bool()> saveProject;
     // Progress: the gauge's value and maximum; the value may exceed the
     // maximum (the page keeps it inside).
     std::function<void(int value, int maximum)> progress;
@@ -102,6 +116,14 @@ struct BuildResult {
     QString warning;
     QStringList payloadIndex;
     QStringList sideFiles;
+    // Every file the saver carries, in payload order: where it came from
+    // (the project itself for config.dat), its name in the saver, its size.
+    struct Embedded {
+        QString source;
+        QString name;
+        qint64 size = 0;
+    };
+    QList<Embedded> embedded;
 };
 
 class SaverBuild
@@ -135,7 +157,9 @@ private:
     // with the program and, when asked for, its icon. Null with result.error
     // set when the program could not be written.
     std::unique_ptr<QTemporaryFile> startPartFile(BuildResult &result);
-    // The last step: the finished part file becomes the executable saver.
+    // The last step: the finished part file is flushed to the disk and
+    // becomes the executable saver, so a power cut leaves the old saver or
+    // the new one, never an empty file.
     static bool placePartFile(QTemporaryFile &part, BuildResult &result);
 
     BuildRequest m_request;

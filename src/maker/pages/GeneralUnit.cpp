@@ -142,9 +142,8 @@ QString TFrmGeneral::iconFile() const { return LblIcoFile->text(); }
 
 bool TFrmGeneral::showsChosenIcon() const { return !ImgSelectIco->isHidden(); }
 
-void TFrmGeneral::SaveToProject(const QString &path)
+void TFrmGeneral::WriteToProject(project::ProjectDocument &doc)
 {
-    project::ProjectDocument doc(path);
     const QString &s = project::section::General;
     doc.setValue(s, QStringLiteral("Icon"), LblIcoFile->text());
     doc.setValue(s, QStringLiteral("Title"), EdtTitle->text().trimmed());
@@ -153,7 +152,6 @@ void TFrmGeneral::SaveToProject(const QString &path)
     doc.setValue(s, QStringLiteral("WebSite"), EdtWeb->text().trimmed());
     doc.setValue(s, QStringLiteral("Copyright"), EdtCopy->text().trimmed());
     doc.setValue(s, QStringLiteral("LblDescription"), EdtDescription->text().trimmed());
-    doc.save();
 }
 
 void TFrmGeneral::LoadFromProject(const QString &path)

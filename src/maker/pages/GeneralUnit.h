@@ -23,7 +23,7 @@ public:
     // title is made from it.
     explicit TFrmGeneral(const QString &projectPath, QWidget *parent = nullptr);
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // Built-in icon back in place.

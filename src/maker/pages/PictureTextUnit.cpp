@@ -35,11 +35,9 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     areaLayout->addStretch(1);
 }
 
-void TFrmPictureText::SaveToProject(const QString &) {}
+void TFrmPictureText::WriteToProject(project::ProjectDocument &) {}
 
 void TFrmPictureText::LoadFromProject(const QString &) {}
-
-void TFrmPictureText::SaveDescription(const QString &) {}
 
 void TFrmPictureText::LoadDescription(const QString &) {}
 

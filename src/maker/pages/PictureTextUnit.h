@@ -11,12 +11,11 @@ class TFrmPictureText : public TProjectPage
 public:
     explicit TFrmPictureText(QWidget *parent = nullptr);
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // The designer's pair: the window and index sections of the settings
     // window description.
-    virtual void SaveDescription(const QString &path);
     virtual void LoadDescription(const QString &path);
     // The grey area the canvas window is laid over.
     QWidget *ScrollBoxBlk = nullptr;

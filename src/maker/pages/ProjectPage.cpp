@@ -1,5 +1,7 @@
 #include "ProjectPage.h"
 
+#include "ProjectDocument.h"
+
 #include <algorithm>
 
 namespace maker {
@@ -19,6 +21,13 @@ TProjectPage::TProjectPage(QWidget *parent)
     : QWidget(parent)
 {
     resize(ClientWidth, ClientHeight);
+}
+
+bool TProjectPage::SaveToProject(const QString &path)
+{
+    project::ProjectDocument doc(path);
+    WriteToProject(doc);
+    return doc.save();
 }
 
 } // namespace maker

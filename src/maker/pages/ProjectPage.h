@@ -6,6 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace project {
+class ProjectDocument;
+}
+
 namespace maker {
 
 // The file-name part of a stored path. Projects written on Windows carry "\"
@@ -25,8 +29,13 @@ public:
 
     explicit TProjectPage(QWidget *parent = nullptr);
 
-    // Writes the page's keys into the project at path.
-    virtual void SaveToProject(const QString &path) = 0;
+    // Writes the page's keys into the document. The main window hands every
+    // page the same document and writes it once, so a save is whole or not
+    // at all.
+    virtual void WriteToProject(project::ProjectDocument &doc) = 0;
+    // The page alone: loads the project at path, writes the page's keys into
+    // it and saves it. False when the file could not be written.
+    bool SaveToProject(const QString &path);
     // Reads the page's keys from the project at path into the controls.
     virtual void LoadFromProject(const QString &path) = 0;
 };

@@ -79,7 +79,7 @@ TFrmBuilder::TFrmBuilder(QWidget *parent)
     connect(BtnExe, &QPushButton::clicked, this, [this] { BtnExeClick(); });
 }
 
-void TFrmBuilder::SaveToProject(const QString &) {}
+void TFrmBuilder::WriteToProject(project::ProjectDocument &) {}
 
 void TFrmBuilder::LoadFromProject(const QString &) {}
 
@@ -127,7 +127,7 @@ bool TFrmBuilder::prepareRequest(builder::BuildRequest &request)
     request.projectPath = main->ProjectPath();
     request.title = main->FrmGeneral->titleAsTyped();
     request.icon = main->FrmGeneral->iconFile();
-    request.saveProject = [main] { main->SaveProject(main->ProjectPath()); };
+    request.saveProject = [main] { return main->SaveProject(main->ProjectPath()); };
     request.progress = [this](int value, int maximum) { setGauge(value, maximum); };
     return true;
 }

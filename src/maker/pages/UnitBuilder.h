@@ -27,7 +27,7 @@ public:
     explicit TFrmBuilder(QWidget *parent = nullptr);
 
     // The page keeps nothing in the project.
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // The three builds: projectable (also the test runs), installer, standard.

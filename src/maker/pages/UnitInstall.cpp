@@ -23,7 +23,7 @@ TFrmInstall::TFrmInstall(QWidget *parent)
     body->insertStretch(0, 1);
 }
 
-void TFrmInstall::SaveToProject(const QString &) {}
+void TFrmInstall::WriteToProject(project::ProjectDocument &) {}
 
 void TFrmInstall::LoadFromProject(const QString &) {}
 

@@ -11,7 +11,7 @@ class TFrmInstall : public TProjectPage
 public:
     explicit TFrmInstall(QWidget *parent = nullptr);
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 };
 

@@ -499,7 +499,7 @@ void TFrmMedia::LoadFromProject(const QString &path)
     const project::ProjectDocument doc(path);
     if (!doc.hasSection(project::section::Media))
         return;
-    const int n = doc.intValue(project::section::Media, QStringLiteral("Number"), 0);
+    const int n = project::listCount(doc, project::section::Media);
     DeleteAll1->setEnabled(n > 0);
     if (n <= 0)
         return;
@@ -513,14 +513,12 @@ void TFrmMedia::LoadFromProject(const QString &path)
     }
 }
 
-void TFrmMedia::SaveToProject(const QString &path)
+void TFrmMedia::WriteToProject(project::ProjectDocument &doc)
 {
-    project::ProjectDocument doc(path);
     QList<project::MediaEntry> entries;
     for (int i = 0; i < MediaPaths.size(); ++i)
         entries.append({MediaPaths[i], MediaCaptions[i]});
     doc.setMedia(entries);
-    doc.save();
 }
 
 } // namespace maker

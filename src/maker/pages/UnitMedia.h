@@ -39,7 +39,7 @@ public:
     explicit TFrmMedia(QWidget *parent = nullptr);
     ~TFrmMedia() override;
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // Stops and hides the small preview; the main window calls it whenever

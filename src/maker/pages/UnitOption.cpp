@@ -567,9 +567,8 @@ void TFrmOption::CopyFlashControl()
 
 // --- Project ------------------------------------------------------------------------------
 
-void TFrmOption::SaveToProject(const QString &path)
+void TFrmOption::WriteToProject(project::ProjectDocument &doc)
 {
-    project::ProjectDocument doc(path);
     doc.setInt(Sec, QStringLiteral("MediaOrder"), ComMediaOrder->currentIndex());
     doc.setBool(Sec, QStringLiteral("G_CheckCaption"), CheckCaption->isChecked());
     doc.setBool(Sec, QStringLiteral("G_CheckLine"), CheckLine->isChecked());
@@ -612,7 +611,6 @@ void TFrmOption::SaveToProject(const QString &path)
     doc.setBool(Sec, QStringLiteral("F_CheckMute"), CheckMute->isChecked());
     doc.setInt(Sec, QStringLiteral("V_ComVideoSize"), ComVideoSize->currentIndex());
     doc.setBool(Sec, QStringLiteral("V_CheckMuteAudio"), CheckMuteAudio->isChecked());
-    doc.save();
 }
 
 void TFrmOption::LoadFromProject(const QString &path)

@@ -41,7 +41,7 @@ public:
 
     explicit TFrmOption(QWidget *parent = nullptr);
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // Seconds each picture is shown (EdtTime); the main window paces the

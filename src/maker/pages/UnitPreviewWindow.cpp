@@ -178,7 +178,7 @@ void TFrmPreviewWindow::BtnDefaultClick()
 void TFrmPreviewWindow::StartPreviewCycle()
 {
     const project::ProjectDocument doc(projectPath());
-    CycleCount = doc.intValue(project::section::Media, QStringLiteral("Number"), 0);
+    CycleCount = project::listCount(doc, project::section::Media);
     if (!MovieOption()) {
         ShowPreviewPicture();
         return;
@@ -309,12 +309,10 @@ void TFrmPreviewWindow::Timer1Timer()
 
 // --- Project ---------------------------------------------------------------------------------
 
-void TFrmPreviewWindow::SaveToProject(const QString &path)
+void TFrmPreviewWindow::WriteToProject(project::ProjectDocument &doc)
 {
-    project::ProjectDocument doc(path);
     doc.setInt(Sec, QStringLiteral("RadioCheck"), MovieOption() ? 1 : 2);
     doc.setValue(Sec, QStringLiteral("EdtPicFile"), EdtPicFile->text().trimmed());
-    doc.save();
 }
 
 void TFrmPreviewWindow::LoadFromProject(const QString &path)

@@ -35,7 +35,7 @@ public:
     explicit TFrmPreviewWindow(QWidget *parent = nullptr);
     ~TFrmPreviewWindow() override;
 
-    void SaveToProject(const QString &path) override;
+    void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
 
     // Stops the preview cycle at its next check (set when another page is entered).

@@ -1,5 +1,6 @@
 #include "ErrorHandler.h"
 
+#include "FatalSignals.h"
 #include "ProjectDocument.h"
 #include "Share.h"
 
@@ -8,11 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace maker {
@@ -26,7 +25,7 @@ QString &projectPath()
 }
 
 // Snapshot and project paths as plain bytes, so that a fatal signal can put
-// the project back with nothing but system calls before anything else runs.
+// the project back with nothing but system calls before the process ends.
 char g_projectFile[4096];
 char g_snapshotFile[4096];
 std::atomic<bool> g_handling{false};
@@ -39,32 +38,7 @@ void storePath(char *buffer, const QString &path)
     buffer[n] = '\0';
 }
 
-// Async-signal-safe byte copy of the snapshot over the project, then the
-// snapshot removed.
-void rawRestoreSnapshot()
-{
-    if (!g_projectFile[0] || !g_snapshotFile[0])
-        return;
-    const int in = ::open(g_snapshotFile, O_RDONLY);
-    if (in < 0)
-        return;
-    const int out = ::open(g_projectFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool ok = out >= 0;
-    char buffer[8192];
-    while (ok) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        ok = ::write(out, buffer, size_t(got)) == got;
-    }
-    ::close(in);
-    if (out >= 0)
-        ::close(out);
-    if (ok)
-        ::unlink(g_snapshotFile);
-}
+void rawRestoreSnapshot() { platform::restoreFileRaw(g_snapshotFile, g_projectFile); }
 
 void startCrashReporter()
 {
@@ -76,35 +50,6 @@ void startCrashReporter()
             return;
         }
     }
-}
-
-const char *signalName(int sig)
-{
-    switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
-    }
-}
-
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void onFatalSignal(int sig)
-{
-    // A second fault while handling ends the process the ordinary way.
-    for (int s : FatalSignals)
-        std::signal(s, SIG_DFL);
-    if (g_handling.exchange(true))
-        _exit(UnexpectedErrorExitCode);
-    // The state of the program is unknown: the project goes back first, and a
-    // watchdog ends the process should the message box never return.
-    rawRestoreSnapshot();
-    alarm(60);
-    g_handling = false;
-    AppExceptionHandler(QStringLiteral("Fatal signal %1 (%2)").arg(sig).arg(QLatin1String(signalName(sig))));
 }
 
 } // namespace
@@ -141,10 +86,25 @@ bool GuardedDelivery(const std::function<bool()> &deliver)
     }
 }
 
+QString FatalSignalRecordPath() { return Share::GetAppPath() + QStringLiteral("log/fatal-signal"); }
+
 void InstallFatalSignalHandlers()
 {
-    for (int s : FatalSignals)
-        std::signal(s, onFatalSignal);
+    Share::MakeDir(Share::GetAppPath() + QStringLiteral("log"));
+    platform::installFatalSignalRecorder(FatalSignalRecordPath(), rawRestoreSnapshot);
+}
+
+bool ReportEarlierFatalSignal()
+{
+    const std::optional<int> sig = platform::takeFatalSignalRecord(FatalSignalRecordPath());
+    if (!sig)
+        return false;
+    const QString what = QStringLiteral("Fatal signal %1 (%2)").arg(*sig).arg(platform::fatalSignalName(*sig));
+    std::fprintf(stderr, "Glimmora: the last run ended unexpectedly (%s)\n", qPrintable(what));
+    Share::WriteLog(what);
+    Share::ShowMsg(1, EarlierFatalSignalText);
+    startCrashReporter();
+    return true;
 }
 
 TApplication::TApplication(int &argc, char **argv)

@@ -562,8 +562,7 @@ bool TFrmMain::saveUnderNewName(const QString &startFolder)
     setProjectPath(name);
     project::commitSnapshot(name);
     setTitleFor(name);
-    SaveProject(name);
-    return true;
+    return SaveProject(name);
 }
 
 bool TFrmMain::Save()
@@ -573,8 +572,7 @@ bool TFrmMain::Save()
         return false;
     if (fileNamePart(m_projectPath) == NewProjectName + project::FileExtension)
         return saveUnderNewName(m_projectFolder);
-    SaveProject(m_projectPath);
-    return true;
+    return SaveProject(m_projectPath);
 }
 
 bool TFrmMain::SaveAs()
@@ -586,24 +584,31 @@ bool TFrmMain::SaveAs()
     return saveUnderNewName(QDir::homePath());
 }
 
-void TFrmMain::SaveProject(const QString &path)
+bool TFrmMain::SaveProject(const QString &path)
 {
-    if (FrmGeneral)
-        FrmGeneral->SaveToProject(path);
-    if (FrmMedia)
-        FrmMedia->SaveToProject(path);
-    if (FrmOption)
-        FrmOption->SaveToProject(path);
-    if (FrmPreviewWindow)
-        FrmPreviewWindow->SaveToProject(path);
-    if (FrmPictureText)
-        FrmPictureText->SaveDescription(path);
-    if (FrmInstall)
-        FrmInstall->SaveToProject(path);
+    // Read afresh: the designer writes its sections straight into the file.
+    project::ProjectDocument doc(path);
+    const bool readable = doc.reload() || !QFileInfo::exists(path);
+    const std::initializer_list<TProjectPage *> pages = {FrmGeneral, FrmMedia, FrmOption, FrmPreviewWindow,
+                                                          FrmPictureText, FrmInstall, FrmBuilder};
+    for (TProjectPage *page : pages) {
+        if (page)
+            page->WriteToProject(doc);
+    }
+    // An unreadable file is never replaced by the pages' keys alone: that
+    // would throw away every section no page writes.
+    if (!readable || !doc.save()) {
+        Modified = true;
+        Share::ShowMsg(1, QStringLiteral("The project %1 could not be saved. Check that the disk has room and "
+                                         "that the file may be written; your changes are kept until it can be.")
+                              .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     Modified = false;
     project::commitSnapshot(path);
     AddRecentProject(path);
     RebuildRecentMenu();
+    return true;
 }
 
 bool TFrmMain::ConfirmSaveChanges()

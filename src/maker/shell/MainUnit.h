@@ -72,7 +72,10 @@ public:
     // Asks to save, drops the snapshot and ends the program.
     bool Exit();
     void OpenProject(const QString &path);
-    void SaveProject(const QString &path);
+    // Every page writes into one document that is then written in one
+    // atomic step. On failure the author is told, the project stays marked
+    // modified and the result is false.
+    bool SaveProject(const QString &path);
     // False when the calling command must be abandoned: Cancel at the prompt,
     // or Yes followed by a cancelled save dialog (nothing would be saved).
     bool ConfirmSaveChanges();
