@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace vespra {
@@ -107,11 +108,9 @@ bool unpackInto(const QString &folder, QFile &exe, const Payload::Walk &walk)
 
     // A marker of an earlier build must not vouch for a half-replaced folder.
     QFile::remove(folder + UnpackedMarkerName);
-    QStringList names;
-    for (const Payload::Entry &entry : walk.entries) {
-        if (!names.contains(entry.name))
-            names << entry.name;
-    }
+    QSet<QString> names;
+    for (const Payload::Entry &entry : walk.entries)
+        names.insert(entry.name);
     for (const QString &name : std::as_const(names)) {
         if (!platform::renameReplacing(stage + name, folder + name))
             return false;
