@@ -115,8 +115,11 @@ bool unpackInto(const QString &folder, QFile &exe, const Payload::Walk &walk)
         if (!platform::renameReplacing(stage + name, folder + name))
             return false;
     }
-    return platform::renameReplacing(stage + UnpackedMarkerName, folder + UnpackedMarkerName)
-        && platform::syncFolder(folder);
+    if (!platform::renameReplacing(stage + UnpackedMarkerName, folder + UnpackedMarkerName))
+        return false;
+    // Best effort: some file systems cannot flush a folder, and the files are whole either way.
+    platform::syncFolder(folder);
+    return true;
 }
 
 } // namespace
