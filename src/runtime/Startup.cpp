@@ -132,8 +132,11 @@ bool ExtractPayload(const QString &folder, const QString &exePath)
     if (!exe.open(QIODevice::ReadOnly))
         return false;
     const Payload::Walk walk = Payload::walkPayload(exe);
-    if (walk.status == Payload::WalkStatus::NoPayload || Payload::isFailure(walk.status))
+    if (walk.status == Payload::WalkStatus::NoPayload || Payload::isFailure(walk.status)) {
+        // Nobody watches a screen saver; standard error is all there is to tell.
+        qWarning("vespra: %s: %s", qPrintable(exePath), qPrintable(Payload::walkStatusText(walk.status)));
         return false;
+    }
     // The projectable form: the maker has already filled the working folder.
     if (walk.status == Payload::WalkStatus::NoEntries)
         return true;
