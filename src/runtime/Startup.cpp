@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace vespra {
@@ -107,17 +108,18 @@ bool unpackInto(const QString &folder, QFile &exe, const Payload::Walk &walk)
 
     // A marker of an earlier build must not vouch for a half-replaced folder.
     QFile::remove(folder + UnpackedMarkerName);
-    QStringList names;
-    for (const Payload::Entry &entry : walk.entries) {
-        if (!names.contains(entry.name))
-            names << entry.name;
-    }
+    QSet<QString> names;
+    for (const Payload::Entry &entry : walk.entries)
+        names.insert(entry.name);
     for (const QString &name : std::as_const(names)) {
         if (!platform::renameReplacing(stage + name, folder + name))
             return false;
     }
-    return platform::renameReplacing(stage + UnpackedMarkerName, folder + UnpackedMarkerName)
-        && platform::syncFolder(folder);
+    if (!platform::renameReplacing(stage + UnpackedMarkerName, folder + UnpackedMarkerName))
+        return false;
+    // Best effort: some file systems cannot flush a folder, and the files are whole either way.
+    platform::syncFolder(folder);
+    return true;
 }
 
 } // namespace
@@ -130,8 +132,11 @@ bool ExtractPayload(const QString &folder, const QString &exePath)
     if (!exe.open(QIODevice::ReadOnly))
         return false;
     const Payload::Walk walk = Payload::walkPayload(exe);
-    if (walk.status == Payload::WalkStatus::NoPayload || Payload::isFailure(walk.status))
+    if (walk.status == Payload::WalkStatus::NoPayload || Payload::isFailure(walk.status)) {
+        // Nobody watches a screen saver; standard error is all there is to tell.
+        qWarning("vespra: %s: %s", qPrintable(exePath), qPrintable(Payload::walkStatusText(walk.status)));
         return false;
+    }
     // The projectable form: the maker has already filled the working folder.
     if (walk.status == Payload::WalkStatus::NoEntries)
         return true;

@@ -1,6 +1,7 @@
 #include "SettingsDescription.h"
 
 #include "BuildSettings.h"
+#include "ProjectDocument.h"
 
 #include <QFile>
 
@@ -275,7 +276,7 @@ QString Element::editName() const
 QList<IndexEntry> readIndex(const ini::IniFile &file)
 {
     QList<IndexEntry> entries;
-    const int count = file.intValue(section::PictureText, key::Number, 0);
+    const int count = project::listCount(file, section::PictureText);
     for (int k = 0; k < count; ++k) {
         const QString n = QString::number(k);
         IndexEntry entry;

@@ -1,5 +1,6 @@
 // The recent-projects list in config.ini.
 #include "MakerTestEnv.h"
+#include "ProcessLimits.h"
 #include "RecentProjects.h"
 #include "Share.h"
 
@@ -78,6 +79,18 @@ TEST(RecentMenu, ShowsTheEntriesBelowNumberAndNothingWithoutIt)
     EXPECT_FALSE(maker::RecentMenuEntries().has_value());
     setList(QStringLiteral("3"), {"/p/a.qvp", "", "/p/c.qvp", "/p/d.qvp"});
     EXPECT_EQ(maker::RecentMenuEntries(), (QStringList{"/p/a.qvp", "/p/c.qvp"}));
+}
+
+// A count bomb in config.ini: two billion reads of the file before; now the
+// list stops at the keys the section has (the watchdog ends a hang).
+TEST(RecentMenu, HugeNumberListsOnlyTheEntriesThere)
+{
+    TempHome home;
+    const Watchdog watchdog(60);
+    setList(QStringLiteral("2147483647"), {"/p/a.qvp", "/p/b.qvp"});
+    EXPECT_EQ(maker::RecentMenuEntries(), (QStringList{"/p/a.qvp", "/p/b.qvp"}));
+    maker::AddRecentProject(QStringLiteral("/p/c.qvp"));
+    EXPECT_EQ(maker::RecentMenuEntries(), (QStringList{"/p/c.qvp", "/p/a.qvp", "/p/b.qvp"}));
 }
 
 } // namespace

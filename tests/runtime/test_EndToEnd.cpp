@@ -328,6 +328,14 @@ TEST_F(EndToEnd, CountBombInTheProjectStillShowsTheFirstMovieSoon)
     }
 }
 
+QStringList manyEntries(int count)
+{
+    QStringList lines{"1", "20070303140509"};
+    for (int i = 0; i < count; ++i)
+        lines << "a.txt" << "0";
+    return lines;
+}
+
 TEST_F(EndToEnd, DamagedPayloadsEndWithoutWritingOutsideTheWorkingFolder)
 {
     const QByteArray data = "0123456789";
@@ -341,6 +349,7 @@ TEST_F(EndToEnd, DamagedPayloadsEndWithoutWritingOutsideTheWorkingFolder)
         {"length before the start", {"1", "20070303140509", "config.dat", "10"}, 0x7FFFFF00, false},
         {"bad size text", {"1", "20070303140509", "config.dat", "ten"}, 0, false},
         {"entry named with ../", {"1", "20070303140509", "../../config.dat", "10"}, 0, false},
+        {"more entries than any saver has", manyEntries(5000), 0, false},
     };
     for (const auto &c : cases) {
         IsolatedFolders isolated;
@@ -360,6 +369,8 @@ TEST_F(EndToEnd, DamagedPayloadsEndWithoutWritingOutsideTheWorkingFolder)
         ASSERT_TRUE(p.waitForStarted(5000)) << c.name;
         EXPECT_TRUE(p.waitForFinished(10000)) << c.name;
         EXPECT_NE(p.exitCode(), 0) << c.name;
+        if (c.lines.size() > 100) // refused by the index cap, and it says so
+            EXPECT_TRUE(p.readAllStandardError().contains("more than 4096 files")) << c.name;
         for (const QString &f : isolated.allFiles())
             EXPECT_TRUE(f == "Broken.scr" || f.startsWith("home/") || f.startsWith("runtime/")) << c.name << ": " << f.toStdString();
         if (p.state() != QProcess::NotRunning)

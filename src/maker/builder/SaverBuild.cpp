@@ -465,10 +465,8 @@ bool SaverBuild::placePartFile(QTemporaryFile &part, BuildResult &result)
         return false;
     }
     part.setAutoRemove(false);
-    if (!platform::syncFolder(folderOf(result.saverPath))) {
-        result.error = saverNotWritten(result.saverPath);
-        return false;
-    }
+    // Best effort: some file systems cannot flush a folder; the saver is whole either way.
+    platform::syncFolder(folderOf(result.saverPath));
     return true;
 }
 

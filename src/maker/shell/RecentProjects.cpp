@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "Share.h"
 
+#include <algorithm>
+
 namespace maker {
 
 namespace {
@@ -31,13 +33,17 @@ void AddRecentProject(const QString &path)
 
 std::optional<QStringList> RecentMenuEntries()
 {
-    const QString number = Share::ReadConfig(Section, QStringLiteral("Number"));
+    ini::IniFile config;
+    config.load(Share::GetAppPath() + QStringLiteral("config.ini"));
+    const QString number = config.value(Section, QStringLiteral("Number"));
     const int count = ini::toInt(number, 0);
     if (number.isEmpty() || count == 0)
         return std::nullopt;
+    // No more entries than the section has keys, whatever "Number" says.
+    const int listed = int(std::min<qsizetype>(count, config.keyNames(Section).size()));
     QStringList entries;
-    for (int i = 0; i < count; ++i) {
-        const QString item = Share::ReadConfig(Section, itemKey(i));
+    for (int i = 0; i < listed; ++i) {
+        const QString item = config.value(Section, itemKey(i));
         if (!item.isEmpty())
             entries << item;
     }
