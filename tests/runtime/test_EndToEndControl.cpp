@@ -3,8 +3,7 @@
 // project describes none), checked by the pixels of screenshots and closed by
 // its "DoClose" button; and no window of a saver (show, splash, settings,
 // message box) ever asks for a taskbar button or a pager entry.
-#include "RuntimeFixtures.h"
-#include "SaverDisplay.h"
+#include "SaverOnDisplay.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -51,59 +50,15 @@ bool hasSkipHints(const QStringList &state)
 
 std::string text(const QStringList &list) { return list.join(QLatin1Char(' ')).toStdString(); }
 
-class SaverWindows : public ::testing::Test
+class SaverWindows : public SaverOnDisplay
 {
 protected:
     void SetUp() override
     {
-        if (!screen.usable() || !QFileInfo(screen.bin() + QStringLiteral("/vespra")).isExecutable())
-            GTEST_SKIP() << "needs GLIMMORA_TEST_DISPLAY, the X utilities and the built vespra";
-        // Everything the saver writes stays in the private tree.
-        screen.setEnv(QStringLiteral("GLIMMORA_SYSTEM_DIR"), folders.systemDir());
-        screen.setEnv(QStringLiteral("TMPDIR"), folders.tempDir());
-        screen.setEnv(QStringLiteral("HOME"), folders.root() + QStringLiteral("home"));
-        screen.setEnv(QStringLiteral("XDG_DATA_HOME"), folders.root() + QStringLiteral("home/.local/share"));
-        screen.setEnv(QStringLiteral("XDG_CONFIG_HOME"), folders.root() + QStringLiteral("home/.config"));
+        SaverOnDisplay::SetUp();
         // Out of the way of every window the tests look at.
         screen.mouseTo(1270, 1010);
     }
-    void TearDown() override
-    {
-        if (saver.state() != QProcess::NotRunning) {
-            saver.kill();
-            saver.waitForFinished(5000);
-        }
-    }
-
-    // A saver of `files` (the project last, as config.dat) in the private tree.
-    QString buildSaver(const QString &title, const QList<QPair<QString, QByteArray>> &files, const QString &project)
-    {
-        QStringList paths;
-        for (const auto &[name, bytes] : files) {
-            paths << folders.root() + QStringLiteral("src/") + name;
-            WriteFile(paths.last(), bytes);
-        }
-        paths << folders.root() + QStringLiteral("src/config.dat");
-        WriteFile(paths.last(), project.toUtf8());
-        const QString path = folders.root() + title + QStringLiteral(".scr");
-        EXPECT_TRUE(BuildSaver(path, ReadFile(screen.bin() + QStringLiteral("/vespra")), paths,
-                               QDateTime::currentDateTime()));
-        QFile::setPermissions(path, QFile::permissions(screen.bin() + QStringLiteral("/vespra")));
-        return path;
-    }
-
-    void start(const QString &path, const QStringList &arguments)
-    {
-        saver.setProcessEnvironment(screen.env());
-        saver.start(path, arguments);
-        ASSERT_TRUE(saver.waitForStarted(5000));
-    }
-
-    bool endsWithin(int ms) { return saver.state() == QProcess::NotRunning || saver.waitForFinished(ms); }
-
-    IsolatedFolders folders;
-    SaverDisplay screen{folders.root() + QStringLiteral("shots")};
-    QProcess saver;
 };
 
 TEST_F(SaverWindows, DefaultSettingsWindowWithoutADescription)

@@ -1,8 +1,7 @@
 // Savers whose movies misbehave, run for real on the test X display: the
 // person at the screen must always be able to end the show, and a movie the
 // player gives up on must not take the show down with it.
-#include "RuntimeFixtures.h"
-#include "SaverDisplay.h"
+#include "SaverOnDisplay.h"
 #include "SwfBuilder.h"
 
 #include <QElapsedTimer>
@@ -16,7 +15,7 @@ using saver_display::SaverDisplay;
 
 namespace {
 
-const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0);
 
 QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
 
@@ -39,59 +38,30 @@ QByteArray NeverYieldingMovie()
     return b.bytes();
 }
 
-class SaverSafety : public ::testing::Test {
+class SaverSafety : public SaverOnDisplay {
 protected:
     void SetUp() override
     {
-        if (!screen.usable() || !QFileInfo(screen.bin() + QStringLiteral("/vespra")).isExecutable())
-            GTEST_SKIP() << "needs GLIMMORA_TEST_DISPLAY, the X utilities and the built vespra";
-        screen.setEnv(QStringLiteral("GLIMMORA_SYSTEM_DIR"), folders.systemDir());
-        screen.setEnv(QStringLiteral("TMPDIR"), folders.tempDir());
-        screen.setEnv(QStringLiteral("HOME"), folders.root() + QStringLiteral("home"));
-        screen.setEnv(QStringLiteral("XDG_DATA_HOME"), folders.root() + QStringLiteral("home/.local/share"));
-        screen.setEnv(QStringLiteral("XDG_CONFIG_HOME"), folders.root() + QStringLiteral("home/.config"));
+        SaverOnDisplay::SetUp();
         screen.mouseTo(640, 600);
     }
     void TearDown() override
     {
-        if (saver.state() != QProcess::NotRunning) {
-            saver.kill();
-            saver.waitForFinished(5000);
-        }
+        SaverOnDisplay::TearDown();
         screen.run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("space")});
     }
 
-    QString buildSaver(const QString &title, const QList<QPair<QString, QByteArray>> &movies)
+    // Red background, the movies in the middle half of the screen, no splash.
+    QString saverOf(const QString &title, const QList<QPair<QString, QByteArray>> &movies)
     {
-        QStringList paths, items{QStringLiteral("Number=%1").arg(movies.size())};
-        for (const auto &[name, bytes] : movies) {
-            items << QStringLiteral("Item%1=C:\\Author\\%2").arg(paths.size()).arg(name);
-            paths << folders.root() + QStringLiteral("src/") + name;
-            WriteFile(paths.last(), bytes);
-        }
-        // Red background, the movie in the middle half of the screen, no splash.
-        const QString project = Project({{"Media", items},
-                                         {"Options", {"B_RadioIndex=1", "B_ColorSoild=clRed", "F_ComFlashSize=5",
-                                                      "G_CheckCaption=0", "G_CheckBoxSplash=0"}}});
-        paths << folders.root() + QStringLiteral("src/config.dat");
-        WriteFile(paths.last(), project.toUtf8());
-        const QString path = folders.root() + title + QStringLiteral(".scr");
-        EXPECT_TRUE(BuildSaver(path, ReadFile(screen.bin() + QStringLiteral("/vespra")), paths,
-                               QDateTime::currentDateTime()));
-        QFile::setPermissions(path, QFile::permissions(screen.bin() + QStringLiteral("/vespra")));
-        return path;
+        QStringList items{QStringLiteral("Number=%1").arg(movies.size())};
+        for (int i = 0; i < movies.size(); ++i)
+            items << QStringLiteral("Item%1=C:\\Author\\%2").arg(i).arg(movies[i].first);
+        return buildSaver(title, movies,
+                          Project({{"Media", items},
+                                   {"Options", {"B_RadioIndex=1", "B_ColorSoild=clRed", "F_ComFlashSize=5",
+                                                "G_CheckCaption=0", "G_CheckBoxSplash=0"}}}));
     }
-
-    void start(const QString &path)
-    {
-        saver.setProcessEnvironment(screen.env());
-        saver.start(path, {QStringLiteral("/s")});
-        ASSERT_TRUE(saver.waitForStarted(5000));
-    }
-
-    IsolatedFolders folders;
-    SaverDisplay screen{folders.root() + QStringLiteral("shots")};
-    QProcess saver;
 };
 
 } // namespace
@@ -108,11 +78,11 @@ TEST_F(SaverSafety, AMovieThatNeverYieldsIsDismissedWithinOneSecond)
         {"mouse move", {QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("650")}},
         {"key press", {QStringLiteral("keydown"), QStringLiteral("space")}},
     };
-    const QString path = buildSaver(QStringLiteral("Busy"), {{QStringLiteral("busy.swf"), NeverYieldingMovie()}});
+    const QString path = saverOf(QStringLiteral("Busy"), {{QStringLiteral("busy.swf"), NeverYieldingMovie()}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         screen.mouseTo(640, 600);
-        start(path);
+        start(path, {QStringLiteral("/s")});
         // The window is there before the movie's first tick, which then holds
         // the main thread for as long as the player lets a frame's scripts run.
         ASSERT_EQ(screen.waitForWindows(saver.processId(), 1).size(), 1)
@@ -132,4 +102,20 @@ TEST_F(SaverSafety, AMovieThatNeverYieldsIsDismissedWithinOneSecond)
             saver.waitForFinished(5000);
         }
     }
+}
+
+// A movie the player cannot play hands over to the next one at once (not after
+// the four seconds a finished movie waits), and the show keeps running.
+TEST_F(SaverSafety, AMovieThePlayerGivesUpOnHandsOverAtOnce)
+{
+    const QString path = saverOf(QStringLiteral("Mixed"),
+                                 {{QStringLiteral("bad.swf"), QByteArray("FWS\x06\x40\x00\x00\x00", 8)},
+                                  {QStringLiteral("good.swf"), SolidMovie({500, 400}, kGreen, 48, false)}});
+    QElapsedTimer clock;
+    clock.start();
+    start(path, {QStringLiteral("/s")});
+    ASSERT_TRUE(screen.waitForScreen([](const QImage &s) { return at(s, 5, 5) == kRed && at(s, 640, 512) == kGreen; }))
+        << saver.readAllStandardError().toStdString();
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_EQ(saver.state(), QProcess::Running);
 }
