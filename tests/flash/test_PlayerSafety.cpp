@@ -129,6 +129,18 @@ QByteArray bitmapFlood()
     return oneScript(a);
 }
 
+QByteArray perlinNoiseStorm()
+{
+    // b = new flash.display.BitmapData(2880, 2880);
+    // while (true) b.perlinNoise(100, 100, 32, 1, false, true);  // seconds a call
+    Asm a;
+    a.push({"b", 2880, 2880, 2, "flash"}).act(op::GetVariable).push({"display"}).act(op::GetMember);
+    a.push({"BitmapData"}).act(op::NewMethod).act(op::SetVariable).label("top");
+    a.push({true, false, 1, 32, 100, 100, 6, "b"}).act(op::GetVariable);
+    a.push({"perlinNoise"}).act(op::CallMethod).act(op::Pop).jump("top");
+    return oneScript(a);
+}
+
 QByteArray removeObjectFlood()
 {
     // Four bytes a tag, a few kilobytes compressed; each one a frame command.
@@ -163,6 +175,7 @@ const Hostile kHostile[] = {
     {"DoublingString", doublingString, "more memory than allowed", true},
     {"IntervalSwarm", intervalSwarm, "ran longer than", false},
     {"BitmapFlood", bitmapFlood, "more memory than allowed", true},
+    {"PerlinNoiseStorm", perlinNoiseStorm, "ran longer than", false},
     {"RemoveObjectFlood", removeObjectFlood, "more memory than allowed", true},
     {"LabelFlood", labelFlood, "more memory than allowed", true},
 };
@@ -244,6 +257,30 @@ TEST_P(PlayerSafety, LoadsTicksAndDrawsWithinBoundsAndSaysWhatItStopped)
         const qint64 grewKb = statusKb("VmHWM:") - before;
         EXPECT_LT(grewKb, 4 * kBudget / 1024) << "peak resident set grew by " << grewKb << " kB";
     }
+}
+
+// The saver's promise: a key or a mouse move ends the show within a second,
+// whatever the movie does. The host's check interrupts any tick; an
+// interrupted tick stops nothing for good.
+TEST_P(PlayerSafety, AnInterruptEndsEveryTickWithinASecond)
+{
+    const Hostile &h = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeMovie(dir, h.name, h.make());
+    Player p;
+    p.setMemoryBudget(kBudget);
+    QElapsedTimer tickClock;
+    tickClock.start();
+    p.setInterruptCheck([&tickClock] { return tickClock.elapsed() > 100; });
+    p.loadFile(path);
+    for (int i = 0; i < 3; ++i) {
+        tickClock.start();
+        p.tick();
+        EXPECT_LT(tickClock.elapsed(), 1000) << "tick " << i;
+    }
+    EXPECT_TRUE(p.problems().filter(QStringLiteral("ran longer than")).isEmpty())
+        << qPrintable(p.problems().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, PlayerSafety, ::testing::ValuesIn(kHostile),
