@@ -81,7 +81,7 @@ struct MovieFixture {
 Frame frame(std::vector<FrameCommand> commands, std::vector<QString> labels = {})
 {
     Frame f;
-    f.commands = std::move(commands);
+    f.commands.assign(std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
     f.labels = std::move(labels);
     return f;
 }

@@ -1,5 +1,6 @@
 // swfrender MOVIE --frames N [--quality low|medium|high] [--viewport WxH]
 //           [--capture K:FILE.png]... [--out FILE.png] [--trace FILE] [--wav FILE.wav]
+//           [--memory MB]
 //
 // Runs frames 1..N of the movie (frame 1 is the first frame after loading) and
 // writes the stage image after frame K for each capture and after frame N for
@@ -7,7 +8,8 @@
 // movie's mixed sound over those N frames (44.1 kHz, 16-bit stereo) to the
 // WAV file. What the player stopped (scripts that ran too long...) goes to
 // stderr; a movie the player had to end (it needed more memory than allowed)
-// ends the run with its error and exit code 4.
+// ends the run with its error and exit code 4. --memory sets the movie's
+// memory budget (the player's default otherwise).
 #include "Player.h"
 
 #include <QFile>
@@ -82,7 +84,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
 
     QString moviePath, outPath, tracePath, wavPath;
-    int frames = -1, vw = 0, vh = 0;
+    int frames = -1, vw = 0, vh = 0, memoryMb = 0;
     flash::Quality quality = flash::Quality::High;
     std::multimap<int, QString> captures;
 
@@ -106,6 +108,10 @@ int main(int argc, char **argv)
             else if (v == QLatin1String("medium")) quality = flash::Quality::Medium;
             else if (v == QLatin1String("high")) quality = flash::Quality::High;
             else return fail(QStringLiteral("unknown quality: %1").arg(v));
+        } else if (a == QLatin1String("--memory")) {
+            bool ok = false;
+            if (!value(v) || (memoryMb = v.toInt(&ok), !ok) || memoryMb <= 0)
+                return fail(QStringLiteral("--memory needs a size in MB"));
         } else if (a == QLatin1String("--viewport")) {
             if (!value(v) || !parseSize(v, vw, vh))
                 return fail(QStringLiteral("--viewport needs WxH"));
@@ -136,9 +142,11 @@ int main(int argc, char **argv)
     if (moviePath.isEmpty() || frames < 0)
         return fail(QStringLiteral("usage: swfrender MOVIE --frames N [--quality low|medium|high] "
                                    "[--viewport WxH] [--capture K:FILE.png]... [--out FILE.png] "
-                                   "[--trace FILE] [--wav FILE.wav]"));
+                                   "[--trace FILE] [--wav FILE.wav] [--memory MB]"));
 
     flash::Player player;
+    if (memoryMb > 0)
+        player.setMemoryBudget(qint64(memoryMb) * 1024 * 1024);
     player.setSoundEnabled(!wavPath.isEmpty());
     QString error;
     if (!player.loadFile(moviePath, &error))

@@ -335,16 +335,20 @@ void installBuiltinFunctions(Interpreter &in)
         arr->elements.pop_back();
         return v;
     });
-    method(in, p.array, "shift", [](Interpreter &, Object *self, const Args &) -> Value {
+    method(in, p.array, "shift", [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
+        if (arr)
+            in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
         if (!arr || arr->elements.empty())
             return Value();
         Value v = arr->elements.front();
         arr->elements.erase(arr->elements.begin());
         return v;
     });
-    method(in, p.array, "unshift", [](Interpreter &, Object *self, const Args &a) -> Value {
+    method(in, p.array, "unshift", [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
+        if (arr)
+            in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
         if (!arr)
             return Value();
         arr->elements.insert(arr->elements.begin(), a.begin(), a.end());
@@ -362,8 +366,10 @@ void installBuiltinFunctions(Interpreter &in)
         ArrayObject *arr = thisArray(self);
         return arr ? Value(joinArray(in, arr, QStringLiteral(","))) : Value(QStringLiteral("[object Object]"));
     });
-    method(in, p.array, "reverse", [](Interpreter &, Object *self, const Args &) -> Value {
+    method(in, p.array, "reverse", [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
+        if (arr)
+            in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
         if (arr)
             std::reverse(arr->elements.begin(), arr->elements.end());
         return Value(self);
@@ -399,6 +405,8 @@ void installBuiltinFunctions(Interpreter &in)
     });
     method(in, p.array, "splice", [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
+        if (arr)
+            in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
         if (!arr || a.empty())
             return Value();
         size_t n = arr->elements.size();

@@ -760,14 +760,14 @@ void installBitmapData(Interpreter &in, Object *display)
         p.fractal = in.toBool(arg(a, 5));
         p.channels = a.size() > 6 ? toUint32(in.toNumber(a[6])) & 0xF : 7;
         p.grayscale = in.toBool(arg(a, 7));
-        in.chargeWork(int64_t(s->image.width()) * s->image.height() * p.octaves * ScriptClock::kPixelUnits);
         if (Object *offsets = arg(a, 8).asObject()) {
             for (int i = 0; i < p.octaves; ++i) {
                 Object *pt = in.getMember(Value(offsets), QString::number(i)).asObject();
                 p.offsets.push_back(pt ? QPointF(member(in, pt, "x"), member(in, pt, "y")) : QPointF());
             }
         }
-        bitmap::perlinNoise(*s, p);
+        // A pixel of one octave costs some 20 ns per channel: charged row by row.
+        bitmap::perlinNoise(*s, p, [&in](int64_t cost) { in.chargeWork(cost * 80); });
         return Value(-1);
     });
     method(in, proto, "pixelDissolve", [](Interpreter &in, Object *self, const Args &a) -> Value {

@@ -804,13 +804,19 @@ void Interpreter::setMember(Object *o, const QString &name, const Value &value)
         size_t i = 0;
         if (name == QLatin1String("length")) {
             double n = toNumber(value);
-            if (std::isfinite(n) && n >= 0)
-                a->elements.resize(std::min<size_t>(static_cast<size_t>(n), kMaxArrayLength));
+            if (std::isfinite(n) && n >= 0) {
+                const size_t len = std::min<size_t>(static_cast<size_t>(n), kMaxArrayLength);
+                if (len > a->elements.size())
+                    chargeBytes(int64_t(len - a->elements.size()) * int64_t(sizeof(Value)));
+                a->elements.resize(len);
+            }
             return;
         }
         if (arrayIndex(name, &i) && i < kMaxArrayLength) {
-            if (i >= a->elements.size())
+            if (i >= a->elements.size()) {
+                chargeBytes(int64_t(i + 1 - a->elements.size()) * int64_t(sizeof(Value)));
                 a->elements.resize(i + 1);
+            }
             a->elements[i] = value;
             return;
         }
@@ -1185,8 +1191,10 @@ void Interpreter::checkMemory(int64_t upcoming)
     if (!outermost()) {
         // Garbage can only be told from live values between scripts: the
         // running ones end, and the check is made again when they are out.
+        // What the script was about to make counts then too: a movie that
+        // needs it is over its budget.
         m_memoryCheckPending = true;
-        m_host.scriptProblem(QStringLiteral("a script was ended: it needed more memory than allowed"));
+        m_pendingUpcoming = std::max(m_pendingUpcoming, upcoming);
         throw AbortRun{};
     }
     collectGarbage();
@@ -1201,7 +1209,13 @@ void Interpreter::endOutermost()
 {
     if (m_memoryCheckPending && m_budget) {
         m_memoryCheckPending = false;
-        checkMemory(0);
+        const int64_t upcoming = m_pendingUpcoming;
+        m_pendingUpcoming = 0;
+        checkMemory(upcoming);
+        // It fitted once the garbage was gone: only the script that met the
+        // limit was ended.
+        m_budget->set(MemoryBudget::Scripts, m_budget->used(MemoryBudget::Scripts) - upcoming);
+        m_host.scriptProblem(QStringLiteral("a script was ended at the memory limit; its garbage was freed"));
     } else if (m_heap.size() > m_heapAtLastGc * 2 + 4096) {
         collectGarbage();
     }

@@ -236,6 +236,7 @@ private:
     int64_t m_allocated = 0;                  // noted since the last measurement
     int64_t m_measureEvery = 16 << 20;
     bool m_memoryCheckPending = false;
+    int64_t m_pendingUpcoming = 0;
 
     friend void installBuiltinFunctions(Interpreter &);
 };

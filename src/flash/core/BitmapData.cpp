@@ -305,14 +305,17 @@ uint8_t saturate(double v) { return v >= 255 ? 255 : (v > 0 ? uint8_t(v) : 0); }
 
 } // namespace
 
-void perlinNoise(BitmapSurface &s, const PerlinNoise &p)
+void perlinNoise(BitmapSurface &s, const PerlinNoise &p, const std::function<void(int64_t)> &work)
 {
     if (s.disposed)
         return;
     const NoiseField field(p.seed);
     const double freqX = p.baseX == 0 ? 0 : 1 / p.baseX, freqY = p.baseY == 0 ? 0 : 1 / p.baseY;
     const int w = s.image.width(), h = s.image.height();
+    const int64_t rowCost = int64_t(w) * std::max(1, p.octaves);
     for (int y = 0; y < h; ++y) {
+        if (work)
+            work(rowCost);
         auto *line = reinterpret_cast<QRgb *>(s.image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             auto sample = [&](int channel) { return turbulence(field, channel, x, y, freqX, freqY, p, w, h); };

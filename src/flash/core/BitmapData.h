@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,11 @@ struct PerlinNoise {
     bool grayscale = false;
     std::vector<QPointF> offsets; // per octave; missing ones are (0, 0)
 };
-void perlinNoise(BitmapSurface &s, const PerlinNoise &p);
+// work, when given, is told each row's cost (pixels times octaves) as it is
+// done: a large bitmap with many octaves takes seconds, and the caller may
+// need to stop it (by throwing).
+void perlinNoise(BitmapSurface &s, const PerlinNoise &p,
+                 const std::function<void(int64_t)> &work = {});
 
 // pixelDissolve: copies numPixels pixels of the source rectangle (or, when
 // the source is the target itself, paints them with fillColor) in an order

@@ -6,6 +6,7 @@ namespace flash {
 
 void Drawing::changed()
 {
+    ++m_steps;
     ++m_generation;
     m_dirty = true;
 }
@@ -19,6 +20,8 @@ void Drawing::closeFill()
 
 void Drawing::setFill(std::optional<FillStyle> style)
 {
+    if (full())
+        return;
     closeFill();
     if (m_fill) {
         m_paths.push_back(std::move(*m_fill));
@@ -50,6 +53,8 @@ void Drawing::setFill(std::optional<FillStyle> style)
 
 void Drawing::setLine(std::optional<LineStyle> style)
 {
+    if (full())
+        return;
     if (m_line) {
         if (m_fill)
             m_pendingLines.push_back(std::move(*m_line));
@@ -79,6 +84,8 @@ void Drawing::setLineFill(std::optional<FillStyle> fill)
 
 void Drawing::moveTo(int32_t x, int32_t y)
 {
+    if (full())
+        return;
     closeFill();
     m_x = m_fillStartX = x;
     m_y = m_fillStartY = y;
@@ -91,6 +98,8 @@ void Drawing::moveTo(int32_t x, int32_t y)
 
 void Drawing::lineTo(int32_t x, int32_t y)
 {
+    if (full())
+        return;
     if (m_fill)
         m_fill->commands.push_back({Command::Line, 0, 0, x, y});
     if (m_line)
@@ -102,6 +111,8 @@ void Drawing::lineTo(int32_t x, int32_t y)
 
 void Drawing::curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y)
 {
+    if (full())
+        return;
     if (m_fill)
         m_fill->commands.push_back({Command::Curve, cx, cy, x, y});
     if (m_line)
@@ -118,6 +129,7 @@ void Drawing::clear()
     m_fill.reset();
     m_line.reset();
     m_x = m_y = m_fillStartX = m_fillStartY = 0;
+    m_steps = 0;
     changed();
 }
 

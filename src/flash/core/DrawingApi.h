@@ -30,6 +30,10 @@ public:
     void clear();
 
     bool isEmpty() const;
+    // A script drawing in a loop without clear() would grow the drawing (and
+    // the time to draw it) forever: past this many steps it stays as it is.
+    static constexpr int kMaxSteps = 1 << 20;
+    bool full() const { return m_steps >= kMaxSteps; }
     // The drawing as a shape (rebuilt after changes); nullptr when empty.
     const ShapeDef *shape() const;
     // Changes whenever the shape does.
@@ -57,6 +61,7 @@ private:
     int32_t m_x = 0, m_y = 0;                 // pen position
     int32_t m_fillStartX = 0, m_fillStartY = 0;
     uint64_t m_generation = 1;
+    int m_steps = 0;
     mutable std::shared_ptr<ShapeDef> m_shape;
     mutable bool m_dirty = true;
 };

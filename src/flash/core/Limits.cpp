@@ -13,6 +13,12 @@ void ScriptClock::startTick()
     m_state = State::Running;
 }
 
+void ScriptClock::endTick()
+{
+    m_deadline = Clock::time_point::max();
+    m_state = State::Running;
+}
+
 void ScriptClock::poll()
 {
     m_nextPoll = m_units + kPollUnits;

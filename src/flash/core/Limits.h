@@ -12,8 +12,8 @@
 namespace flash {
 
 // Display-list nesting the player allows. Real movies stay far below it
-// (the corpus nests at most a dozen levels); recursion over the display
-// list (drawing, bounds, teardown) is bounded by it.
+// (the conformance corpus nests six levels at most); recursion over the
+// display list (drawing, bounds, teardown) is bounded by it.
 constexpr int kMaxDisplayNesting = 128;
 
 // Thrown where a movie's memory budget is overrun; the player catches it at
@@ -44,6 +44,9 @@ public:
 
     // A new tick: a fresh deadline; an interrupt of the last tick is forgotten.
     void startTick();
+    // Outside a tick (a getter run while drawing) there is no deadline; the
+    // interpreter's action limit still holds.
+    void endTick();
     void spend(int64_t units)
     {
         m_units += units;
@@ -69,7 +72,7 @@ private:
 // The memory one movie may use, in estimated bytes, by the parts that hold it.
 class MemoryBudget {
 public:
-    enum Part : uint8_t { Movie, Display, Scripts, Sound, Images, PartCount };
+    enum Part : uint8_t { Movie, Display, Scripts, Sound, PartCount };
 
     void setLimit(int64_t bytes) { m_limit = bytes > 0 ? bytes : 1; }
     int64_t limit() const { return m_limit; }

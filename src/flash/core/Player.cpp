@@ -159,6 +159,8 @@ void Player::fail(const QString &error)
     // What ran is dropped now; the movie itself stays for its background.
     releaseRunning();
     m_sound.stopAll();
+    for (MemoryBudget::Part part : {MemoryBudget::Display, MemoryBudget::Scripts, MemoryBudget::Sound})
+        m_budget.set(part, 0);
 }
 
 void Player::noteProblem(const QString &text)
@@ -361,6 +363,7 @@ void Player::tick()
         return;
     m_clock.startTick();
     guarded([this] { tickFrame(); });
+    m_clock.endTick();
 }
 
 void Player::tickFrame()
@@ -392,6 +395,8 @@ void Player::tickFrame()
         runQueuedActions();
     }
     m_retired.clear();
+    m_budget.set(MemoryBudget::Sound, m_sound.cachedBytes());
+    m_budget.charge(MemoryBudget::Sound, 0, "decoded sound");
     // A removed clip's stream sound ends with it.
     m_sound.retainStreams([this](uint64_t id) { return isAlive(id); });
     // No host takes the sound: the frame's share passes here, where a host
@@ -438,6 +443,7 @@ void Player::gotoFrame(int frame)
         m_root->gotoFrame(frame, false);
         runQueuedActions();
     });
+    m_clock.endTick();
     m_retired.clear();
     // No time passes outside a tick: the stream sound of the frame jumped to
     // is not heard, so the next tick's frame is heard with that frame.
@@ -716,6 +722,9 @@ QImage Player::loadImage(const QString &url)
         return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // A picture larger than what the budget leaves is not read at all.
+    const qint64 roomMb = (m_budget.limit() - m_budget.used()) / (1024 * 1024);
+    reader.setAllocationLimit(int(std::clamp<qint64>(roomMb, 1, 1024)));
     return reader.read();
 }
 

@@ -434,23 +434,39 @@ std::vector<int16_t> decodeEventSound(const SoundDef &def, QString *note)
             *note = QStringLiteral("unknown sound format %1; it plays silent").arg(def.format);
         return out;
     }
-    QByteArray data = def.data;
+    // Only what can be played is decoded: the declared length, at most
+    // kMaxEventFrames. A small sound declared short may hold far more data.
+    const int rate = storedRateHalfHz(def.format, def.rate);
+    const int64_t declared = int64_t(def.sampleCount) * (2 * kMixRate) / std::max(1, rate);
+    const int64_t wanted = def.sampleCount > 0 ? std::min(declared, kMaxEventFrames) : kMaxEventFrames;
+    const int64_t storedWanted = wanted * std::max(1, rate) / (2 * kMixRate) + 4096;
+    const int channels = def.stereo ? 2 : 1;
     if (def.format == Mp3) {
         int seek = 0;
         QByteArray frames;
         if (!splitMp3Header(def.data, false, seek, frames))
             return out;
         decoder->skipStoredFrames(seek);
-        data = frames;
+        // Frame by frame, so that decoding stops at the length.
+        for (const QByteArray &frame : splitMp3Frames(frames)) {
+            if (int64_t(out.size()) / kMixChannels > wanted)
+                break;
+            decoder->decode(frame, out);
+        }
+    } else {
+        // Stored bytes per frame at most (ADPCM and Nellymoser take less).
+        const int64_t perFrame = def.format == PcmNative || def.format == PcmLittle
+                                     ? int64_t(channels) * (def.is16Bit ? 2 : 1)
+                                 : def.format == Speex ? 8
+                                                       : channels;
+        const int64_t keep = std::min<int64_t>(def.data.size(), storedWanted * perFrame + 1024);
+        decoder->decode(def.data.left(qsizetype(keep)), out);
     }
-    decoder->decode(data, out);
     decoder->finish(out);
     if (note)
         *note = decoder->note();
     // The declared length: MP3 decodes to whole frames, and the resampler's
     // tail overshoots; both would put a gap into a looping sound.
-    const int rate = storedRateHalfHz(def.format, def.rate);
-    const int64_t declared = int64_t(def.sampleCount) * (2 * kMixRate) / std::max(1, rate);
     int64_t frames = int64_t(out.size()) / kMixChannels;
     if (def.sampleCount > 0 && declared < frames)
         frames = declared;

@@ -266,6 +266,14 @@ std::shared_ptr<const std::vector<int16_t>> SoundEngine::decoded(uint16_t soundI
     return pcm;
 }
 
+int64_t SoundEngine::cachedBytes() const
+{
+    int64_t bytes = 0;
+    for (const auto &[def, pcm] : m_cache)
+        bytes += pcm ? int64_t(pcm->size() * sizeof(int16_t)) : 0;
+    return bytes;
+}
+
 void SoundEngine::note(const QString &line)
 {
     if (std::find(m_notes.begin(), m_notes.end(), line) == m_notes.end())

@@ -129,6 +129,8 @@ public:
 
     // Why sounds of this movie play silent, one line each (for logs and tools).
     const std::vector<QString> &notes() const { return m_notes; }
+    // The memory decoded event sounds take.
+    int64_t cachedBytes() const;
 
 private:
     struct Voice;

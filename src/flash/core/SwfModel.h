@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -257,7 +258,9 @@ struct FrameCommand {
 };
 
 struct Frame {
-    std::vector<FrameCommand> commands;
+    // A deque: a frame may hold millions of commands, and a vector's doubling
+    // would take up to three times their size while it grows.
+    std::deque<FrameCommand> commands;
     std::vector<QString> labels; // FrameLabel tags of this frame (named anchors included)
     QByteArray soundStreamBlock; // raw SoundStreamBlock data of this frame, if any
     // Closed by a ShowFrame. A trailing frame without one is still entered,

@@ -165,7 +165,8 @@ struct Timeline {
 
     void close()
     {
-        state->charge(qint64(sizeof(Frame)));
+        // The frame list is a vector: room for as many again while it grows.
+        state->charge(2 * qint64(sizeof(Frame)));
         frames.push_back(std::move(current));
         current = Frame();
     }
@@ -206,6 +207,8 @@ private:
 // What a tag's parsed form takes beyond what its handler charged itself:
 // definitions grow by a few times their stored size when decoded.
 constexpr qint64 kTagOverhead = 64;
+// A frame command as stored: one allocation of its own in the frame's deque.
+constexpr qint64 kCommandBytes = qint64(sizeof(FrameCommand)) + 16;
 constexpr qint64 kDefinitionGrowth = 8;
 
 void TagParser::run(SwfReader &r, Timeline &tl)
@@ -272,7 +275,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::PlaceObject3: {
         FrameCommand c;
         c.kind = FrameCommand::Place;
-        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()) * 4);
+        s.charge(kCommandBytes + qint64(r.remaining()) * 4);
         int version = code == tag::PlaceObject ? 1 : code == tag::PlaceObject2 ? 2 : 3;
         if (!readPlaceObject(r, version, c.place))
             return false;
@@ -283,7 +286,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::RemoveObject2: {
         FrameCommand c;
         c.kind = FrameCommand::Remove;
-        s.charge(qint64(sizeof(FrameCommand)));
+        s.charge(kCommandBytes);
         if (code == tag::RemoveObject)
             c.remove.characterId = r.u16();
         c.remove.depth = r.u16();
@@ -307,7 +310,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
             return true; // only the main timeline initialises sprites
         FrameCommand c;
         c.kind = FrameCommand::DoAction;
-        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()));
+        s.charge(kCommandBytes + qint64(r.remaining()));
         if (code == tag::DoInitAction)
             c.action.initSpriteId = r.u16();
         c.action.code = r.rest();
@@ -320,7 +323,7 @@ bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &hand
     case tag::StartSound2: {
         FrameCommand c;
         c.kind = FrameCommand::StartSoundCmd;
-        s.charge(qint64(sizeof(FrameCommand)) + qint64(r.remaining()) * 4);
+        s.charge(kCommandBytes + qint64(r.remaining()) * 4);
         if (code == tag::StartSound)
             c.sound.soundId = r.u16();
         else
