@@ -1114,6 +1114,15 @@ void Interpreter::push(const Value &v)
     m_stack.push_back(v);
 }
 
+// Joining long strings costs time by their length, not by the one action:
+// every 256 characters count as an action against the budget.
+QString Interpreter::concat(const QString &a, const QString &b)
+{
+    m_actions += (a.size() + b.size()) / 256;
+    checkBudget();
+    return capString(a + b);
+}
+
 void Interpreter::checkBudget()
 {
     if (++m_actions > m_actionLimit || m_halted)
@@ -1707,7 +1716,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
         case 0x47: { // Add2
             Value b = toPrimitive(pop()), a = toPrimitive(pop());
             if (a.isString() || b.isString())
-                push(capString(toString(a) + toString(b)));
+                push(concat(toString(a), toString(b)));
             else
                 push(toNumber(a) + toNumber(b));
             break;
@@ -1755,7 +1764,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
         case 0x68: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a > b)); break; }
 
         // ---- strings
-        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(capString(a + b)); break; }
+        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(concat(a, b)); break; }
         case 0x14:
         case 0x31: push(double(toString(pop()).size())); break;
         case 0x15:

@@ -182,6 +182,7 @@ private:
     bool setClipMember(Clip *clip, const QString &name, const Value &v);
     void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
     void checkBudget();
+    QString concat(const QString &a, const QString &b);
     Value fromBool(bool b) const;
     bool lessThan(const Value &a, const Value &b, bool *undefinedResult);
 

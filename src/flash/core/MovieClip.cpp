@@ -137,10 +137,22 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
     }
 }
 
+// A sprite that is one of its own ancestors would place itself forever (each
+// copy runs its first frame at once), and so would a long enough chain.
+bool MovieClip::mayNest(uint16_t characterId) const
+{
+    int depth = 0;
+    for (const DisplayObject *o = this; o; o = o->parentClip) {
+        if ((characterId != 0 && o->characterId() == characterId) || ++depth >= kMaxNesting)
+            return false;
+    }
+    return true;
+}
+
 DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const PlaceObject &place,
                                         int frame)
 {
-    if (!m_player.characterAvailable(characterId))
+    if (!m_player.characterAvailable(characterId) || !mayNest(characterId))
         return nullptr;
     std::unique_ptr<DisplayObject> child = m_player.instantiate(characterId);
     if (!child)

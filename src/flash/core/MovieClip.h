@@ -71,6 +71,9 @@ private:
     void removeTimelineChild(int depth);
     void discardChild(int depth);
     DisplayObject *instantiateAt(uint16_t characterId, int depth, const PlaceObject &place, int frame);
+    bool mayNest(uint16_t characterId) const;
+    // How deep timeline placements may nest clips.
+    static constexpr int kMaxNesting = 256;
     void queueClipEvent(uint32_t eventMask);
 
     const Timeline *m_timeline;

@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -25,6 +25,8 @@ std::atomic<uint64_t> g_movieSerial{1};
 // Scripts that keep queueing actions (a clip that re-queues itself forever)
 // must not stall a tick.
 constexpr int kMaxQueuedActionsPerTick = 100000;
+// A picture a script loads from beside the movie: as large as a parsed bitmap may be.
+constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 } // namespace
 
 Player::Player() = default;
@@ -581,9 +583,10 @@ QImage Player::loadImage(const QString &url)
     const QString path = fileBesideMovie(m_url, url);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readPicture(file, kMaxPicturePixels);
 }
 
 double Player::random()
