@@ -26,6 +26,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # ASan makes the interpreter's frames some twenty times larger; the script
+  # call depth the player allows must fit as it does in a normal build.
+  ulimit -s 65536 2>/dev/null || true
 else
   build_all
 fi

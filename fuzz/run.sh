@@ -39,6 +39,9 @@ cp -r "$ROOT/fuzz/seeds/." "$SEEDS/"
 SWF_CORPUS="$ROOT/../shared/swf-corpus/tests"
 
 export QT_QPA_PLATFORM=offscreen
+# ASan makes the interpreter's frames some twenty times larger; the script
+# call depth the player allows must fit as it does in a normal build.
+ulimit -s 65536 2>/dev/null || true
 # Qt and fontconfig keep caches for the process's life; they are no finding.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -527,6 +527,46 @@ TEST_F(Avm1, HostileCodeEnds)
     SUCCEED();
 }
 
+TEST_F(Avm1, LongStringJoinsSpendTheActionBudget)
+{
+    // s = "x"; n = 0; while (true) { s = s + s; n++; } - each join copies the
+    // whole string, so it costs by its length: the block ends after a few
+    // dozen joins instead of running a million of them at the length cap.
+    for (const uint8_t join : {uint8_t(op::Add2), uint8_t(op::StringAdd)}) {
+        SCOPED_TRACE(join);
+        Asm a;
+        a.push({"s", "x"}).act(op::SetVariable).push({"n", 0}).act(op::SetVariable).label("top");
+        a.push({"s", "s"}).act(op::GetVariable).push({"s"}).act(op::GetVariable).act(join).act(op::SetVariable);
+        a.push({"n", "n"}).act(op::GetVariable).act(op::Increment).act(op::SetVariable).jump("top");
+        start(6);
+        in->setActionLimit(1000000);
+        in->run(a.bytes(), &host->root);
+        Asm count;
+        count.push({"n"}).act(op::GetVariable).trace();
+        const QStringList traced = again(count);
+        ASSERT_EQ(traced.size(), 1);
+        EXPECT_GT(traced[0].toInt(), 10);
+        EXPECT_LT(traced[0].toInt(), 100);
+    }
+}
+
+TEST_F(Avm1, SetterThatSetsItselfHaltsAtTheDepthLimit)
+{
+    // o.addProperty("p", get, set) with set = function (v) { this.p = v; }; o.p = 1;
+    Asm setBody, getBody;
+    setBody.push({"this"}).act(op::GetVariable).push({"p", "v"}).act(op::GetVariable).act(op::SetMember);
+    getBody.push({1}).act(op::Return);
+    Asm a;
+    a.defineFunction("set", {"v"}, setBody).defineFunction("get", {}, getBody);
+    a.push({"o", 0}).act(op::InitObject).act(op::SetVariable);
+    a.push({"set"}).act(op::GetVariable).push({"get"}).act(op::GetVariable);
+    a.push({"p", 3, "o"}).act(op::GetVariable).push({"addProperty"}).act(op::CallMethod).act(op::Pop);
+    a.push({"o"}).act(op::GetVariable).push({"p", 1}).act(op::SetMember);
+    a.push({"not reached"}).trace();
+    EXPECT_EQ(run(7, a), QStringList());
+    EXPECT_TRUE(in->halted());
+}
+
 TEST_F(Avm1, GarbageIsCollected)
 {
     // for (i = 0; i < 5000; i++) tmp = {};

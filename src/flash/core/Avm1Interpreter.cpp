@@ -1115,10 +1115,10 @@ void Interpreter::push(const Value &v)
 }
 
 // Joining long strings costs time by their length, not by the one action:
-// every 256 characters count as an action against the budget.
+// every 64 characters count as an action against the budget.
 QString Interpreter::concat(const QString &a, const QString &b)
 {
-    m_actions += (a.size() + b.size()) / 256;
+    m_actions += (a.size() + b.size()) / 64;
     checkBudget();
     return capString(a + b);
 }

@@ -62,6 +62,9 @@ public:
     Drawing *drawing() override;
     const Drawing *currentDrawing() const { return m_drawing.get(); }
 
+    // How deep timeline placements may nest clips (the root counts as one).
+    static constexpr int kMaxNesting = 256;
+
     // The clip's own clip actions (onClipEvent), from the PlaceObject that made it.
     std::vector<ClipAction> clipActions;
 
@@ -72,8 +75,6 @@ private:
     void discardChild(int depth);
     DisplayObject *instantiateAt(uint16_t characterId, int depth, const PlaceObject &place, int frame);
     bool mayNest(uint16_t characterId) const;
-    // How deep timeline placements may nest clips.
-    static constexpr int kMaxNesting = 256;
     void queueClipEvent(uint32_t eventMask);
 
     const Timeline *m_timeline;
