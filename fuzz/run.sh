@@ -63,7 +63,13 @@ for t in "${TARGETS[@]}"; do
     extra+=("$BUILD/swf-seeds")
   fi
   dict=()
-  [ -f "$ROOT/fuzz/dict/$t.dict" ] && dict=(-dict="$ROOT/fuzz/dict/$t.dict")
+  case "$t" in
+    play_fuzz | swf_parse_fuzz) dict=(-dict="$ROOT/fuzz/dict/swf.dict") ;;
+    avm1_fuzz) dict=(-dict="$ROOT/fuzz/dict/avm1.dict") ;;
+    ini_fuzz) dict=(-dict="$ROOT/fuzz/dict/ini.dict") ;;
+    settings_fuzz) dict=(-dict="$ROOT/fuzz/dict/settings.dict") ;;
+    font_fuzz) dict=(-dict="$ROOT/fuzz/dict/font.dict") ;;
+  esac
   echo "== $t: $SECONDS_EACH s"
   log="$findings/log.txt"
   set +e
