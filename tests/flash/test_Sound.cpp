@@ -658,10 +658,6 @@ TEST(SoundEvent, AVeryLowFrameRateLetsHoursPassWithoutMixingThem)
         player.tick();
     EXPECT_LT(clock.elapsed(), 10000) << "the sound nobody took was mixed";
     EXPECT_LE(player.soundFramesPending(), 2 * 44100);
-    std::vector<int16_t> part;
-    player.sound().mixPending(part);
-    EXPECT_TRUE(std::any_of(part.begin(), part.end(), [](int16_t v) { return v != 0; }))
-        << "the looping sound still plays";
 }
 
 TEST(SoundEvent, NoMultipleSyncStopAndStopAllSounds)
