@@ -1,16 +1,40 @@
-// libFuzzer entry: the payload walk and the pack index read a file's tail,
-// which is outside input for the runtime and the maker alike. Besides not
-// crashing, every entry they hand out must lie inside the file, in front of
-// the index.
+// libFuzzer entry: the payload walk and extraction, and the pack index read,
+// take a file's tail, which is outside input for the runtime and the maker
+// alike. Besides not crashing: every entry they hand out lies inside the file
+// in front of the index, and extraction writes only into its own folder.
 #include "KztZipUnit.h"
 #include "Payload.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+// Extracts into dest inside a folder of its own; anything that appears
+// beside dest was written outside it.
+void checkExtraction(QBuffer &buffer, const Payload::Walk &walk)
+{
+    static QTemporaryDir scratch;
+    QDir parent(scratch.path());
+    QDir dest(parent.filePath(QStringLiteral("dest")));
+    dest.removeRecursively();
+    parent.mkdir(QStringLiteral("dest"));
+    Payload::extractEntries(buffer, walk, dest.path());
+    const QStringList beside = parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (beside != QStringList{QStringLiteral("dest")})
+        std::abort();
+    for (const QString &name : dest.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!QFileInfo(dest.filePath(name)).isFile())
+            std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -25,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         (void)Payload::entryName(e.name);
     }
+    if (!Payload::isFailure(walk.status))
+        checkExtraction(buffer, walk);
 
     const KztZipUnit::PackIndex index = KztZipUnit::readPackIndex(buffer);
     for (const KztZipUnit::PackEntry &e : index.entries) {

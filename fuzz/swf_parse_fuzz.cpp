@@ -1,23 +1,18 @@
-// libFuzzer entry for the SWF parser: every input must give an error or a
-// movie, within the parse limits, without crashing. Built only with clang:
-//   cmake -DCMAKE_CXX_COMPILER=clang++ ...; then swf_parse_fuzz CORPUS_DIR
+// libFuzzer entry for the SWF parser. Besides not crashing: every input gives
+// an error or a movie within the parse limits, and every morph shape of a
+// movie can be interpolated.
+#include "FuzzMovies.h"
 #include "SwfParser.h"
 
-#include <QByteArray>
-
-#include <cstddef>
-#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      qsizetype(size));
-    // Small limits keep each run fast while still reaching the size checks.
-    flash::ParseLimits limits;
-    limits.maxUncompressedSize = 4 * 1024 * 1024;
-    limits.maxBitmapPixels = 1024 * 1024;
-    limits.maxTotalBitmapPixels = 4 * 1024 * 1024;
-    flash::ParseResult r = flash::parseSwf(bytes, limits);
+    const flash::ParseResult r = flash::parseSwf(bytes, fuzz::smallLimits());
+    if (r.ok != bool(r.movie))
+        std::abort();
     if (r.ok) {
         for (const auto &[id, c] : r.movie->dictionary)
             if (c->kind == flash::CharacterDef::MorphShape)

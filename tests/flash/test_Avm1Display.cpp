@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace flash;
 using namespace avm1test;
 
@@ -207,6 +210,49 @@ TEST(Avm1BitmapData, CopyPixelsThroughAnAlphaBitmap)
     EXPECT_EQ(blended >> 24, 0xFFu);
     EXPECT_NEAR(double((blended >> 16) & 0xFF), 127, 2);
     EXPECT_NEAR(double(blended & 0xFF), 128, 2);
+}
+
+TEST(Avm1BitmapData, PerlinNoiseTakesHostileNumbers)
+{
+    // Scripts pass any numbers: offsets that are no numbers give flat noise,
+    // and 32 stitched octaves of a tiny base size double their periods past
+    // what an int holds (the sanitized run checks that nothing overflows).
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *name;
+        double base;
+        bool stitch;
+        QPointF offset;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"offsets not a number", 8, false, QPointF(nan, nan), true},
+        {"infinite offsets", 8, true, QPointF(inf, -inf), true},
+        {"huge offsets", 8, false, QPointF(1e300, -1e300), true},
+        {"tiny base, stitched", 1e-300, true, QPointF(), false},
+        {"small base, stitched", 0.5, true, QPointF(), false},
+        {"base not a number, stitched", nan, true, QPointF(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapSurface s;
+        s.image = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(0);
+        bitmap::PerlinNoise p;
+        p.baseX = p.baseY = c.base;
+        p.octaves = 32;
+        p.stitch = c.stitch;
+        p.fractal = true;
+        p.offsets.assign(32, c.offset);
+        bitmap::perlinNoise(s, p);
+        const QRgb first = s.image.pixel(0, 0);
+        bool flat = true;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                flat &= s.image.pixel(x, y) == first;
+        if (c.flat)
+            EXPECT_TRUE(flat);
+    }
 }
 
 TEST(Avm1BitmapData, PerlinNoiseFollowsSeedChannelsAndGrayscale)

@@ -527,6 +527,49 @@ TEST_F(Avm1, HostileCodeEnds)
     SUCCEED();
 }
 
+TEST_F(Avm1, LongStringJoinsAreChargedByTheirLength)
+{
+    // s = "x"; n = 0; while (true) { s = s + s; n++; } - each join copies the
+    // whole string, so it costs by its length: the frame's time runs out after
+    // a few dozen joins instead of thousands of them at the length cap.
+    for (const uint8_t join : {uint8_t(op::Add2), uint8_t(op::StringAdd)}) {
+        SCOPED_TRACE(join);
+        Asm a;
+        a.push({"s", "x"}).act(op::SetVariable).push({"n", 0}).act(op::SetVariable).label("top");
+        a.push({"s", "s"}).act(op::GetVariable).push({"s"}).act(op::GetVariable).act(join).act(op::SetVariable);
+        a.push({"n", "n"}).act(op::GetVariable).act(op::Increment).act(op::SetVariable);
+        a.push({"n"}).act(op::GetVariable).trace().jump("top");
+        start(6);
+        flash::ScriptClock clock;
+        clock.setLimitMs(200);
+        clock.startTick();
+        in->setLimits(&clock, nullptr);
+        in->run(a.bytes(), &host->root);
+        EXPECT_EQ(clock.state(), flash::ScriptClock::State::Overrun);
+        EXPECT_TRUE(in->halted());
+        in->setLimits(nullptr, nullptr);
+        EXPECT_GT(host->traces.size(), 10);
+        EXPECT_LT(host->traces.size(), 100);
+    }
+}
+
+TEST_F(Avm1, SetterThatSetsItselfHaltsAtTheDepthLimit)
+{
+    // o.addProperty("p", get, set) with set = function (v) { this.p = v; }; o.p = 1;
+    Asm setBody, getBody;
+    setBody.push({"this"}).act(op::GetVariable).push({"p", "v"}).act(op::GetVariable).act(op::SetMember);
+    getBody.push({1}).act(op::Return);
+    Asm a;
+    a.defineFunction("set", {"v"}, setBody).defineFunction("get", {}, getBody);
+    a.push({"o", 0}).act(op::InitObject).act(op::SetVariable);
+    a.push({"set"}).act(op::GetVariable).push({"get"}).act(op::GetVariable);
+    a.push({"p", 3, "o"}).act(op::GetVariable).push({"addProperty"}).act(op::CallMethod).act(op::Pop);
+    a.push({"o"}).act(op::GetVariable).push({"p", 1}).act(op::SetMember);
+    a.push({"not reached"}).trace();
+    EXPECT_EQ(run(7, a), QStringList());
+    EXPECT_TRUE(in->halted());
+}
+
 TEST_F(Avm1, GarbageIsCollected)
 {
     // for (i = 0; i < 5000; i++) tmp = {};

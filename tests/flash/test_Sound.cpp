@@ -14,6 +14,7 @@
 #include "SwfTags.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -634,6 +636,28 @@ TEST(SoundEvent, StartsWithItsFrameAndMixesWithOthers)
             want += ramp[t - 7350];
         ASSERT_EQ(got[2 * t], std::min(want, 32767)) << t;
     }
+}
+
+TEST(SoundEvent, AVeryLowFrameRateLetsHoursPassWithoutMixingThem)
+{
+    // At 1/256 frame a second every tick makes over four minutes of sound
+    // due. A host that takes none of it (a saver without an audio device
+    // renders only) must not have the player add all of it up: 1000 ticks,
+    // some three days, pass at once and leave at most two seconds pending.
+    SoundMovie m(2, 1.0 / 256);
+    m.defineSound(1, pcmSound(positionRamp(5000), 3, false));
+    SoundInfo loop;
+    loop.loopCount = 65535;
+    m.start(1, 1, loop);
+    Player player;
+    player.setSoundEnabled(true);
+    player.loadMovie(m.movie);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 1000; ++i)
+        player.tick();
+    EXPECT_LT(clock.elapsed(), 10000) << "the sound nobody took was mixed";
+    EXPECT_LE(player.soundFramesPending(), 2 * 44100);
 }
 
 TEST(SoundEvent, NoMultipleSyncStopAndStopAllSounds)

@@ -4,6 +4,8 @@
 #include "MovieClip.h"
 #include "Player.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace flash;
@@ -313,6 +315,49 @@ TEST(Timeline, MovieFlaggedAs3StillPlaysButRunsNoScripts)
     EXPECT_TRUE(p.traceLines().isEmpty());
     EXPECT_EQ(p.currentFrame(), 2);
     EXPECT_NE(p.root()->childAtDepth(1), nullptr);
+}
+
+// How many clips deep the first child at depth 1 goes below the root.
+int nesting(const MovieClip &root)
+{
+    int n = 0;
+    for (const DisplayObject *o = root.childAtDepth(1); o; ++n) {
+        const auto *clip = dynamic_cast<const MovieClip *>(o);
+        o = clip ? clip->childAtDepth(1) : nullptr;
+    }
+    return n;
+}
+
+TEST(Timeline, SpritesThatPlaceTheirAncestorsAreNotNestedWithoutEnd)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<uint16_t, uint16_t>> sprites; // sprite id, the sprite it places
+        int nesting;
+    };
+    std::vector<std::pair<uint16_t, uint16_t>> chain;
+    for (uint16_t id = 100; id < 2100; ++id)
+        chain.push_back({id, uint16_t(id + 1)});
+    const Case cases[] = {
+        {"a sprite that places itself", {{20, 20}}, 1},
+        {"two sprites that place each other", {{20, 21}, {21, 20}}, 2},
+        {"a chain of 2000 different sprites", chain, kMaxDisplayNesting - 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieFixture f;
+        for (const auto &[id, placed] : c.sprites)
+            f.sprite(id, {frame({MovieFixture::place(1, placed)}), frame({})});
+        f.frames({frame({MovieFixture::place(1, c.sprites.front().first)}), frame({})});
+        Player p;
+        p.loadMovie(f.movie);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 3; ++i) {
+            p.tick();
+            p.render(image);
+        }
+        EXPECT_EQ(nesting(*p.root()), c.nesting);
+    }
 }
 
 TEST(DisplayList, ClipLayersBracketTheDepthsTheyMask)

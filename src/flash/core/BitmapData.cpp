@@ -225,6 +225,10 @@ public:
     {
         // The offset keeps the coordinates positive, so truncation floors.
         const double tx = x + kOffset, ty = y + kOffset;
+        // Far out (or not a number, from a script's offsets) there is no
+        // lattice cell an int can name: flat noise there.
+        if (!(std::abs(tx) < kMaxCoordinate && std::abs(ty) < kMaxCoordinate))
+            return 0;
         int bx0 = int(tx), by0 = int(ty);
         int bx1 = bx0 + 1, by1 = by0 + 1;
         const double rx0 = tx - int(tx), ry0 = ty - int(ty);
@@ -255,6 +259,9 @@ public:
     }
 
     static constexpr int kOffset = 4096;
+    static constexpr double kMaxCoordinate = 1e9;
+    // A stitch period wider than any coordinate noise() takes wraps nothing.
+    static constexpr int kMaxStitch = 1 << 30;
 
 private:
     static constexpr int kSize = 256;
@@ -279,8 +286,11 @@ double turbulence(const NoiseField &field, int channel, double px, double py, do
         };
         freqX = fit(freqX, width);
         freqY = fit(freqY, height);
-        stitch.width = int(width * freqX + 0.5);
-        stitch.height = int(height * freqY + 0.5);
+        auto period = [](double cells) { // a base size that is no number gives no period
+            return cells >= 0 ? int(std::min(cells + 0.5, double(NoiseField::kMaxStitch))) : 0;
+        };
+        stitch.width = period(width * freqX);
+        stitch.height = period(height * freqY);
         stitch.wrapX = NoiseField::kOffset + stitch.width;
         stitch.wrapY = NoiseField::kOffset + stitch.height;
     }
@@ -292,10 +302,12 @@ double turbulence(const NoiseField &field, int channel, double px, double py, do
         sum += (p.fractal ? n : std::abs(n)) / ratio;
         ratio *= 2;
         if (stitching) {
-            stitch.width *= 2;
-            stitch.wrapX = 2 * stitch.wrapX - NoiseField::kOffset;
-            stitch.height *= 2;
-            stitch.wrapY = 2 * stitch.wrapY - NoiseField::kOffset;
+            // Up to 32 octaves double the periods: they stop at the widest.
+            auto twice = [](int v) { return v > NoiseField::kMaxStitch / 2 ? NoiseField::kMaxStitch : 2 * v; };
+            stitch.width = twice(stitch.width);
+            stitch.wrapX = NoiseField::kOffset + stitch.width;
+            stitch.height = twice(stitch.height);
+            stitch.wrapY = NoiseField::kOffset + stitch.height;
         }
     }
     return sum;

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace flash {
 
@@ -61,6 +64,18 @@ bool readBesideMovie(const QString &movieUrl, const QString &name, qint64 maxByt
         return false;
     out = std::move(bytes);
     return true;
+}
+
+QImage readPicture(QIODevice &device, qint64 maxPixels)
+{
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+        return {};
+    // Formats that cannot tell their size in advance still stay under this.
+    reader.setAllocationLimit(int(std::min<qint64>(maxPixels * 4 / (1024 * 1024) + 1, 1024)));
+    return reader.read();
 }
 
 } // namespace flash

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+
+class QIODevice;
 
 namespace flash {
 
@@ -16,5 +19,10 @@ QString fileBesideMovie(const QString &movieUrl, const QString &name);
 
 // Reads that file whole; false when there is none or it is over maxBytes.
 bool readBesideMovie(const QString &movieUrl, const QString &name, qint64 maxBytes, QByteArray &out);
+
+// A picture file such a name gives (PNG, JPEG, GIF, ...), told by its content.
+// A null image when it is unreadable or declares more than maxPixels: the
+// size is checked before any pixel memory is taken.
+QImage readPicture(QIODevice &device, qint64 maxPixels);
 
 } // namespace flash

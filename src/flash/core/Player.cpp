@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -37,6 +37,8 @@ QString memoryError(const QString &what)
     return what.isEmpty() ? QStringLiteral("movie needs more memory than allowed")
                           : QStringLiteral("movie needs more memory than allowed (%1)").arg(what);
 }
+// A picture a script loads from beside the movie: as large as a parsed bitmap may be.
+constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 } // namespace
 
 Player::Player() = default;
@@ -720,12 +722,12 @@ QImage Player::loadImage(const QString &url)
     const QString path = fileBesideMovie(m_url, url);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     // A picture larger than what the budget leaves is not read at all.
-    const qint64 roomMb = (m_budget.limit() - m_budget.used()) / (1024 * 1024);
-    reader.setAllocationLimit(int(std::clamp<qint64>(roomMb, 1, 1024)));
-    return reader.read();
+    const qint64 roomPixels = (m_budget.limit() - m_budget.used()) / 4;
+    return readPicture(file, std::clamp<qint64>(roomPixels, 1, kMaxPicturePixels));
 }
 
 double Player::random()

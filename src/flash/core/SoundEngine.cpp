@@ -184,10 +184,11 @@ void SoundEngine::advanceFrame()
     m_dueFrames = std::llround(double(m_ticks) * kMixRate / m_frameRate);
     const int64_t excess = pendingFrames() - kMaxPendingFrames;
     if (excess > 0) {
-        std::vector<int16_t> drop(size_t(std::min<int64_t>(excess, kMixRate)) * kMixChannels);
+        // What nobody took is let pass without adding it up: a movie of a
+        // very low frame rate makes hours of sound due in one tick.
         for (int64_t left = excess; left > 0;) {
-            const int n = int(std::min<int64_t>(left, kMixRate));
-            mix(drop.data(), n);
+            const int n = int(std::min<int64_t>(left, int64_t(kMixRate) * 3600));
+            run(nullptr, n);
             left -= n;
         }
     }
