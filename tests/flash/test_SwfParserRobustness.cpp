@@ -212,11 +212,14 @@ TEST(SwfCorpus, RealMoviesParse)
         EXPECT_GT(m.version, 0);
         EXPECT_GT(m.frameSize.width(), 0);
         EXPECT_GT(m.frameSize.height(), 0);
-        EXPECT_FALSE(m.frames.empty());
         // Authoring tools write one ShowFrame per declared frame; the corpus's
-        // fuzzed movies are damaged on purpose and may disagree.
-        if (!path.contains("/fuzz/"))
+        // fuzzed and "bad_" movies are damaged on purpose and may disagree (a
+        // body cut inside its first frame has no frame at all).
+        const bool damaged = path.contains("/fuzz/") || path.contains("/bad_");
+        if (!damaged) {
+            EXPECT_FALSE(m.frames.empty());
             EXPECT_LE(m.frames.size(), size_t(m.frameCount) + 1);
+        }
         ++parsed;
     }
     EXPECT_GT(parsed, 0);
