@@ -403,3 +403,18 @@ TEST(PlayerSafetySwfrender, PrintsProblemsAndFailsOnAnEndedMovie)
         EXPECT_TRUE(err.contains(QLatin1String(c.stderrHas))) << qPrintable(err);
     }
 }
+
+// Loading a file of millions of tags asks the host's check as it goes.
+TEST(PlayerSafetyClock, AnInterruptEndsALoad)
+{
+    const QByteArray flood = labelFlood();
+    ParseLimits limits;
+    int asked = 0;
+    limits.interrupt = [&asked] { return ++asked == 3; };
+    const ParseResult r = parseSwf(flood, limits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("loading was interrupted"));
+    EXPECT_EQ(asked, 3);
+    limits.interrupt = [] { return false; };
+    EXPECT_TRUE(parseSwf(flood, limits).ok) << "the same file loads when nothing interrupts";
+}
