@@ -129,6 +129,16 @@ QByteArray bitmapFlood()
     return oneScript(a);
 }
 
+QByteArray bitmapChurn()
+{
+    // while (true) b = new flash.display.BitmapData(2880, 2880);  // garbage only
+    Asm a;
+    a.label("top").push({"b", 2880, 2880, 2, "flash"}).act(op::GetVariable);
+    a.push({"display"}).act(op::GetMember).push({"BitmapData"}).act(op::NewMethod);
+    a.act(op::SetVariable).jump("top");
+    return oneScript(a);
+}
+
 QByteArray perlinNoiseStorm()
 {
     // b = new flash.display.BitmapData(2880, 2880);
@@ -175,6 +185,8 @@ const Hostile kHostile[] = {
     {"DoublingString", doublingString, "more memory than allowed", true},
     {"IntervalSwarm", intervalSwarm, "ran longer than", false},
     {"BitmapFlood", bitmapFlood, "more memory than allowed", true},
+    // Garbage is no overrun: the script meets the limit and ends, the movie goes on.
+    {"BitmapChurn", bitmapChurn, "garbage was freed", false},
     {"PerlinNoiseStorm", perlinNoiseStorm, "ran longer than", false},
     {"RemoveObjectFlood", removeObjectFlood, "more memory than allowed", true},
     {"LabelFlood", labelFlood, "more memory than allowed", true},
@@ -390,4 +402,19 @@ TEST(PlayerSafetySwfrender, PrintsProblemsAndFailsOnAnEndedMovie)
         EXPECT_EQ(p.exitCode(), c.exitCode) << qPrintable(err);
         EXPECT_TRUE(err.contains(QLatin1String(c.stderrHas))) << qPrintable(err);
     }
+}
+
+// Loading a file of millions of tags asks the host's check as it goes.
+TEST(PlayerSafetyClock, AnInterruptEndsALoad)
+{
+    const QByteArray flood = labelFlood();
+    ParseLimits limits;
+    int asked = 0;
+    limits.interrupt = [&asked] { return ++asked == 3; };
+    const ParseResult r = parseSwf(flood, limits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("loading was interrupted"));
+    EXPECT_EQ(asked, 3);
+    limits.interrupt = [] { return false; };
+    EXPECT_TRUE(parseSwf(flood, limits).ok) << "the same file loads when nothing interrupts";
 }

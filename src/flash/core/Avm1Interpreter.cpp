@@ -116,7 +116,6 @@ struct Reader {
     }
 };
 
-
 } // namespace
 
 struct Interpreter::Activation {
@@ -1174,10 +1173,10 @@ void Interpreter::noteAllocation(int64_t bytes)
     // A value larger than what is left is checked before it is made.
     const int64_t left = m_budget->room(MemoryBudget::Scripts) - m_budget->used(MemoryBudget::Scripts);
     if (m_allocated >= m_measureEvery || bytes > left)
-        checkMemory(bytes);
+        checkMemory(bytes, false);
 }
 
-void Interpreter::checkMemory(int64_t upcoming)
+void Interpreter::checkMemory(int64_t upcoming, bool safePoint)
 {
     m_allocated = 0;
     int64_t bytes = measureMemory() + upcoming;
@@ -1188,14 +1187,19 @@ void Interpreter::checkMemory(int64_t upcoming)
         m_measureEvery = std::max<int64_t>(16 << 20, bytes / 2);
         return;
     }
-    if (!outermost()) {
+    if (!safePoint) {
         // Garbage can only be told from live values between scripts: the
         // running ones end, and the check is made again when they are out.
         // What the script was about to make counts then too: a movie that
-        // needs it is over its budget.
+        // needs it is over its budget. (Outside any script, native code may
+        // hold objects the collector cannot see: the check waits.)
         m_memoryCheckPending = true;
         m_pendingUpcoming = std::max(m_pendingUpcoming, upcoming);
-        throw AbortRun{};
+        if (!outermost()) {
+            m_scriptEndedForMemory = true;
+            throw AbortRun{};
+        }
+        return;
     }
     collectGarbage();
     bytes = measureMemory() + upcoming;
@@ -1211,11 +1215,13 @@ void Interpreter::endOutermost()
         m_memoryCheckPending = false;
         const int64_t upcoming = m_pendingUpcoming;
         m_pendingUpcoming = 0;
-        checkMemory(upcoming);
+        checkMemory(upcoming, true);
         // It fitted once the garbage was gone: only the script that met the
         // limit was ended.
         m_budget->set(MemoryBudget::Scripts, m_budget->used(MemoryBudget::Scripts) - upcoming);
-        m_host.scriptProblem(QStringLiteral("a script was ended at the memory limit; its garbage was freed"));
+        if (m_scriptEndedForMemory)
+            m_host.scriptProblem(QStringLiteral("a script was ended at the memory limit; its garbage was freed"));
+        m_scriptEndedForMemory = false;
     } else if (m_heap.size() > m_heapAtLastGc * 2 + 4096) {
         collectGarbage();
     }

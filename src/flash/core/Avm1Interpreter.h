@@ -208,7 +208,8 @@ private:
     void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
     void checkBudget();
     void clockStopped();
-    void checkMemory(int64_t upcoming);
+    // safePoint: between scripts, where garbage may be collected.
+    void checkMemory(int64_t upcoming, bool safePoint);
     // Called when an outermost script is over: garbage, and a memory check
     // that a nested script asked for.
     void endOutermost();
@@ -237,6 +238,7 @@ private:
     int64_t m_measureEvery = 16 << 20;
     bool m_memoryCheckPending = false;
     int64_t m_pendingUpcoming = 0;
+    bool m_scriptEndedForMemory = false;
 
     friend void installBuiltinFunctions(Interpreter &);
 };

@@ -41,6 +41,7 @@ public:
     void setLimitMs(int ms) { m_limitMs = ms > 0 ? ms : 1; }
     int limitMs() const { return m_limitMs; }
     void setInterruptCheck(std::function<bool()> check) { m_interrupt = std::move(check); }
+    const std::function<bool()> &interruptCheck() const { return m_interrupt; }
 
     // A new tick: a fresh deadline; an interrupt of the last tick is forgotten.
     void startTick();

@@ -64,6 +64,7 @@ bool Player::loadFile(const QString &path, QString *error)
         ParseLimits limits;
         limits.memoryBudget = m_budget.limit();
         limits.maxUncompressedSize = std::min<qint64>(limits.maxUncompressedSize, m_budget.limit());
+        limits.interrupt = m_clock.interruptCheck();
         r = parseSwfFile(path, limits);
     } catch (const std::bad_alloc &) {
         return refuse(QStringLiteral("movie needs more memory than the machine has"));

@@ -66,7 +66,8 @@ public:
     int scriptTimeLimit() const { return m_clock.limitMs(); }
     // Polled along with that deadline (at least every few milliseconds of
     // script work). When it returns true the rest of this tick's scripts are
-    // dropped and tick() returns soon; later ticks run normally.
+    // dropped and tick() returns soon; later ticks run normally. Loading a
+    // file asks it too: true there fails the load ("loading was interrupted").
     void setInterruptCheck(std::function<bool()> check) { m_clock.setInterruptCheck(std::move(check)); }
     // The memory one movie may use (estimated): its parsed form, script values,
     // bitmaps, decoded sound and display objects. Over it, the movie is ended.

@@ -213,7 +213,11 @@ constexpr qint64 kDefinitionGrowth = 8;
 
 void TagParser::run(SwfReader &r, Timeline &tl)
 {
-    while (!r.atEnd() && !s.overrun) {
+    while (!r.atEnd() && !s.overrun && !s.interrupted) {
+        if (++s.tagsSincePoll >= 4096) {
+            s.tagsSincePoll = 0;
+            s.interrupted = s.limits.interrupt && s.limits.interrupt();
+        }
         if (r.remaining() < 2) {
             s.warn(QStringLiteral("stray byte at the end of the tags"));
             break;
@@ -694,8 +698,9 @@ ParseResult parseSwf(const QByteArray &bytes, const ParseLimits &limits)
     SwfReader tags = r.sub(r.remaining());
     parser.run(tags, root);
     root.finish();
-    if (state.overrun) {
-        result.error = QStringLiteral("movie needs more memory than allowed");
+    if (state.overrun || state.interrupted) {
+        result.error = state.overrun ? QStringLiteral("movie needs more memory than allowed")
+                                     : QStringLiteral("loading was interrupted");
         return result;
     }
     if (state.warningsDropped > 0)

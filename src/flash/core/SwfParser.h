@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace flash {
 
 struct ParseLimits {
@@ -20,6 +22,10 @@ struct ParseLimits {
     // frames, labels, shapes, decoded bitmaps...). Past it the parse fails
     // with "movie needs more memory than allowed".
     qint64 memoryBudget = 512LL * 1024 * 1024;
+    // Asked every few thousand tags; true ends the parse ("loading was
+    // interrupted"): a host that must stay responsive need not wait for a
+    // file of millions of tags.
+    std::function<bool()> interrupt;
 };
 
 struct SwfHeader {

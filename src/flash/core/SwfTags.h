@@ -43,6 +43,8 @@ struct ParseState {
             overrun = true;
     }
     bool overrun = false;
+    bool interrupted = false;
+    int tagsSincePoll = 0;
 
     void warn(const QString &text)
     {
