@@ -98,7 +98,10 @@ public:
         auto &sib = m_parent->kids;
         for (auto it = sib.begin(); it != sib.end(); ++it)
             if (it->get() == this) {
-                sib.erase(it); // deletes this
+                // Kept alive like the player's retired objects: the script
+                // that removed it may still run on it.
+                m_parent->removed.push_back(std::move(*it));
+                sib.erase(it);
                 return true;
             }
         return false;
@@ -114,6 +117,7 @@ public:
     QString m_name;
     FakeClip *m_parent;
     std::vector<std::unique_ptr<FakeClip>> kids;
+    std::vector<std::unique_ptr<FakeClip>> removed;
     std::array<double, 22> props{};
     int frame = 1, totalFrames = 10, scriptDepth = -16383, levelNumber = 0;
     bool playing = true;
