@@ -21,18 +21,27 @@ void ensureGuiApplication()
     new QGuiApplication(argc, argv); // lives for the whole fuzzing process
 }
 
+namespace {
+constexpr qint64 kMovieBudget = 64LL * 1024 * 1024;
+} // namespace
+
 flash::ParseLimits smallLimits()
 {
     flash::ParseLimits limits;
     limits.maxUncompressedSize = 4 * 1024 * 1024;
     limits.maxBitmapPixels = 1024 * 1024;
     limits.maxTotalBitmapPixels = 4 * 1024 * 1024;
+    limits.memoryBudget = kMovieBudget;
     return limits;
 }
 
 void playMovie(std::shared_ptr<flash::Movie> movie, int ticks)
 {
     flash::Player player;
+    // The player's own limits, small: a hostile input must end or stop within
+    // them, well inside libFuzzer's time and memory limits.
+    player.setMemoryBudget(kMovieBudget);
+    player.setScriptTimeLimit(500);
     player.loadMovie(std::move(movie));
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < ticks && !player.hasQuit(); ++i) {
