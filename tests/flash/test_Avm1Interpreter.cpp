@@ -427,14 +427,17 @@ TEST_F(Avm1, CloneAndRemoveClips)
     a.push({"keep"}).act(op::GetVariable).act(op::Pop);
     a.push({"ref", "copy"}).act(op::GetVariable).act(op::SetVariable);
     a.push({"copy"}).act(op::RemoveSprite);
-    a.push({"ref"}).act(op::GetVariable).push({"_name"}).act(op::GetMember).trace();
-    EXPECT_EQ(run(6, a), QStringList({"3", "undefined"}));
+    EXPECT_EQ(run(6, a), QStringList({"3"}));
     EXPECT_EQ(host->root.kids.size(), 1u);
+    // The removed clip is freed once the frame's scripts are over, as the
+    // player retires it; a reference to it goes stale then.
+    host->root.removed.clear();
+    Asm gone;
+    gone.push({"ref"}).act(op::GetVariable).push({"_name"}).act(op::GetMember).trace();
+    EXPECT_EQ(again(gone).last(), QStringLiteral("undefined"));
     // A new clip under the old name stands in for the removed one.
     host->root.add(QStringLiteral("copy"));
-    Asm b;
-    b.push({"ref"}).act(op::GetVariable).push({"_name"}).act(op::GetMember).trace();
-    EXPECT_EQ(again(b).last(), QStringLiteral("copy"));
+    EXPECT_EQ(again(gone).last(), QStringLiteral("copy"));
 }
 
 TEST_F(Avm1, ClipMethodsAndHandlers)

@@ -99,9 +99,12 @@ public:
         for (auto it = sib.begin(); it != sib.end(); ++it)
             if (it->get() == this) {
                 // Kept alive like the player's retired objects: the script
-                // that removed it may still run on it.
-                m_parent->removed.push_back(std::move(*it));
+                // that removed it may still run on it. Like them it belongs
+                // to no one, so paths from it no longer reach the stage.
+                FakeClip *parent = m_parent;
+                parent->removed.push_back(std::move(*it));
                 sib.erase(it);
+                m_parent = nullptr;
                 return true;
             }
         return false;
