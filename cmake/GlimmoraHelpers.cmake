@@ -23,16 +23,22 @@ function(glimmora_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests that draw on the shared Xvfb display (they read GLIMMORA_TEST_DISPLAY)
   # must not run at the same time: each one checks the screen's pixels.
+  # Tests that show their own widgets there (GLIMMORA_TEST_ON_DISPLAY) run on
+  # the xcb platform; the shared main() falls back to offscreen without one.
   set(lock "")
+  set(platform offscreen)
   foreach(src ${T_SOURCES})
     file(READ ${src} content)
     if(content MATCHES "GLIMMORA_TEST_DISPLAY")
       set(lock RESOURCE_LOCK x11_test_display)
+    endif()
+    if(content MATCHES "GLIMMORA_TEST_ON_DISPLAY")
+      set(platform xcb)
     endif()
   endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" ${lock})
 endfunction()

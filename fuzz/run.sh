@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # fuzz/run.sh SECONDS [TARGET...]
+# FUZZ_MAX_RUNS=N ends a target after N runs if that comes before SECONDS;
+# FUZZ_TIMEOUT=S is the time (default 30 s) after which a unit is a hang.
 # Builds the fuzz tree (build-fuzz/, clang, -DGLIMMORA_BUILD_FUZZ=ON), writes
 # the seeds and runs every target (or the named ones) for SECONDS each, one
 # after the other. Corpora grow in build-fuzz/corpus/<target>; findings land
@@ -15,6 +17,10 @@ if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 SECONDS_EACH="$1"; shift
+# A unit slower than this counts as a hang. The slowest honest units take
+# about two seconds under ASan; a build running beside the fuzzer can make
+# that several times longer, which is no finding.
+TIMEOUT="${FUZZ_TIMEOUT:-30}"
 TARGETS=("$@")
 [ $# -eq 0 ] && TARGETS=("${ALL_TARGETS[@]}")
 
@@ -32,8 +38,10 @@ cmake --build "$BUILD" --parallel "$(nproc)" --target "${TARGETS[@]}" fuzz_seeds
 
 # Seeds: the fixture writers' files, the committed text seeds, and the SWF
 # conformance corpus when it lies beside the checkout (read in place).
-SEEDS="$BUILD/seeds"
+# Each run has its own seed folder, so two runs can share the tree.
+SEEDS="$BUILD/seeds-$$"
 rm -rf "$SEEDS"
+trap 'rm -rf "$SEEDS"' EXIT
 QT_QPA_PLATFORM=offscreen "$BUILD/bin/fuzz_seeds" "$SEEDS"
 cp -r "$ROOT/fuzz/seeds/." "$SEEDS/"
 SWF_CORPUS="$ROOT/../shared/swf-corpus/tests"
@@ -70,15 +78,18 @@ for t in "${TARGETS[@]}"; do
     settings_fuzz) dict=(-dict="$ROOT/fuzz/dict/settings.dict") ;;
     font_fuzz) dict=(-dict="$ROOT/fuzz/dict/font.dict") ;;
   esac
-  echo "== $t: $SECONDS_EACH s"
+  runs=()
+  [ -n "${FUZZ_MAX_RUNS:-}" ] && runs=(-runs="$FUZZ_MAX_RUNS")
+  echo "== $t: $SECONDS_EACH s${FUZZ_MAX_RUNS:+ or $FUZZ_MAX_RUNS runs}"
   log="$findings/log.txt"
   set +e
-  "$BUILD/bin/$t" "$corpus" "${extra[@]}" "${dict[@]}" -max_total_time="$SECONDS_EACH" \
-    -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 -max_len=65536 -print_final_stats=1 \
+  "$BUILD/bin/$t" "$corpus" "${extra[@]}" "${dict[@]}" -max_total_time="$SECONDS_EACH" "${runs[@]}" \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout="$TIMEOUT" -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$findings/" >"$log" 2>&1
   rc=$?
   set -e
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || true
+  grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" || true
   if [ $rc -ne 0 ]; then
     artifact=$(grep -oE "Test unit written to [^ ]+" "$log" | tail -1 | sed 's/Test unit written to //')
     kind=$(grep -oE "ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|SUMMARY: UndefinedBehaviorSanitizer" "$log" | head -1)

@@ -7,6 +7,15 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests that show their widgets on the test X display run there; without
+    // one they run offscreen and skip what needs the display.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb")) {
+        const QByteArray display = qgetenv("GLIMMORA_TEST_DISPLAY");
+        if (display.isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        else
+            qputenv("DISPLAY", display);
+    }
 #ifdef GLIMMORA_SOURCE_DIR_DEFAULT
     if (qEnvironmentVariableIsEmpty("GLIMMORA_SOURCE_DIR"))
         qputenv("GLIMMORA_SOURCE_DIR", GLIMMORA_SOURCE_DIR_DEFAULT);

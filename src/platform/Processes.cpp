@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <limits>
 #include <thread>
@@ -105,11 +106,37 @@ bool processRunning(qint64 pid)
     return state != 0 && state != 'Z' && state != 'X';
 }
 
-void waitForProcessEnd(qint64 pid)
+bool waitForProcessEnd(qint64 pid, int timeoutMs)
 {
-    using namespace std::chrono_literals;
-    while (processRunning(pid))
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(std::max(0, timeoutMs));
+    while (processRunning(pid)) {
+        if (steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::vector<qint64> processesRunningFile(const QString &path)
+{
+    std::vector<qint64> result;
+    struct stat file {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return result;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        struct stat exe {};
+        // stat() through the exe link reaches the very file the process runs.
+        if (!ok || pid <= 0 || ::stat(QFile::encodeName(procPath(pid, "exe")).constData(), &exe) != 0)
+            continue;
+        if (exe.st_dev == file.st_dev && exe.st_ino == file.st_ino && processRunning(pid))
+            result.push_back(pid);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 } // namespace platform

@@ -23,9 +23,14 @@ std::vector<ProcessEntry> listProcesses();
 // refused.
 bool terminateProcess(qint64 pid);
 
-// Waits, without a time limit, until the process no longer runs. A zombie
-// counts as ended: its owner (maybe a QProcess) reaps it, not we.
-void waitForProcessEnd(qint64 pid);
+// Waits until the process no longer runs, at most `timeoutMs` milliseconds;
+// true when it ended. A zombie counts as ended: its owner (maybe a QProcess)
+// reaps it, not we.
+bool waitForProcessEnd(qint64 pid, int timeoutMs);
+
+// The processes (ascending pids) whose executable is the file at `path`: the
+// same file, not merely the same name. Empty when the file does not exist.
+std::vector<qint64> processesRunningFile(const QString &path);
 
 // True while /proc shows the process and it is not a zombie.
 bool processRunning(qint64 pid);

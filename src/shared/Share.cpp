@@ -125,8 +125,10 @@ qint64 FindProcess(const QString &name, bool exact)
 
 void KillProcess(qint64 pid)
 {
+    // A killed process ends at once unless it hangs in the kernel; the
+    // caller is not held longer than that.
     if (platform::terminateProcess(pid))
-        platform::waitForProcessEnd(pid);
+        platform::waitForProcessEnd(pid, 5000);
 }
 
 void RegisterFileType(const QString &extension, const QString &className, const QString &description,

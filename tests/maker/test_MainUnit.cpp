@@ -16,8 +16,10 @@
 #include "UnitMedia.h"
 #include "UnitOption.h"
 #include "UnitPreviewWindow.h"
+#include "UnitSystemSaver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -449,14 +451,25 @@ TEST_F(MainWindow, RecentEntryClosesAndOpensTheProjectItNames)
 
 namespace {
 
-TEST_F(MainWindow, ToolMenuOpensTheProjectFolderAndGreysWhatItCannotDo)
+TEST_F(MainWindow, ToolMenuOpensTheManagerAndTheProjectFolder)
 {
     EXPECT_EQ(main->MenuDisplay->text(), QStringLiteral("Display Properties"));
     EXPECT_EQ(main->SystemScreenSaverProperties1->text(), QStringLiteral("System Screen Saver Manage"));
     EXPECT_EQ(main->MyScreenSaverDocument1->text(), QStringLiteral("Screen Saver Librarian"));
-    // The manager of installed savers is not offered yet: greyed, with a hint.
-    EXPECT_FALSE(main->SystemScreenSaverProperties1->isEnabled());
-    EXPECT_FALSE(main->SystemScreenSaverProperties1->toolTip().isEmpty());
+    // The manager of installed savers opens modally and goes when closed.
+    ASSERT_TRUE(main->SystemScreenSaverProperties1->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *manager = qobject_cast<maker::TFrmSystemSaver *>(w); manager && manager->isVisible()) {
+                shown = manager->Caption();
+                manager->BtnClose->click();
+            }
+    });
+    main->SystemScreenSaverProperties1->trigger();
+    EXPECT_EQ(shown, QStringLiteral("System Screen Saver Progerties"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<maker::TFrmSystemSaver *>(w), nullptr);
     // The desktop's screen-saver settings need XScreenSaver's program.
     const bool settingsProgram = !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings")).isEmpty() ||
                                  !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-demo")).isEmpty();

@@ -19,6 +19,7 @@
 #include "UnitMedia.h"
 #include "UnitOption.h"
 #include "UnitPreviewWindow.h"
+#include "UnitSystemSaver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,13 +214,12 @@ void TFrmMain::createMenus()
         MenuDisplay->setEnabled(false);
         MenuDisplay->setToolTip(QStringLiteral("Needs XScreenSaver's settings program (xscreensaver-settings)"));
     }
-    // The manager of installed savers is not part of this version: the item
-    // is shown greyed with a hint rather than doing nothing.
     SystemScreenSaverProperties1 =
-        item(tool, "SystemScreenSaverProperties1", QStringLiteral("System Screen Saver Manage"), [] {});
-    SystemScreenSaverProperties1->setEnabled(false);
-    SystemScreenSaverProperties1->setToolTip(
-        QStringLiteral("The manager of installed screen savers is not available in this version"));
+        item(tool, "SystemScreenSaverProperties1", QStringLiteral("System Screen Saver Manage"), [this] {
+            TFrmSystemSaver manager(this);
+            manager.exec();
+        });
+    SystemScreenSaverProperties1->setToolTip(QStringLiteral("Preview or delete the installed screen savers"));
     MyScreenSaverDocument1 = item(tool, "MyScreenSaverDocument1", QStringLiteral("Screen Saver Librarian"),
                                   [this] { Share::ShellOpen(this, m_projectFolder); });
     MyScreenSaverDocument1->setToolTip(QStringLiteral("Open the folder of projects and built screen savers"));
