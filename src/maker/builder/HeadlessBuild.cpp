@@ -1,5 +1,6 @@
 #include "HeadlessBuild.h"
 
+#include "InstallerBuild.h"
 #include "SaverBuild.h"
 
 #include "IniFile.h"
@@ -16,13 +17,48 @@ namespace builder {
 namespace {
 
 const char *const BuildOption = "--build-scr";
+const char *const InstallerOption = "--build-installer";
+
+struct Command {
+    bool installer = false;
+    QString projectPath;
+    QString outputPath;
+};
+
+// False when the command line is not one of the two forms.
+bool parseCommand(const QStringList &args, Command &command)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool build = args[i] == QLatin1String(BuildOption);
+        const bool installer = args[i] == QLatin1String(InstallerOption);
+        if ((build || installer) && i + 1 < args.size() && command.projectPath.isEmpty()) {
+            command.installer = installer;
+            command.projectPath = args[++i];
+        } else if (args[i] == QLatin1String("--out") && i + 1 < args.size() && command.outputPath.isEmpty()) {
+            command.outputPath = args[++i];
+        } else {
+            return false;
+        }
+    }
+    return !command.projectPath.isEmpty();
+}
+
+void listEmbedded(QTextStream &err, const BuildResult &result)
+{
+    // The author gives the saver away: every file in it is named, so nothing
+    // travels that the author did not mean to send. Standard output keeps
+    // only the path for scripts.
+    err << "glimmora: the screen saver carries " << result.embedded.size() << " files:\n";
+    for (const BuildResult::Embedded &file : result.embedded)
+        err << "  " << file.name << "\t" << file.size << " bytes\t" << file.source << "\n";
+}
 
 } // namespace
 
 bool IsHeadlessBuild(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], BuildOption) == 0)
+        if (std::strcmp(argv[i], BuildOption) == 0 || std::strcmp(argv[i], InstallerOption) == 0)
             return true;
     }
     return false;
@@ -35,20 +71,14 @@ int RunHeadlessBuild(int argc, char **argv)
     QTextStream err(stderr);
     QTextStream out(stdout);
 
-    QString projectPath, outputPath;
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String(BuildOption) && i + 1 < args.size() && projectPath.isEmpty())
-            projectPath = args[++i];
-        else if (args[i] == QLatin1String("--out") && i + 1 < args.size() && outputPath.isEmpty())
-            outputPath = args[++i];
-        else {
-            err << "usage: glimmora --build-scr PROJECT.qvp [--out FILE]\n";
-            return 2;
-        }
+    Command command;
+    if (!parseCommand(QCoreApplication::arguments().mid(1), command)) {
+        err << "usage: glimmora --build-scr PROJECT.qvp [--out FILE]\n"
+               "       glimmora --build-installer PROJECT.qvp [--out DIR]\n";
+        return 2;
     }
-    if (projectPath.isEmpty() || !QFileInfo(projectPath).isFile()) {
-        err << "glimmora: no project file " << projectPath << "\n";
+    if (!QFileInfo(command.projectPath).isFile()) {
+        err << "glimmora: no project file " << command.projectPath << "\n";
         return 2;
     }
 
@@ -60,12 +90,13 @@ int RunHeadlessBuild(int argc, char **argv)
     });
 
     ini::IniFile project;
-    project.load(projectPath);
+    project.load(command.projectPath);
     BuildRequest request;
-    request.projectPath = QFileInfo(projectPath).absoluteFilePath();
+    request.projectPath = QFileInfo(command.projectPath).absoluteFilePath();
     request.title = project.value(QStringLiteral("General"), QStringLiteral("Title"));
     request.icon = project.value(QStringLiteral("General"), QStringLiteral("Icon"), DefaultIconText);
-    request.outputPath = outputPath.isEmpty() ? QString() : QFileInfo(outputPath).absoluteFilePath();
+    if (!command.installer && !command.outputPath.isEmpty())
+        request.outputPath = QFileInfo(command.outputPath).absoluteFilePath();
     // A build from the command line leaves the test copy of the title alone.
     request.removeTestCopy = false;
 
@@ -77,13 +108,23 @@ int RunHeadlessBuild(int argc, char **argv)
         err << "glimmora: " << result.error << "\n";
         return 1;
     }
-    out << result.saverPath << "\n";
-    // The author gives the saver away: every file in it is named, so nothing
-    // travels that the author did not mean to send. Standard output keeps
-    // only the path for scripts.
-    err << "glimmora: the screen saver carries " << result.embedded.size() << " files:\n";
-    for (const BuildResult::Embedded &file : result.embedded)
-        err << "  " << file.name << "\t" << file.size << " bytes\t" << file.source << "\n";
+    listEmbedded(err, result);
+    if (!command.installer) {
+        out << result.saverPath << "\n";
+        return 0;
+    }
+
+    InstallerRequest installer;
+    installer.projectPath = request.projectPath;
+    installer.saverPath = result.saverPath;
+    if (!command.outputPath.isEmpty())
+        installer.outputFolder = QFileInfo(command.outputPath).absoluteFilePath();
+    const InstallerResult made = BuildInstaller(installer);
+    if (!made.ok) {
+        err << "glimmora: " << made.error << "\n";
+        return 1;
+    }
+    out << made.installerPath << "\n";
     return 0;
 }
 

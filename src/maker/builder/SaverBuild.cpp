@@ -28,6 +28,7 @@ static void initStubResource()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(glimmora_vespra_stub);
+        Q_INIT_RESOURCE(glimmora_setup_pack);
         return true;
     }();
     (void)done;

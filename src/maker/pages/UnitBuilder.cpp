@@ -4,9 +4,11 @@
 #include "MainUnit.h"
 #include "PageHeading.h"
 #include "Share.h"
+#include "builder/InstallerBuild.h"
 #include "builder/SaverBuild.h"
 #include "builder/ScreenSaverSetup.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -72,7 +74,7 @@ TFrmBuilder::TFrmBuilder(QWidget *parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, [this] { LblWait->setVisible(!LblWait->isVisible()); });
+    connect(Timer1, &QTimer::timeout, this, &TFrmBuilder::Timer1Timer);
 
     connect(BtnPro, &QPushButton::clicked, this, [this] { BtnProClick(); });
     connect(BtnSta, &QPushButton::clicked, this, [this] { BtnStaClick(); });
@@ -165,15 +167,52 @@ void TFrmBuilder::BtnStaClick()
     hideGauge();
 }
 
-void TFrmBuilder::InstallerTail()
+void TFrmBuilder::Timer1Timer()
 {
-    InstallerMode = false;
-    BtnExe->setEnabled(true);
-    hideGauge();
-    builder::ShowInExplorer(ScrFileName);
+    // "Please wait..." blinks between black and red while the compiler runs.
+    QPalette pal = LblWait->palette();
+    const bool black = pal.color(QPalette::WindowText) != QColor(Qt::red);
+    pal.setColor(QPalette::WindowText, black ? QColor(Qt::red) : QColor(Qt::black));
+    LblWait->setPalette(pal);
 }
 
-void TFrmBuilder::BtnExeClick() {}
+void TFrmBuilder::InstallerTail()
+{
+    TFrmMain *main = FrmMain();
+    builder::InstallerRequest request;
+    request.projectPath = main ? main->ProjectPath() : QString();
+    request.saverPath = ScrFileName;
+    int value = main && main->Gauge1 ? main->Gauge1->value() : 0;
+    const int maximum = main && main->Gauge1 ? main->Gauge1->maximum() : 0;
+    request.step = [this, &value, maximum] { setGauge(++value, maximum); };
+    request.waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    LblWait->show();
+    Timer1->start();
+    const builder::InstallerResult result = builder::BuildInstaller(request);
+
+    BtnExe->setEnabled(true);
+    setGauge(maximum, maximum);
+    Timer1->stop();
+    LblWait->hide();
+    hideGauge();
+    InstallerMode = false;
+    if (result.ok) {
+        builder::ShowInExplorer(result.installerPath);
+        return;
+    }
+    Share::ShowMsg(1, result.error);
+}
+
+void TFrmBuilder::BtnExeClick()
+{
+    builder::BuildRequest probe;
+    if (m_building || !prepareRequest(probe))
+        return;
+    BtnExe->setEnabled(false);
+    InstallerMode = true;
+    Share::MakeDir(builder::StandardInstallerFolder());
+    BtnStaClick();
+}
 
 void TFrmBuilder::BtnProClick()
 {

@@ -32,9 +32,10 @@ public:
 
     // The three builds: projectable (also the test runs), installer, standard.
     virtual void BtnProClick();
-    // The installer build belongs to the installer page's work; until it is
-    // written this button does nothing (see InstallerTail).
+    // The installer build: the standard build, then the installer tail.
     virtual void BtnExeClick();
+    // Blinks "Please wait..." while the installer compiler runs.
+    void Timer1Timer();
     virtual void BtnStaClick();
 
     // --- Build state -----------------------------------------------------------
@@ -59,8 +60,7 @@ public:
 
 protected:
     // Entered after a standard build in installer mode, with the saver at
-    // ScrFileName complete. The installer build overrides it; this one ends
-    // the build the way a standard build ends.
+    // ScrFileName complete: packs it into an installer and shows that.
     virtual void InstallerTail();
 
     // Gauge of the main window (absent without one).

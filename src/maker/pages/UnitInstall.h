@@ -1,7 +1,17 @@
-// TFrmInstall: the "Installer Settings" page. The look of the installer; owns the "Install" section.
+// TFrmInstall: the "Installer Settings" page. The look of the installer (its
+// icon, the large and small wizard pictures, a licence text); owns the
+// "Install" section.
 #pragma once
 
 #include "ProjectPage.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QAction;
 
 namespace maker {
 
@@ -13,6 +23,44 @@ public:
 
     void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
+
+    // The icon: the built-in one (ImgSetupIco) or the chosen file (ImgIcoChoose).
+    QLabel *ImgSetupIco = nullptr;
+    QLabel *ImgIcoChoose = nullptr;
+    QLineEdit *EdtIco = nullptr;
+    QToolButton *RzMenuButton1 = nullptr;
+    QAction *Chose1 = nullptr;
+    QAction *Default1 = nullptr;
+    // The wizard's large (left) and small (header) pictures.
+    QLineEdit *EdtLeft = nullptr;
+    QToolButton *RzMenuButton2 = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *MenuItem3 = nullptr;
+    QLineEdit *EdtTop = nullptr;
+    QToolButton *RzMenuButton3 = nullptr;
+    QAction *MenuItem4 = nullptr;
+    QAction *MenuItem6 = nullptr;
+    // The licence.
+    QCheckBox *RzCheckBox1 = nullptr;
+    QGroupBox *RzGroupBox3 = nullptr;
+    QLineEdit *EdtTextFile = nullptr;
+    QPushButton *RzButton2 = nullptr;
+
+    void ChooseIcon();
+    void DefaultIcon();
+    void ChooseLeftImage();
+    void ChooseHeaderImage();
+    void ChooseLicence();
+    void LicenceClick();
+
+private:
+    void buildIconGroup();
+    void buildAppearanceGroup();
+    void buildLicenceGroup();
+    void showIcon(const QString &file);
+    QString choosePicture(const QString &filter);
+    // The folder the picture dialog starts in: the icon command sets it.
+    QString m_pictureFolder;
 };
 
 } // namespace maker
