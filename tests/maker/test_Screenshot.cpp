@@ -325,9 +325,14 @@ TEST(Screenshot, EveryPageOfANewProjectShowsItsHeadingButtonAndContent)
          }},
         {6, "Installer Settings",
          [](const Shot &shot) {
-             const int note = shot.count(QRect(ColumnWidth, BodyTop + 58, WindowWidth - ColumnWidth, 300),
-                                         [](QRgb p) { return near(p, QColor(0xec, 0xee, 0xf4), 2); });
-             EXPECT_GT(note, 5000) << "the page's note";
+             // The white icon panel and the three white edits of the icon
+             // and the pictures; the licence path stays grey until ticked.
+             const int white = shot.count(QRect(ColumnWidth, BodyTop + 58, WindowWidth - ColumnWidth, 250),
+                                          [](QRgb p) { return near(p, QColor(255, 255, 255), 2); });
+             EXPECT_GT(white, 20000) << "icon panel and edits";
+             const int whiteLicence = shot.count(QRect(ColumnWidth, BodyTop + 58 + 280, WindowWidth - ColumnWidth, 60),
+                                                 [](QRgb p) { return near(p, QColor(255, 255, 255), 2); });
+             EXPECT_LT(whiteLicence, 2000) << "licence path greyed";
          }},
         {7, "Build Output",
          [](const Shot &shot) {
