@@ -1,6 +1,7 @@
 // Hostile movies of a few bytes each: every one loads, ticks and draws within
 // a time and memory bound, and the player says what it stopped.
 #include "Avm1Asm.h"
+#include "Limits.h"
 #include "Player.h"
 #include "ShockwaveFlashObjects_TLB.h"
 #include "SwfParser.h"
@@ -230,6 +231,24 @@ QString reports(const Player &p)
 class PlayerSafety : public ::testing::TestWithParam<Hostile> {};
 
 } // namespace
+
+TEST(MemoryBudget, KeepsTheWholeAsThePartsChange)
+{
+    MemoryBudget budget;
+    budget.setLimit(1000);
+    budget.set(MemoryBudget::Movie, 300);
+    budget.charge(MemoryBudget::Scripts, 200, "script values");
+    budget.set(MemoryBudget::Movie, 100); // a part shrinks
+    budget.set(MemoryBudget::Sound, -5);  // nothing below zero
+    EXPECT_EQ(budget.used(), 300);
+    EXPECT_EQ(budget.left(), 700);
+    EXPECT_EQ(budget.room(MemoryBudget::Scripts), 900);
+    EXPECT_THROW(budget.charge(MemoryBudget::Display, 701, "bitmaps"), MemoryExceeded);
+    EXPECT_EQ(budget.left(), -1);
+    budget.reset();
+    EXPECT_EQ(budget.used(), 0);
+    EXPECT_EQ(budget.left(), 1000);
+}
 
 TEST_P(PlayerSafety, LoadsTicksAndDrawsWithinBoundsAndSaysWhatItStopped)
 {

@@ -16,7 +16,7 @@ namespace flash::avm1 {
 namespace {
 
 constexpr int kMaxCallDepth = 256;   // the reference player's recursion limit
-constexpr int kMaxNesting = 600;     // any C++ recursion (with/try blocks, conversions)
+constexpr int kMaxNativeRecursion = 600;     // any C++ recursion (with/try blocks, conversions)
 constexpr size_t kMaxStack = 1 << 20;
 constexpr size_t kMaxArrayLength = 1 << 22;
 constexpr int kMaxStringLength = 1 << 24;
@@ -364,7 +364,7 @@ Value Interpreter::toPrimitive(const Value &v, bool preferString)
     }
     if (o->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(o)->isDate)
         preferString = true;
-    if (m_nesting > kMaxNesting)
+    if (m_nesting > kMaxNativeRecursion)
         return Value();
     ++m_nesting;
     struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
@@ -933,7 +933,7 @@ Value Interpreter::call(const Value &function, Object *thisObject, const std::ve
     if (fn->code)
         return callScript(fn, thisObject, args, nullptr);
     if (fn->native) {
-        if (m_nesting > kMaxNesting)
+        if (m_nesting > kMaxNativeRecursion)
             throw AbortRun{};
         ++m_nesting;
         struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
@@ -1010,7 +1010,7 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         m_host.scriptProblem(QStringLiteral("scripts stopped: calls nested deeper than %1").arg(kMaxCallDepth));
         throw AbortRun{};
     }
-    if (m_nesting > kMaxNesting)
+    if (m_nesting > kMaxNativeRecursion)
         throw AbortRun{};
     const FunctionCode &code = *fn->code;
     Activation act;
@@ -1171,8 +1171,7 @@ void Interpreter::noteAllocation(int64_t bytes)
     if (!m_budget)
         return;
     // A value larger than what is left is checked before it is made.
-    const int64_t left = m_budget->room(MemoryBudget::Scripts) - m_budget->used(MemoryBudget::Scripts);
-    if (m_allocated >= m_measureEvery || bytes > left)
+    if (m_allocated >= m_measureEvery || bytes > m_budget->left())
         checkMemory(bytes, false);
 }
 
@@ -1503,7 +1502,7 @@ void Interpreter::runBlock(const QByteArray &code, Clip *clip, Object *thisObjec
     const bool outermost = m_activations.empty() && m_nesting == 0;
     if (outermost)
         m_actions = 0;
-    if (m_nesting > kMaxNesting)
+    if (m_nesting > kMaxNativeRecursion)
         return;
     Activation act;
     act.code = code;
@@ -2205,7 +2204,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
             Value v = pop();
             int bodyEnd = std::min(next + int(size), act.size);
             Object *o = v.asObject();
-            if (!r.ok || !o || m_nesting > kMaxNesting) {
+            if (!r.ok || !o || m_nesting > kMaxNativeRecursion) {
                 next = bodyEnd;
                 break;
             }
@@ -2246,7 +2245,7 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
                 catchReg = r.u8();
             else
                 catchName = str(r.cstr());
-            if (!r.ok || m_nesting > kMaxNesting)
+            if (!r.ok || m_nesting > kMaxNativeRecursion)
                 return {Flow::Abort, pc};
             const int tryStart = next;
             const int tryEnd = std::min(tryStart + int(trySize), act.size);

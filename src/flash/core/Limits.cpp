@@ -38,18 +38,19 @@ void ScriptClock::poll()
     }
 }
 
-int64_t MemoryBudget::used() const
+void MemoryBudget::set(Part part, int64_t bytes)
 {
-    int64_t sum = 0;
-    for (int64_t u : m_used)
-        sum += u;
-    return sum;
+    const int64_t now = bytes > 0 ? bytes : 0;
+    m_total += now - m_used[part];
+    m_used[part] = now;
 }
 
 void MemoryBudget::charge(Part part, int64_t bytes, const char *what)
 {
-    m_used[part] += bytes > 0 ? bytes : 0;
-    if (used() > m_limit)
+    const int64_t added = bytes > 0 ? bytes : 0;
+    m_used[part] += added;
+    m_total += added;
+    if (m_total > m_limit)
         throw MemoryExceeded{QString::fromLatin1(what)};
 }
 
@@ -57,6 +58,7 @@ void MemoryBudget::reset()
 {
     for (int64_t &u : m_used)
         u = 0;
+    m_total = 0;
 }
 
 } // namespace flash

@@ -77,11 +77,13 @@ public:
 
     void setLimit(int64_t bytes) { m_limit = bytes > 0 ? bytes : 1; }
     int64_t limit() const { return m_limit; }
-    int64_t used() const;
+    int64_t used() const { return m_total; }
     int64_t used(Part part) const { return m_used[part]; }
+    // What is left of the whole (negative once it is overrun).
+    int64_t left() const { return m_limit - m_total; }
     // What the other parts leave to this one.
-    int64_t room(Part part) const { return m_limit - (used() - m_used[part]); }
-    void set(Part part, int64_t bytes) { m_used[part] = bytes > 0 ? bytes : 0; }
+    int64_t room(Part part) const { return m_limit - (m_total - m_used[part]); }
+    void set(Part part, int64_t bytes);
     // Adds to a part; throws MemoryExceeded when the whole goes over.
     void charge(Part part, int64_t bytes, const char *what);
     void reset();
@@ -89,6 +91,9 @@ public:
 private:
     int64_t m_limit = 512LL * 1024 * 1024;
     int64_t m_used[PartCount] = {};
+    // The sum of m_used, kept as the parts change: scripts look at it on
+    // every action.
+    int64_t m_total = 0;
 };
 
 } // namespace flash
