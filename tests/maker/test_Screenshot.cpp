@@ -453,4 +453,66 @@ TEST(Screenshot, ThreeMediaEntriesShowInTheListAndThePreviewTelevision)
     EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
 }
 
+TEST(Screenshot, TheInstallerPageAndTheThirdBuildButtonMakeAnInstaller)
+{
+    QString display;
+    if (skipWithoutDisplay(display))
+        GTEST_SKIP() << "no X display, import or xdotool for the screenshot test";
+    if (QStandardPaths::findExecutable(QStringLiteral("makeself")).isEmpty())
+        GTEST_SKIP() << "the installer build needs makeself";
+    TempHome home;
+    const QString licence = home.root() + QStringLiteral("/licence.txt");
+    writeBytes(licence, "Rain may be shared freely.\n");
+    writeBytes(home.root() + QStringLiteral("/media/rain.swf"), plainMovie(2, 0x2040c0));
+    const QString project = home.root() + QStringLiteral("/Rain.qvp");
+    project::createNewProject(project);
+    Share::WriteIniString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("Rain"), project);
+    Share::WriteIniString(QStringLiteral("Media"), QStringLiteral("Number"), QStringLiteral("1"), project);
+    Share::WriteIniString(QStringLiteral("Media"), QStringLiteral("Item0"), home.root() + QStringLiteral("/media/rain.swf"),
+                          project);
+    // The licence file is chosen but not yet wanted.
+    Share::WriteIniString(QStringLiteral("Install"), QStringLiteral("EdtTextFile"), licence, project);
+
+    Program glimmora(display, {project});
+    ASSERT_TRUE(glimmora.running());
+    const QString file = home.root() + QStringLiteral("/screen.png");
+    Shot shot;
+    ASSERT_TRUE(waitForPage(glimmora, file, 1, shot)) << "the project never opened";
+
+    // Page 6: ticking the licence box turns its path white.
+    glimmora.click(shot, pageButton(6).center());
+    ASSERT_TRUE(waitForPage(glimmora, file, 6, shot));
+    const QRect licenceRow(ColumnWidth, BodyTop + 58 + 280, WindowWidth - ColumnWidth, 60);
+    const auto white = [](QRgb p) { return near(p, QColor(255, 255, 255), 2); };
+    EXPECT_LT(shot.count(licenceRow, white), 2000);
+    glimmora.click(shot, QPoint(197, 404));
+    const bool ticked = QTest::qWaitFor(
+        [&] {
+            shot = glimmora.grab(file);
+            return shot.count(licenceRow, white) > 4000;
+        },
+        10000);
+    keep(shot, QStringLiteral("installer-page6.png"));
+    EXPECT_TRUE(ticked) << "the licence path shows white once the box is ticked";
+
+    // Page 7, third Build button: the installer lands in the EXE folder.
+    glimmora.click(shot, pageButton(7).center());
+    ASSERT_TRUE(waitForPage(glimmora, file, 7, shot));
+    glimmora.click(shot, QPoint(728, 386));
+    const QString installer = home.projectFolder() + QStringLiteral("EXE/Rain_Setup.run");
+    const bool built = QTest::qWaitFor([&] { return QFileInfo(installer).size() > 0; }, 120000);
+    ASSERT_TRUE(built) << "no installer at " << installer.toStdString();
+    // The tail cleans up after itself and says nothing went wrong.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(Share::GetSystemPath() + "ScreenSetup"); }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(Share::GetSystemPath() + QStringLiteral("ScreenSetup.tmp")));
+    EXPECT_TRUE(glimmora.messageBoxes().isEmpty());
+    // The installer carries the saver and the licence the page asked for.
+    QProcess list;
+    list.start(installer, {QStringLiteral("--list")});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    const QString contents = QString::fromLocal8Bit(list.readAllStandardOutput());
+    EXPECT_TRUE(contents.contains(QStringLiteral("Rain.scr"))) << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral("licence.txt"))) << contents.toStdString();
+}
+
 } // namespace
