@@ -29,8 +29,10 @@ void checkExtraction(QBuffer &buffer, const Payload::Walk &walk)
     const QStringList beside = parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (beside != QStringList{QStringLiteral("dest")})
         std::abort();
+    // Joined by hand: QDir::filePath takes a name that starts with ":" for a
+    // resource path and would look for it among the program's resources.
     for (const QString &name : dest.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!QFileInfo(dest.filePath(name)).isFile())
+        if (!QFileInfo(dest.path() + u'/' + name).isFile())
             std::abort();
 }
 

@@ -214,7 +214,13 @@ TEST_F(Avm1, ClipPropertiesByIndexAndName)
     a.push({"mc", 4}).act(op::GetProperty).trace();    // _currentframe
     a.push({"mc"}).act(op::GetVariable).trace();
     a.push({"mc"}).act(op::GetVariable).act(op::TypeOf).trace();
-    EXPECT_EQ(run(6, a), QStringList({"12.5", "mc", "/", "false", "1", "_level0.mc", "movieclip"}));
+    // Numbers that name no property, however large, change and answer nothing.
+    a.push({"mc", 1.6e29, 7}).act(op::SetProperty);
+    a.push({"mc", -1e30, 7}).act(op::SetProperty);
+    a.push({"mc", 1.6e29}).act(op::GetProperty).trace();
+    a.push({"mc", 22}).act(op::GetProperty).trace();
+    EXPECT_EQ(run(6, a), QStringList({"12.5", "mc", "/", "false", "1", "_level0.mc", "movieclip", "undefined",
+                                      "undefined"}));
     EXPECT_EQ(mc->props[0], 12.5);
     EXPECT_EQ(mc->props[6], 50);
 }

@@ -36,6 +36,15 @@ const char *const kPropertyNames[] = {
 };
 constexpr int kPropertyCount = sizeof(kPropertyNames) / sizeof(kPropertyNames[0]);
 
+// A property number as GetProperty and SetProperty take it: -1 for one that
+// names no property (NaN, negative, or past the table, however large).
+int propertyIndex(double number)
+{
+    if (!(number >= 0) || number >= kPropertyCount)
+        return -1;
+    return int(number);
+}
+
 int propertyIndex(const QString &name)
 {
     if (!name.startsWith(QLatin1Char('_')))
@@ -2323,18 +2332,16 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
 
         // ---- clips
         case 0x22: { // GetProperty
-            double index = toNumber(pop());
+            const int i = propertyIndex(toNumber(pop()));
             Clip *c = targetFor(act, pop());
-            int i = std::isnan(index) ? -1 : int(index);
-            push(c && i >= 0 && i < kPropertyCount ? clipProperty(c, i) : Value());
+            push(c && i >= 0 ? clipProperty(c, i) : Value());
             break;
         }
         case 0x23: { // SetProperty
             Value v = pop();
-            double index = toNumber(pop());
+            const int i = propertyIndex(toNumber(pop()));
             Clip *c = targetFor(act, pop());
-            int i = std::isnan(index) ? -1 : int(index);
-            if (c && i >= 0 && i < kPropertyCount)
+            if (c && i >= 0)
                 setClipProperty(c, i, v);
             break;
         }
