@@ -24,8 +24,8 @@ QString lineError(int line, const QString &what)
     return QStringLiteral("line %1: %2").arg(line).arg(what);
 }
 
-// "Name: "quoted; value"; Name: plain value" -> fields. A quoted value ends
-// at the next lone quote; two quotes inside stand for one.
+// "Name: "quoted; value"; Name: plain value" -> fields. Two quotes inside a
+// quoted value stand for one.
 std::optional<QList<ScriptField>> parseEntryLine(const QString &text, QString *why)
 {
     QList<ScriptField> fields;
@@ -60,6 +60,9 @@ std::optional<QList<ScriptField>> parseEntryLine(const QString &text, QString *w
         pos = colon + 1;
         skipBlanks();
         if (pos < n && text[pos] == u'"') {
+            // The maker writes titles into quoted values as they are, without
+            // doubling their quotes: a quote ends the value only where the
+            // field's ";" or the line end follows it.
             ++pos;
             bool closed = false;
             while (pos < n) {
@@ -69,19 +72,19 @@ std::optional<QList<ScriptField>> parseEntryLine(const QString &text, QString *w
                         pos += 2;
                         continue;
                     }
-                    ++pos;
-                    closed = true;
-                    break;
+                    qsizetype after = pos + 1;
+                    while (after < n && (text[after] == u' ' || text[after] == u'\t'))
+                        ++after;
+                    if (after >= n || text[after] == u';') {
+                        pos = after;
+                        closed = true;
+                        break;
+                    }
                 }
                 field.value += text[pos++];
             }
             if (!closed) {
                 *why = QStringLiteral("a quoted value without its closing quote");
-                return std::nullopt;
-            }
-            skipBlanks();
-            if (pos < n && text[pos] != u';') {
-                *why = QStringLiteral("text after a quoted value");
                 return std::nullopt;
             }
         } else {
