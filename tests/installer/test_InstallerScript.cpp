@@ -3,6 +3,7 @@
 // derived from a description.
 #include "InstallerBuild.h"
 #include "InstallerScript.h"
+#include "MakerScript.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,64 +19,8 @@ inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 
 namespace {
 
-struct ScriptShape {
-    QString title;
-    bool licence = true;
-    bool icon = true;
-};
-
-// A script as the maker writes it from its template (CR LF line ends).
-QByteArray MakerScript(const ScriptShape &s)
-{
-    const QString t = s.title;
-    QStringList lines{
-        QStringLiteral("; Installer script of a screen saver made with Glimmora."),
-        QStringLiteral("; The installer build fills in the [Setup] values and the lines that name the saver."),
-        QString(),
-        QStringLiteral("[Setup]"),
-        QStringLiteral("AppName=") + t,
-        QStringLiteral("AppVerName=") + t + QStringLiteral(" v1.00"),
-        QStringLiteral("AppPublisher=") + t + QStringLiteral(", Inc."),
-        QStringLiteral("AppPublisherURL=https://example.org/"),
-        QStringLiteral("AppSupportURL=https://example.org/"),
-        QStringLiteral("AppUpdatesURL=https://example.org/"),
-        QStringLiteral("DefaultDirName={pf}\\") + t,
-        QStringLiteral("DefaultGroupName=") + t,
-    };
-    if (s.licence)
-        lines << QStringLiteral("LicenseFile=/home/u/licence.txt");
-    lines << QStringLiteral("OutputDir=/home/u/Documents/QVP Project/EXE")
-          << QStringLiteral("OutputBaseFilename=") + t + QStringLiteral("_Setup");
-    if (s.icon)
-        lines << QStringLiteral("SetupIconFile=/home/u/rain.ico");
-    lines << QStringLiteral("Compression=lzma") << QStringLiteral("SolidCompression=yes") << QString()
-          << QStringLiteral("[Languages]")
-          << QStringLiteral("Name: \"english\"; MessagesFile: \"compiler:Default.isl\"") << QString()
-          << QStringLiteral("[Tasks]")
-          << QStringLiteral("Name: \"desktopicon\"; Description: \"{cm:CreateDesktopIcon}\"; GroupDescription: "
-                            "\"{cm:AdditionalIcons}\"; Flags: unchecked")
-          << QString() << QStringLiteral("[Files]")
-          << QStringLiteral("Source: \"/home/u/Documents/QVP Project/SCR/") + t
-                 + QStringLiteral(".scr\"; DestDir: \"{app}\"; Flags: ignoreversion");
-    if (s.licence)
-        lines << QStringLiteral("Source: \"/home/u/licence.txt\"; DestDir: \"{app}\"; Flags: ignoreversion");
-    lines << QStringLiteral("; The saver, then its licence text when the installer shows one.") << QString()
-          << QStringLiteral("[Icons]")
-          << QStringLiteral("Name: \"{group}\\%1\"; Filename: \"{app}\\%1.scr\"").arg(t)
-          << QStringLiteral("Name: \"{group}\\{cm:UninstallProgram,%1}\"; Filename: \"{uninstallexe}\"").arg(t)
-          << QStringLiteral("Name: \"{userdesktop}\\%1\"; Filename: \"{app}\\%1.scr\"; Tasks: desktopicon").arg(t)
-          << QString() << QStringLiteral("[Registry]")
-          << QStringLiteral("Root: HKCU; Subkey: \"Control Panel\\Desktop\"; ValueType: string; ValueName: "
-                            "\"SCRNSAVE.EXE\"; ValueData: \"{app}\\%1.scr\"")
-                 .arg(t)
-          << QStringLiteral("Root: HKCU; Subkey: \"Control Panel\\Desktop\"; ValueType: string; ValueName: "
-                            "\"ScreenSaveActive\"; ValueData: \"1\"")
-          << QString() << QStringLiteral("[Run]")
-          << QStringLiteral("Filename: \"rundll32.exe\"; Description: \"{cm:LaunchProgram,%1}\"; Parameters: \" "
-                            "desk.cpl,InstallScreenSaver {app}\\%1.scr\"; Flags: nowait postinstall skipifsilent")
-                 .arg(t);
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
+using installer_testing::MakerScript;
+using installer_testing::ScriptShape;
 
 std::optional<InstallerDescription> Describe(const QByteArray &bytes, QString *error)
 {
