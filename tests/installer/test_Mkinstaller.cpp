@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,77 @@ TEST_F(Mkinstaller, DecliningTheLicenceInstallsNothing)
         EXPECT_EQ(ran.exitCode == 0, c.installs) << ran.all();
         EXPECT_EQ(QFileInfo::exists(runs.systemDir() + QStringLiteral("/Rain Drops.scr")), c.installs);
         EXPECT_EQ(QFileInfo::exists(runs.xscreensaver()), c.installs);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Without a terminal, with a display and zenity at hand, the installer asks
+// in dialogs that carry the small wizard picture, and offers the settings;
+// an unattended run asks nothing and starts nothing. The tools here are
+// stand-ins that log their command lines and answer yes.
+TEST_F(Mkinstaller, DialogsWhenADisplayAndZenityAreThereAndNothingUnattended)
+{
+    if (!InstallerRuns::haveMakeself())
+        GTEST_SKIP() << "needs makeself";
+    const QString tools = runs.root() + QStringLiteral("tools");
+    const QByteArray logging = "#!/bin/sh\nprintf '%s|' \"${0##*/}\" \"$@\" >> \"$HOME/tools.log\"\nprintf '@@\\n' >> \"$HOME/tools.log\"\n";
+    for (const char *tool : {"zenity", "xscreensaver-settings"}) {
+        const QString path = tools + u'/' + QString::fromLatin1(tool);
+        ASSERT_TRUE(WriteBytes(path, logging));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    }
+    const QString script = makerFiles(shape(QStringLiteral("Rain Drops"), false, false));
+    ASSERT_TRUE(WriteBytes(runs.maker() + QStringLiteral("/setup/WizModernSmallImage.bmp"), "BM small picture"));
+    const Ran built = runs.mkinstallerOn(script);
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    const struct {
+        const char *what;
+        QStringList options;
+        bool asks;
+    } cases[] = {{"dialogs", {}, true}, {"unattended", {QStringLiteral("--unattended")}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(runs.home()).removeRecursively();
+        QDir().mkpath(runs.home());
+        QProcessEnvironment env = runs.userEnv();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+        env.insert(QStringLiteral("PATH"), tools + u':' + env.value(QStringLiteral("PATH")));
+        QStringList arguments{QStringLiteral("--accept"), QStringLiteral("--nox11")};
+        if (!c.options.isEmpty())
+            arguments << QStringLiteral("--") << c.options;
+        const Ran ran = runs.run(built.out.trimmed(), arguments, env);
+        ASSERT_EQ(ran.exitCode, 0) << ran.all();
+        ASSERT_TRUE(QFileInfo::exists(runs.systemDir() + QStringLiteral("/Rain Drops.scr")));
+
+        const QString log = QString::fromUtf8(ReadBytes(runs.home() + QStringLiteral("/tools.log")));
+        // The stand-in zenity says yes to everything: the shortcut is made, the settings start.
+        EXPECT_EQ(QFileInfo::exists(runs.home() + QStringLiteral("/Desktop/glimmora-saver-rain-drops.desktop")), c.asks);
+        if (!c.asks) {
+            EXPECT_TRUE(log.isEmpty()) << log;
+            continue;
+        }
+        const QStringList calls = log.split(QStringLiteral("@@\n"), Qt::SkipEmptyParts); // texts hold line breaks
+        ASSERT_GE(calls.size(), 3) << log;
+        for (qsizetype i = 0; i < 3; ++i) {
+            EXPECT_TRUE(calls[i].startsWith(QStringLiteral("zenity|--window-icon=")) && calls[i].contains(QStringLiteral("/images/small.bmp|")))
+                << calls[i];
+            EXPECT_TRUE(calls[i].contains(QStringLiteral("|--question|--no-markup|--title=Rain Drops Setup|"))) << calls[i];
+        }
+        EXPECT_TRUE(calls[0].contains(QStringLiteral("|--text=Install Rain Drops v1.00 for "))) << calls[0];
+        EXPECT_TRUE(calls[1].contains(QStringLiteral("|--text=Add a shortcut to the desktop?|"))) << calls[1];
+        EXPECT_TRUE(calls[2].contains(QStringLiteral("Open the screen-saver settings now?|"))) << calls[2];
+        // The settings program starts in the background once asked for.
+        bool started = false;
+        for (int i = 0; i < 50 && !started; ++i) {
+            started = ReadBytes(runs.home() + QStringLiteral("/tools.log")).contains("xscreensaver-settings|");
+            if (!started)
+                QThread::msleep(100);
+        }
+        EXPECT_TRUE(started) << log;
     }
 }
 
