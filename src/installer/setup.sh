@@ -305,8 +305,10 @@ uninstall() {
     [ -f "$STATE" ] || fail "Nothing to remove: $STATE is missing."
     title=$(value_of "$STATE" title)
     plain_name "$title" || fail "The record of the installation is damaged."
-    [ "$state_dir" = "$INSTALLED_ROOT/$title" ] || [ "${GLIMMORA_UNINSTALL_ANYWHERE:-}" = 1 ] ||
-        fail "The uninstaller is not in its installed folder ($INSTALLED_ROOT/$title)."
+    # Its own folder is ".../glimmora/installed/<title>" whatever XDG_DATA_HOME says now.
+    parent=${state_dir%/*}
+    [ "${state_dir##*/}" = "$title" ] && [ "${parent##*/}" = installed ] ||
+        fail "The uninstaller is not in its installed folder (.../glimmora/installed/$title)."
     CAPTION="Uninstall $title"
     [ -f "$state_dir/images/small.bmp" ] && SMALL_PICTURE=$state_dir/images/small.bmp
     ask "Remove the screen saver \"$title\" and its menu entries?" yes || exit 1
