@@ -57,7 +57,7 @@ protected:
         QFile::setPermissions(saverPath, QFile::permissions(saverPath) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                              | QFileDevice::ExeOther);
         if (shape.licence) {
-            EXPECT_TRUE(WriteBytes(runs.maker() + QStringLiteral("/licence.txt"), "You may use this saver.\r\n"));
+            EXPECT_TRUE(WriteBytes(runs.maker() + QStringLiteral("/licence.txt"), "You may use this saver, caf\xe9.\r\n"));
         }
         if (shape.icon) {
             EXPECT_TRUE(WriteBytes(runs.maker() + QStringLiteral("/rain.ico"), QByteArray("\0\0\1\0", 4)));
@@ -99,6 +99,11 @@ TEST_F(Mkinstaller, FailuresExitNonZeroWithOneLineAndNoInstaller)
         {"licence missing",
          [&](QString &, QProcessEnvironment &) { QFile::remove(runs.maker() + QStringLiteral("/licence.txt")); },
          "licence file"},
+        {"licence too large",
+         [&](QString &, QProcessEnvironment &) {
+             WriteBytes(runs.maker() + QStringLiteral("/licence.txt"), QByteArray(256 * 1024 + 1, 'x'));
+         },
+         "is larger than 256 KiB"},
         {"output folder under a file",
          [&](QString &script, QProcessEnvironment &) {
              QDir(runs.maker() + QStringLiteral("/Documents/QVP Project")).removeRecursively();
@@ -160,7 +165,7 @@ TEST_F(Mkinstaller, HostileTitleInstallsAsTextAndUninstallsCleanly)
 
     const Ran installed = runs.install(installer, {QStringLiteral("--desktop-icon")});
     ASSERT_EQ(installed.exitCode, 0) << installed.all();
-    EXPECT_TRUE(installed.out.contains(QStringLiteral("You may use this saver."))); // the licence was shown
+    EXPECT_TRUE(installed.out.contains(QStringLiteral("You may use this saver, café."))); // the licence was shown
 
     for (const QString &f : InstallerRuns::tree(runs.root())) {
         EXPECT_FALSE(f.contains(QStringLiteral("PWNED")) && !f.contains(QStringLiteral("Evil"))) << f;
@@ -171,7 +176,8 @@ TEST_F(Mkinstaller, HostileTitleInstallsAsTextAndUninstallsCleanly)
     const QString state = runs.installedDir(safe);
     for (const char *file : {"uninstall.sh", "license.txt", "icon.ico", "manifest", "state"})
         EXPECT_TRUE(QFileInfo::exists(state + u'/' + QString::fromLatin1(file))) << file;
-    EXPECT_EQ(ReadBytes(state + QStringLiteral("/license.txt")), "You may use this saver.\n");
+    // A licence written in Windows-1252 is shown and kept in UTF-8.
+    EXPECT_EQ(ReadBytes(state + QStringLiteral("/license.txt")), "You may use this saver, caf\xc3\xa9.\n");
 
     // The menu entries and the shortcut start the saver and the uninstaller by their exact paths.
     const QStringList apps = InstallerRuns::tree(runs.applications());
@@ -308,7 +314,7 @@ TEST_F(Mkinstaller, DecliningTheLicenceInstallsNothing)
         SCOPED_TRACE(c.what);
         const Ran ran = runs.run(built.out.trimmed(), {QStringLiteral("--nox11")}, runs.userEnv(), c.answer);
         ASSERT_TRUE(ran.finished);
-        EXPECT_TRUE(ran.out.contains(QStringLiteral("You may use this saver."))) << ran.all();
+        EXPECT_TRUE(ran.out.contains(QStringLiteral("You may use this saver, café."))) << ran.all();
         EXPECT_EQ(ran.exitCode == 0, c.installs) << ran.all();
         EXPECT_EQ(QFileInfo::exists(runs.systemDir() + QStringLiteral("/Rain Drops.scr")), c.installs);
         EXPECT_EQ(QFileInfo::exists(runs.xscreensaver()), c.installs);
