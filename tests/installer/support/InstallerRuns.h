@@ -144,8 +144,8 @@ inline QString DesktopValue(const QByteArray &entry, const QString &key)
     return QString();
 }
 
-// An Exec value split into its arguments as a desktop-entry reader does:
-// the string escapes first, then the quoting rule.
+// An Exec value split into its arguments as a strict desktop-entry reader
+// does: the string escapes first, then the quoting rule.
 inline QStringList ExecArguments(const QString &exec)
 {
     QString value;
@@ -163,8 +163,13 @@ inline QStringList ExecArguments(const QString &exec)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (inQuotes) {
-            if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            // Inside quotes '"', '`', '$' and '\\' must be escaped, and only they.
+            if (c == QLatin1Char('\\')) {
+                if (i + 1 >= value.size() || !QStringLiteral("\"`$\\").contains(value[i + 1]))
+                    return {QStringLiteral("<invalid escape>")};
                 current += value[++i];
+            } else if (c == QLatin1Char('`') || c == QLatin1Char('$')) {
+                return {QStringLiteral("<unescaped reserved character>")};
             } else if (c == QLatin1Char('"')) {
                 inQuotes = false;
             } else {
