@@ -41,7 +41,7 @@ SMALL_PICTURE=
 if [ "$UNATTENDED" = 1 ]; then
     UI=none
 elif [ -t 0 ]; then
-    UI=tty
+    UI='tty'
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v zenity >/dev/null 2>&1; then
     UI=zenity
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v kdialog >/dev/null 2>&1; then
@@ -634,8 +634,11 @@ if [ "$SELECT_SAVER" = 1 ]; then
     *)
         shown=$(printf '%s' "$TITLE" | tr -d '"\\')
         command=$(xscreensaver_command "$SAVER")
+        # The quotes are text: the entry is data for awk, never run by this shell.
+        # shellcheck disable=SC2089,SC2090
         XS_ENTRY="\"$shown\" $command"
         XS_MATCH=${command% -root}
+        # shellcheck disable=SC2090
         export XS_ENTRY XS_MATCH
         if [ -f "$XSCREENSAVER_FILE" ]; then
             cp -- "$XSCREENSAVER_FILE" "$STATE_DIR/xscreensaver.before" || fail "Cannot keep a copy of $XSCREENSAVER_FILE."
