@@ -11,6 +11,7 @@ PACKAGES=(
   ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
+  makeself
   fonts-dejavu-core
 )
 
