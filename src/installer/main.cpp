@@ -2,8 +2,8 @@
 // Prints the installer's path on success (exit 0); a one-line reason on
 // standard error otherwise (exit 1 for a bad script or a failed build, 2 for
 // a wrong command line).
-#include "InstallerBuild.h"
-#include "InstallerScript.h"
+#include "InstallerArchive.h"
+#include "ScriptReader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

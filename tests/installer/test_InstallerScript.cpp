@@ -1,8 +1,8 @@
 // Reading installer scripts as the maker writes them, and refusing damaged or
 // oversized ones with a reason that names the line; the manifest and names
 // derived from a description.
-#include "InstallerBuild.h"
-#include "InstallerScript.h"
+#include "InstallerArchive.h"
+#include "ScriptReader.h"
 #include "MakerScript.h"
 
 #include <QDir>

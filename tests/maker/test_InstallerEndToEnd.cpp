@@ -72,6 +72,9 @@ TEST(InstallerEndToEnd, BuildInstallRunAndUninstall)
     runtime_testing::WriteFile(project, runtime_testing::Project({
                                             {"General", {"Title=Rain Drops", "Version=v2.0"}},
                                             {"Media", {"Number=1", "Item0=" + media}},
+                                            // A red background, the movie in the middle half, no splash.
+                                            {"Options", {"B_RadioIndex=1", "B_ColorSoild=clRed", "F_ComFlashSize=5",
+                                                         "G_ComCaption=0", "G_CheckLine=0", "G_CheckBoxSplash=0"}},
                                         }).toUtf8());
     const QString xscreensaver = home.root() + QStringLiteral("/home/.xscreensaver");
     const QByteArray before = "timeout:\t0:10:00\nmode:\t\trandom\nselected:\t0\n"
@@ -96,16 +99,19 @@ TEST(InstallerEndToEnd, BuildInstallRunAndUninstall)
 
     SaverDisplay screen(home.root() + QStringLiteral("/shots"));
     if (screen.usable()) {
+        // The pointer stays still while the show is up.
+        screen.mouseTo(640, 600);
         QProcess hack;
         hack.setProcessEnvironment(screen.env());
         hack.start(saver, {QStringLiteral("-root")});
         ASSERT_TRUE(hack.waitForStarted(5000));
         const bool shown = screen.waitForScreen([](const QImage &shot) {
-            return nearColor(pixelAt(shot, shot.rect().center()), kBlue);
+            return nearColor(pixelAt(shot, {5, 5}), QColor(255, 0, 0)) && nearColor(pixelAt(shot, {640, 700}), kBlue);
         });
         hack.kill();
         hack.waitForFinished(5000);
-        EXPECT_TRUE(shown) << "the installed saver draws its movie";
+        EXPECT_TRUE(shown) << "the installed saver draws its movie: "
+                           << QString::fromLocal8Bit(hack.readAllStandardError()).toStdString();
     }
 
     const QStringList uninstallers = filesNamed(data + QStringLiteral("glimmora/installed"), QStringLiteral("uninstall"));

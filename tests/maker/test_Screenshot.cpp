@@ -511,8 +511,9 @@ TEST(Screenshot, TheInstallerPageAndTheThirdBuildButtonMakeAnInstaller)
     list.start(installer, {QStringLiteral("--list")});
     ASSERT_TRUE(list.waitForFinished(30000));
     const QString contents = QString::fromLocal8Bit(list.readAllStandardOutput());
-    EXPECT_TRUE(contents.contains(QStringLiteral("Rain.scr"))) << contents.toStdString();
-    EXPECT_TRUE(contents.contains(QStringLiteral("licence.txt"))) << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral(" ./saver.scr"))) << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral(" 27 "))
+                && contents.contains(QStringLiteral(" ./license.txt"))) << contents.toStdString();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 // are our own fixed names; only the titles travel as values.
 #pragma once
 
-#include "InstallerScript.h"
+#include "ScriptReader.h"
 
 #include <QByteArray>
 #include <QString>

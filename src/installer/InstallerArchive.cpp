@@ -1,4 +1,4 @@
-#include "InstallerBuild.h"
+#include "InstallerArchive.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "InstallerScript.h"
+#include "ScriptReader.h"
 
 #include <QDir>
 #include <QFile>
