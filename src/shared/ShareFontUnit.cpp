@@ -1,5 +1,7 @@
 #include "ShareFontUnit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -250,9 +252,17 @@ QString FontStyleToText(const Font &font)
 
 QString FontToText(const Font &font)
 {
+    // A name with an item separator, a quote or a control character (only a
+    // hand-made project has one) is written as a quoted item: written bare,
+    // its tail would be read back as items of its own (a second style, say).
+    QString name = QStringLiteral("Name=") + font.name;
+    const bool quote = std::any_of(font.name.begin(), font.name.end(), [](QChar c) {
+        return c == u'#' || c == u'"' || (c != u' ' && isBlankOrControl(c)) || c == QChar(0);
+    });
+    if (quote)
+        name = u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
     QString text = QStringLiteral("Color=") + ColorToText(font.color) + QStringLiteral("#Size=")
-        + QString::number(font.size) + QStringLiteral("#Name=") + font.name + QStringLiteral("#Style=")
-        + FontStyleToText(font);
+        + QString::number(font.size) + u'#' + name + QStringLiteral("#Style=") + FontStyleToText(font);
     text.replace(u' ', u';');
     return text;
 }

@@ -219,8 +219,10 @@ TEST_F(Avm1, ClipPropertiesByIndexAndName)
     a.push({"mc", -1e30, 7}).act(op::SetProperty);
     a.push({"mc", 1.6e29}).act(op::GetProperty).trace();
     a.push({"mc", 22}).act(op::GetProperty).trace();
+    // Nor does a frame number past any int call a frame's scripts.
+    a.push({"2264940000"}).act(0x9E, QByteArray()).push({"-3e30"}).act(0x9E, QByteArray()).push({"after"}).trace();
     EXPECT_EQ(run(6, a), QStringList({"12.5", "mc", "/", "false", "1", "_level0.mc", "movieclip", "undefined",
-                                      "undefined"}));
+                                      "undefined", "after"}));
     EXPECT_EQ(mc->props[0], 12.5);
     EXPECT_EQ(mc->props[6], 50);
 }

@@ -185,6 +185,25 @@ TEST(FontText, NamesAndColourNamesIgnoreCase)
     EXPECT_EQ(upper.style, TFontStyles(fsBold));
 }
 
+TEST(FontText, ANameWithSeparatorsOrQuotesCannotAddItems)
+{
+    // Read from a hand-made project: the name runs over what looks like a style.
+    Font f;
+    TextToFont(QStringLiteral("color=$00123ABC#SIZE=12#\"name=Times;New;Roman#style=fsUnderline|\""), f);
+    ASSERT_EQ(f.name, QStringLiteral("Times New Roman#style=fsUnderline|"));
+    ASSERT_EQ(f.style, TFontStyles(0));
+    for (const QString &name : {f.name, QStringLiteral("Say \"hi\""), QStringLiteral("Tab\tFace")}) {
+        SCOPED_TRACE(name.toStdString());
+        Font written = f;
+        written.name = name;
+        Font read;
+        TextToFont(FontToText(written), read);
+        EXPECT_EQ(read.style, written.style);
+        EXPECT_EQ(read.size, 12);
+        EXPECT_EQ(read.name, name);
+    }
+}
+
 TEST(FontText, FaceNameSemicolonsComeBackAsBlanks)
 {
     Font f;

@@ -1828,7 +1828,8 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
             if (!c)
                 break;
             double n = stringToNumber(s, std::max(m_version, 5));
-            int f = std::isnan(n) ? c->frameOfLabel(s) : static_cast<int>(n);
+            // No movie has more frames than an int holds; a number past them names none.
+            int f = std::isnan(n) ? c->frameOfLabel(s) : n >= 1 && n < 2147483647.0 ? static_cast<int>(n) : 0;
             if (f <= 0)
                 break;
             for (const QByteArray &block : c->frameActions(f))
