@@ -2,7 +2,9 @@
 
 #include "Artwork.h"
 #include "BuildSettings.h"
+#include "Folders.h"
 #include "IniFile.h"
+#include "ProgramDataSeed.h"
 #include "Share.h"
 
 #include <QDir>
@@ -55,17 +57,24 @@ h1{color:#3a2f8f}li{margin:.3em 0}</style></head><body>
 
 } // namespace
 
+QByteArray HelpPageText() { return QByteArray(HelpPage); }
+
 void SeedProgramFiles()
 {
     const QString app = Share::GetAppPath();
     if (app.isEmpty())
         return;
+    if (platform::appFolderKind() == platform::AppFolderKind::PerUser) {
+        const programdata::SeedResult seeded = programdata::Seed(platform::installedDataFolder(), app);
+        for (const QString &problem : seeded.problems)
+            Share::WriteLog(QStringLiteral("Program data: ") + problem);
+    }
     artwork::seedStockIcons(app + QStringLiteral("Stuff/Icons"));
     if (!QFileInfo::exists(ProgramIconPath()))
         artwork::appIcon(128).save(ProgramIconPath(), "PNG");
     const QString help = app + QStringLiteral("Help.html");
     if (!QFileInfo::exists(help))
-        ini::writeFileAtomic(help, QByteArray(HelpPage));
+        ini::writeFileAtomic(help, HelpPageText());
 }
 
 } // namespace maker

@@ -14,10 +14,18 @@ void CustomizeProjectFolder(const QString &folder);
 // The name of the folder's description file and of the program icon beside it.
 inline const QString FolderInfoFile = QStringLiteral(".directory");
 
-// Seeds the program-data folder (GetAppPath) with what the maker ships and
-// that is missing: the stock saver icons in "Stuff/Icons", the program's icon
-// "Stuff/glimmora.png" and the help page "Help.html".
+// Seeds the program-data folder (GetAppPath) at start. The per-user folder
+// is first brought up to date from the installed program data (see
+// programdata::Seed: new files arrive, nothing the user changed is replaced,
+// config.ini only gains missing keys; what was skipped goes to the daily
+// log). Then whatever is still missing of the stock saver icons in
+// "Stuff/Icons", the program's icon "Stuff/glimmora.png" and the help page
+// "Help.html" is drawn or written in place, so a folder set by GLIMMORA_HOME
+// or a portable copy has them too.
 void SeedProgramFiles();
+
+// The help page as the program carries it.
+QByteArray HelpPageText();
 
 // Path of the program's icon picture in the program-data folder.
 QString ProgramIconPath();
