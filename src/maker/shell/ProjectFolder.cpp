@@ -59,16 +59,24 @@ h1{color:#3a2f8f}li{margin:.3em 0}</style></head><body>
 
 QByteArray HelpPageText() { return QByteArray(HelpPage); }
 
+void SeedFromInstalledData()
+{
+    // A folder set by GLIMMORA_HOME and a portable copy are the user's own
+    // choice: they are filled by the drawing step alone.
+    if (platform::appFolderKind() != platform::AppFolderKind::PerUser)
+        return;
+    const QString app = Share::GetAppPath();
+    const programdata::SeedResult seeded = programdata::Seed(platform::installedDataFolder(), app);
+    for (const QString &problem : seeded.problems)
+        Share::WriteLog(QStringLiteral("Program data: ") + problem);
+}
+
 void SeedProgramFiles()
 {
+    SeedFromInstalledData();
     const QString app = Share::GetAppPath();
     if (app.isEmpty())
         return;
-    if (platform::appFolderKind() == platform::AppFolderKind::PerUser) {
-        const programdata::SeedResult seeded = programdata::Seed(platform::installedDataFolder(), app);
-        for (const QString &problem : seeded.problems)
-            Share::WriteLog(QStringLiteral("Program data: ") + problem);
-    }
     artwork::seedStockIcons(app + QStringLiteral("Stuff/Icons"));
     if (!QFileInfo::exists(ProgramIconPath()))
         artwork::appIcon(128).save(ProgramIconPath(), "PNG");

@@ -24,6 +24,10 @@ inline const QString FolderInfoFile = QStringLiteral(".directory");
 // or a portable copy has them too.
 void SeedProgramFiles();
 
+// The first step of SeedProgramFiles alone: the per-user folder brought up to
+// date from the installed program data. Needs no GUI.
+void SeedFromInstalledData();
+
 // The help page as the program carries it.
 QByteArray HelpPageText();
 
