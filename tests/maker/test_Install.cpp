@@ -61,14 +61,25 @@ QMap<QString, QString> desktopKeys(const QString &path)
     return keys;
 }
 
+// The screenshot test may write the help's pictures at any time (it runs in
+// parallel, writing each beside and renaming it into place); everything else
+// of share/ stays as the build wrote it.
+bool isHelpPicture(const QString &relative)
+{
+    return relative.startsWith(QLatin1String("glimmora/Help/")) && relative.endsWith(QLatin1String(".png"));
+}
+
 class Install : public ::testing::Test
 {
 protected:
     TempHome home;
     QString prefix = home.root() + QStringLiteral("/prefix/");
+    // What the build tree's share/ held before the install.
+    QStringList built;
 
     void SetUp() override
     {
+        built = filesBelow(buildDir() + QStringLiteral("/share"));
         const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
         ASSERT_FALSE(cmake.isEmpty()) << "cmake is not on PATH";
         const Finished install = run(cmake, {QStringLiteral("--install"), buildDir(), QStringLiteral("--prefix"), prefix},
@@ -139,14 +150,19 @@ TEST_F(Install, EveryFileLandsInItsPlace)
     }
     // Everything the build wrote into share/ is installed as it is, the
     // help's screenshots included.
-    for (const char *folder : {"glimmora", "icons"}) {
-        const QString built = buildDir() + QStringLiteral("/share/") + QLatin1String(folder);
-        const QString installed = prefix + QStringLiteral("share/") + QLatin1String(folder);
-        const QStringList files = filesBelow(built);
-        EXPECT_GT(files.size(), 10) << folder;
-        EXPECT_EQ(filesBelow(installed), files) << folder;
-        for (const QString &file : files)
-            EXPECT_EQ(readBytes(installed + u'/' + file), readBytes(built + u'/' + file)) << file.toStdString();
+    EXPECT_GT(built.size(), 30);
+    const QStringList installed = filesBelow(prefix + QStringLiteral("share"));
+    for (const QString &file : built) {
+        SCOPED_TRACE(file.toStdString());
+        const QString copy = prefix + QStringLiteral("share/") + file;
+        if (isHelpPicture(file)) {
+            // A picture is replaced, never removed; only its partial copy may be gone.
+            const bool partial = QFileInfo(file).fileName().startsWith(u'.');
+            EXPECT_TRUE(partial || !QImage(copy).isNull());
+            continue;
+        }
+        ASSERT_TRUE(installed.contains(file));
+        EXPECT_EQ(readBytes(copy), readBytes(buildDir() + QStringLiteral("/share/") + file));
     }
     for (const char *folder : {"Icons", "FormPic", "Image", "Mask", "Res"})
         EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("share/glimmora/Stuff/") + QLatin1String(folder)).isDir())

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The help page is a resource of this library; a static library's resources
+// must be registered by hand.
+static void initHelpResource() { Q_INIT_RESOURCE(help); }
+
 namespace maker {
 
 QString ProgramIconPath()
@@ -33,31 +37,13 @@ void CustomizeProjectFolder(const QString &folder)
     ini::writeFileAtomic(info, text.toUtf8());
 }
 
-namespace {
 
-const char HelpPage[] = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Glimmora help</title>
-<style>body{font-family:sans-serif;max-width:46em;margin:2em auto;color:#1b1f4b}
-h1{color:#3a2f8f}li{margin:.3em 0}</style></head><body>
-<h1>Glimmora</h1>
-<p>Glimmora turns your Flash movies into screen savers. Walk through the pages on the left:</p>
-<ol>
-<li><b>Information</b>: the saver's icon, title, author, version, web site, copyright and description.</li>
-<li><b>Load Flash</b>: the movies, pictures and videos the saver plays, with their captions.</li>
-<li><b>Set Options</b>: play order, captions, what ends the saver, splash, background and movie size.</li>
-<li><b>Preview Window</b>: what the small preview of the screen-saver settings shows.</li>
-<li><b>Settings Window</b>: design the saver's own settings dialog.</li>
-<li><b>Installer Settings</b>: the look of the installer.</li>
-<li><b>Build Output</b>: build the saver, its installer, or try it on this computer.</li>
-</ol>
-<p>Projects are kept in the folder "QVP Project" of your documents folder. Save with the
-<b>Project</b> menu; recently saved projects are listed under <b>Repent</b>.</p>
-</body></html>
-)";
-
-} // namespace
-
-QByteArray HelpPageText() { return QByteArray(HelpPage); }
+QByteArray HelpPageText()
+{
+    initHelpResource();
+    QFile page(QStringLiteral(":/help/Help.html"));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
 
 void SeedFromInstalledData()
 {
