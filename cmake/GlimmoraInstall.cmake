@@ -40,7 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://glimmora.example.org")
 # The plug-ins Qt loads at run time come with them: the X11 platform and the
 # GIF, ICO and JPEG readers are part of libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, makeself, shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gstreamer1.0-plugins-good, gstreamer1.0-libav")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
