@@ -140,12 +140,15 @@ TEST_F(FirstRun, WhatTheUserChangedSurvivesTheNextStart)
     const QString skin = dataFolder() + QStringLiteral("Stuff/FormPic/") + maker::stockart::formSkinNames().first() +
                          QStringLiteral(".bmp");
     ASSERT_TRUE(QFile::remove(skin));
+    const QString icon = dataFolder() + QStringLiteral("Stuff/Icons/Moonrise.ico");
+    ASSERT_TRUE(QFile::remove(icon));
     writeBytes(dataFolder() + QStringLiteral("Help.html"), "my notes");
 
     auto main = start();
     EXPECT_EQ(readBytes(config), changedConfig);
     EXPECT_EQ(effectList(*main), QStringList{QStringLiteral("Mine")});
     EXPECT_FALSE(exists(skin)) << "a picture the user deleted stays deleted";
+    EXPECT_FALSE(exists(icon)) << "so does an icon";
     EXPECT_EQ(readBytes(dataFolder() + QStringLiteral("Help.html")), QByteArray("my notes"));
 }
 

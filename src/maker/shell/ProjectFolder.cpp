@@ -37,7 +37,6 @@ void CustomizeProjectFolder(const QString &folder)
     ini::writeFileAtomic(info, text.toUtf8());
 }
 
-
 QByteArray HelpPageText()
 {
     initHelpResource();
@@ -45,21 +44,27 @@ QByteArray HelpPageText()
     return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
 }
 
-void SeedFromInstalledData()
+bool SeedFromInstalledData()
 {
     // A folder set by GLIMMORA_HOME and a portable copy are the user's own
     // choice: they are filled by the drawing step alone.
     if (platform::appFolderKind() != platform::AppFolderKind::PerUser)
-        return;
-    const QString app = Share::GetAppPath();
-    const programdata::SeedResult seeded = programdata::Seed(platform::installedDataFolder(), app);
+        return false;
+    const QString installed = platform::installedDataFolder();
+    if (installed.isEmpty())
+        return false;
+    const programdata::SeedResult seeded = programdata::Seed(installed, Share::GetAppPath());
     for (const QString &problem : seeded.problems)
         Share::WriteLog(QStringLiteral("Program data: ") + problem);
+    return true;
 }
 
 void SeedProgramFiles()
 {
-    SeedFromInstalledData();
+    // The installed data holds everything the drawing step would make; what
+    // the user deleted from a seeded folder must stay deleted.
+    if (SeedFromInstalledData())
+        return;
     const QString app = Share::GetAppPath();
     if (app.isEmpty())
         return;

@@ -15,18 +15,19 @@ void CustomizeProjectFolder(const QString &folder);
 inline const QString FolderInfoFile = QStringLiteral(".directory");
 
 // Seeds the program-data folder (GetAppPath) at start. The per-user folder
-// is first brought up to date from the installed program data (see
-// programdata::Seed: new files arrive, nothing the user changed is replaced,
-// config.ini only gains missing keys; what was skipped goes to the daily
-// log). Then whatever is still missing of the stock saver icons in
+// is brought up to date from the installed program data (see
+// programdata::Seed: new files arrive, nothing the user changed or deleted
+// comes back, config.ini only gains missing keys; what was skipped goes to
+// the daily log). Any other folder (GLIMMORA_HOME, a portable copy, or no
+// installed data) gets whatever is missing of the stock saver icons in
 // "Stuff/Icons", the program's icon "Stuff/glimmora.png" and the help page
-// "Help.html" is drawn or written in place, so a folder set by GLIMMORA_HOME
-// or a portable copy has them too.
+// "Help.html", drawn or written in place.
 void SeedProgramFiles();
 
 // The first step of SeedProgramFiles alone: the per-user folder brought up to
-// date from the installed program data. Needs no GUI.
-void SeedFromInstalledData();
+// date from the installed program data. Needs no GUI. False when there was
+// nothing to seed from (not the per-user folder, or no installed data).
+bool SeedFromInstalledData();
 
 // The help page as the program carries it.
 QByteArray HelpPageText();
