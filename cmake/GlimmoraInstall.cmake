@@ -18,7 +18,7 @@ install(PROGRAMS $<TARGET_FILE:mkexample> DESTINATION bin RENAME glimmora-mkexam
 
 # Written at build time by mkprogramdata (tools/mkprogramdata), with the
 # screenshots of the last screenshot test run in glimmora/Help/ when there are any.
-install(DIRECTORY ${GLIMMORA_SHARE_DIR}/glimmora DESTINATION share)
+install(DIRECTORY ${GLIMMORA_SHARE_DIR}/glimmora DESTINATION share PATTERN ".*" EXCLUDE)
 install(DIRECTORY ${GLIMMORA_SHARE_DIR}/icons DESTINATION share)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/glimmora.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/glimmora-qvpproject.xml DESTINATION share/mime/packages)

@@ -106,9 +106,9 @@ QStringList WriteThemeIcons(const QString &hicolorFolder)
     const QString root = QDir::cleanPath(hicolorFolder) + u'/';
     for (int size : ThemeIconSizes) {
         const QString folder = root + QStringLiteral("%1x%1/").arg(size);
-        const QImage icon = artwork::appIcon(size);
-        save(icon, folder + QStringLiteral("apps/glimmora.png"), "PNG", failed);
-        save(icon, folder + QStringLiteral("mimetypes/application-x-qvpproject.png"), "PNG", failed);
+        save(artwork::appIcon(size), folder + QStringLiteral("apps/glimmora.png"), "PNG", failed);
+        save(artwork::projectIcon(size), folder + QStringLiteral("mimetypes/application-x-qvpproject.png"), "PNG",
+             failed);
     }
     return failed;
 }
