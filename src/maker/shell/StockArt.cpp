@@ -9,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QtMath>
 
+#include <algorithm>
+#include <functional>
+
 namespace maker::stockart {
 
 namespace {
