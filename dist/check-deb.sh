@@ -32,5 +32,17 @@ for folder in Icons FormPic Image Mask Res; do
     || { echo "check-deb: Stuff/$folder is empty in the package" >&2; exit 1; }
 done
 
+# When apt knows the archive's packages, resolve the package as on a machine
+# with nothing installed (an empty package database): every Depends must be
+# satisfiable from the archive.
+policy="$(apt-cache policy libqt6core6 2>/dev/null || true)"
+if command -v apt-get >/dev/null && grep -q "Candidate: [0-9]" <<<"$policy"; then
+  empty="$out/empty-status"
+  : >"$empty"
+  apt-get -s -o Dir::State::status="$empty" install "$deb" >"$out/apt-simulation.log" 2>&1 \
+    || { cat "$out/apt-simulation.log" >&2; echo "check-deb: apt cannot install the package on an empty system" >&2; exit 1; }
+  echo "$(grep -c '^Inst' "$out/apt-simulation.log") packages would be installed on an empty system"
+fi
+
 echo "$deb"
 echo "Depends: $depends"
