@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   zlib1g-dev liblzma-dev libx11-dev libxcb1-dev
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
-  ccache
+  ccache dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
   makeself

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -33,33 +31,6 @@ QString xdgBase(const char *variable, const char *fallbackBelowHome)
     return QDir::homePath() + u'/' + QLatin1String(fallbackBelowHome);
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    bool ok = true;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(info.filePath());
-        if (info.isDir())
-            ok = QDir().mkpath(target) && ok;
-        else if (!QFileInfo::exists(target))
-            ok = QFile::copy(info.filePath(), target) && ok;
-    }
-    return ok;
-}
-
-// The data an installation ships beside the program: <prefix>/share/glimmora.
-QString installedDataFolder()
-{
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (exeDir.isEmpty())
-        return QString();
-    const QString candidate = QDir::cleanPath(exeDir + QStringLiteral("/../share/glimmora"));
-    return QFileInfo(candidate + QStringLiteral("/Stuff")).isDir() ? candidate : QString();
-}
-
 QString createdFolder(const QString &path)
 {
     QDir().mkpath(path);
@@ -79,32 +50,37 @@ QString executableFolder()
     return withSlash(QCoreApplication::applicationDirPath());
 }
 
-QString appFolder()
+AppFolderKind appFolderKind()
 {
-    const QString overridden = envFolder("GLIMMORA_HOME");
-    if (!overridden.isEmpty())
-        return overridden;
-
-    // A run from the build tree or an unpacked archive keeps everything beside
-    // the executable.
+    if (!envFolder("GLIMMORA_HOME").isEmpty())
+        return AppFolderKind::Environment;
+    // A portable copy keeps everything beside the executable.
     const QString exeDir = executableFolder();
     if (!exeDir.isEmpty() && QFileInfo(exeDir + QStringLiteral("Stuff")).isDir())
-        return exeDir;
+        return AppFolderKind::BesideExecutable;
+    return AppFolderKind::PerUser;
+}
 
-    const QString data = xdgDataHome() + QStringLiteral("/glimmora");
-    QDir().mkpath(data);
-    // Seed once: the user's copy is writable (config.ini, log/) while the
-    // installed one may not be; later updates of the user's files are theirs.
-    const QString marker = data + QStringLiteral("/.seeded");
-    if (!QFileInfo::exists(marker)) {
-        const QString installed = installedDataFolder();
-        if (!installed.isEmpty() && copyTree(installed, data)) {
-            QFile f(marker);
-            if (f.open(QIODevice::WriteOnly))
-                f.close();
-        }
+QString appFolder()
+{
+    switch (appFolderKind()) {
+    case AppFolderKind::Environment:
+        return envFolder("GLIMMORA_HOME");
+    case AppFolderKind::BesideExecutable:
+        return executableFolder();
+    case AppFolderKind::PerUser:
+        break;
     }
-    return withSlash(data);
+    return createdFolder(xdgDataHome() + QStringLiteral("/glimmora"));
+}
+
+QString installedDataFolder()
+{
+    const QString exeDir = executableFolder();
+    if (exeDir.isEmpty())
+        return QString();
+    const QString candidate = QDir::cleanPath(exeDir + QStringLiteral("../share/glimmora"));
+    return QFileInfo(candidate + QStringLiteral("/Stuff")).isDir() ? withSlash(candidate) : QString();
 }
 
 QString documentsFolder()

@@ -7,10 +7,24 @@
 
 namespace platform {
 
+// Where the program-data folder comes from.
+enum class AppFolderKind {
+    Environment,      // $GLIMMORA_HOME
+    BesideExecutable, // a portable copy: the executable's folder holds "Stuff/"
+    PerUser,          // $XDG_DATA_HOME/glimmora/, seeded from the installed data
+};
+AppFolderKind appFolderKind();
+
 // Writable program-data folder (config.ini, Stuff/, ocx/, log/, help):
 // $GLIMMORA_HOME; else the executable's folder when it holds "Stuff/";
-// else $XDG_DATA_HOME/glimmora/, seeded once from the installed data.
+// else $XDG_DATA_HOME/glimmora/ (created when missing). Seeding the per-user
+// folder from installedDataFolder() is the program's own step at start.
 QString appFolder();
+
+// The program data an installation ships: <executable folder>/../share/glimmora/
+// when it holds "Stuff/" (the build tree is laid out the same way); empty
+// otherwise.
+QString installedDataFolder();
 
 // The user's documents folder, created when missing.
 QString documentsFolder();

@@ -708,30 +708,34 @@ TEST(HeadlessBuild, ExampleProjectBuildsASaverWhosePayloadWalks)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const Payload::Walk walk = Payload::walkPayload(file);
     ASSERT_EQ(walk.status, Payload::WalkStatus::Entries);
-    ASSERT_EQ(walk.entries.size(), 3u);
-    const QStringList names{walk.entries[2].name, walk.entries[1].name, walk.entries[0].name};
-    EXPECT_EQ(names, (QStringList{"SlidingBar.swf", "BobbingSquares.swf", "config.dat"}));
-    EXPECT_EQ(walk.entries[2].offset, vespra.size());
+    // The walk runs from the end: the project's copy first, then the movies backwards.
+    ASSERT_EQ(walk.entries.size(), 5u);
+    QStringList names;
+    for (auto it = walk.entries.crbegin(); it != walk.entries.crend(); ++it)
+        names << it->name;
+    EXPECT_EQ(names, (QStringList{"StarryNight.swf", "DeepBlue.swf", "Sunrise.swf", "Fireworks.swf", "config.dat"}));
+    const auto &first = walk.entries.back();
+    EXPECT_EQ(first.offset, vespra.size());
     for (const auto &entry : walk.entries) {
         const QString source = entry.name == QLatin1String("config.dat") ? example + QStringLiteral("/Example.qvp")
                                                                           : example + u'/' + entry.name;
         EXPECT_EQ(built.mid(entry.offset, entry.size), readBytes(source)) << entry.name.toStdString();
     }
-    EXPECT_TRUE(built.mid(walk.entries[2].offset, 3) == "CWS" || built.mid(walk.entries[2].offset, 3) == "FWS");
-    EXPECT_TRUE(listing.contains(QStringLiteral("carries 3 files"))) << listing.toStdString();
+    EXPECT_TRUE(built.mid(first.offset, 3) == "CWS" || built.mid(first.offset, 3) == "FWS");
+    EXPECT_TRUE(listing.contains(QStringLiteral("carries 5 files"))) << listing.toStdString();
     for (const auto &entry : walk.entries) {
         const QString line = QStringLiteral("  %1\t%2 bytes\t").arg(entry.name).arg(entry.size);
         EXPECT_TRUE(listing.contains(line)) << line.toStdString() << " in " << listing.toStdString();
     }
 
     // A project whose movie has gone: exit code 1, the file named, nothing written.
-    QFile::remove(example + QStringLiteral("/BobbingSquares.swf"));
+    QFile::remove(example + QStringLiteral("/DeepBlue.swf"));
     QFile::remove(saver);
     glimmora.start(binDir() + QStringLiteral("/glimmora"),
                    {QStringLiteral("--build-scr"), example + QStringLiteral("/Example.qvp"), QStringLiteral("--out"), saver});
     ASSERT_TRUE(glimmora.waitForFinished(120000));
     EXPECT_EQ(glimmora.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(glimmora.readAllStandardError()).contains(QStringLiteral("BobbingSquares.swf")));
+    EXPECT_TRUE(QString::fromUtf8(glimmora.readAllStandardError()).contains(QStringLiteral("DeepBlue.swf")));
     EXPECT_TRUE(filesIn(home.root() + QStringLiteral("/out")).isEmpty());
 }
 

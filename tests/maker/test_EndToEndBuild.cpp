@@ -252,8 +252,9 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
 }
 
 // The example project built from the command line gives a saver that runs:
-// its first movie's orange bar (100 x 60 stage pixels) slides across the
-// screen. The stage itself is black: the project keeps the original colour.
+// its first scene's hills (a solid band across the bottom of the stage)
+// show. Around the stage, whose shape differs from the screen's, the show's
+// black background stays.
 TEST_F(EndToEndBuild, ExampleBuiltFromTheCommandLineRuns)
 {
     const QString example = home.root() + QStringLiteral("/example");
@@ -270,11 +271,11 @@ TEST_F(EndToEndBuild, ExampleBuiltFromTheCommandLineRuns)
 
     screen.mouseTo(1275, 1019);
     run(scr, {QStringLiteral("/s")});
-    const QColor orange(255, 140, 0);
-    QRect bar;
+    const QColor hills(14, 16, 48);
+    QRect band;
     EXPECT_TRUE(screen.waitForScreen([&](const QImage &s) {
-        bar = findArea(s, orange, 150);
-        return bar.width() > 150 && bar.height() > 100 && pixelAt(s, {5, 5}) == Qt::black;
+        band = findArea(s, hills, 150);
+        return band.width() > 150 && band.height() > 60 && pixelAt(s, {5, 5}) == Qt::black;
     })) << saver.readAllStandardError().toStdString();
     screen.mouseTo(1200, 1000);
     EXPECT_TRUE(endsWithin(5000));

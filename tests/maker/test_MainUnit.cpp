@@ -486,4 +486,22 @@ TEST_F(MainWindow, ToolMenuOpensTheManagerAndTheProjectFolder)
     EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).canonicalFilePath(), QFileInfo(folder()).canonicalFilePath());
 }
 
+TEST_F(MainWindow, HelpAndF1OpenTheUserGuideOfTheProgramFolder)
+{
+    QList<QUrl> opened;
+    platform::setShellInterceptor([&opened](const QUrl &url, bool) { opened.append(url); });
+    main->Help->trigger();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    platform::setShellInterceptor({});
+
+    ASSERT_EQ(opened.size(), 2);
+    for (const QUrl &url : opened) {
+        EXPECT_EQ(url.toLocalFile(), home.appFolder() + QStringLiteral("Help.html"));
+        EXPECT_TRUE(readBytes(url.toLocalFile()).contains("Glimmora user guide"));
+    }
+}
+
 } // namespace

@@ -3,8 +3,11 @@
 // clicked one after the other and every page is checked by its pixels. A
 // second run opens a project with three media entries and checks the media
 // list and the preview television.
-// Runs only where the test script provides a display (GLIMMORA_TEST_DISPLAY);
-// set GLIMMORA_SCREENSHOT_DIR to keep the screenshots for a look.
+// Runs only where the test script provides a display (GLIMMORA_TEST_DISPLAY).
+// The pages' screenshots are the pictures of the user guide: they are kept in
+// the build tree's share/glimmora/Help, from where they are installed with the
+// guide, so they always show the program as it is (GLIMMORA_SCREENSHOT_DIR
+// puts them elsewhere).
 #include "Artwork.h"
 #include "MakerTestEnv.h"
 #include "PageArt.h"
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -160,11 +164,27 @@ private:
     QProcess m_process;
 };
 
+QString screenshotFolder()
+{
+    const QString chosen = qEnvironmentVariable("GLIMMORA_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? qEnvironmentVariable("GLIMMORA_BIN_DIR") + QStringLiteral("/../share/glimmora/Help")
+                            : chosen;
+}
+
+// Saves the window's part of the shot as a picture of the guide. Written
+// beside and renamed into place, so an install running meanwhile copies a
+// whole picture.
 void keep(const Shot &shot, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("GLIMMORA_SCREENSHOT_DIR");
-    if (!folder.isEmpty() && !shot.screen.isNull())
-        shot.screen.copy(QRect(shot.origin, QSize(WindowWidth, WindowHeight))).save(folder + u'/' + name);
+    if (shot.screen.isNull())
+        return;
+    const QString folder = screenshotFolder();
+    QDir().mkpath(folder);
+    const QString part = folder + QStringLiteral("/.") + name;
+    const QString picture = folder + u'/' + name;
+    if (!shot.screen.copy(QRect(shot.origin, QSize(WindowWidth, WindowHeight))).save(part, "PNG") ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(picture).constData()) != 0)
+        QFile::remove(part);
 }
 
 // Top of the amber arrow in the left column, or -1.

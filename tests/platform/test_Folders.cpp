@@ -30,10 +30,14 @@ TEST_F(FoldersTest, DefaultsLieUnderXdgDataHomeAndExist)
 
     // The build tree may hold Stuff/ beside the test program (portable run).
     const QString exeDir = platform::executableFolder();
-    if (QFileInfo(exeDir + "Stuff").isDir())
+    if (QFileInfo(exeDir + "Stuff").isDir()) {
         EXPECT_EQ(platform::appFolder(), exeDir);
-    else
+        EXPECT_EQ(platform::appFolderKind(), platform::AppFolderKind::BesideExecutable);
+    } else {
         EXPECT_EQ(platform::appFolder(), tmp.path() + "/glimmora/");
+        EXPECT_EQ(platform::appFolderKind(), platform::AppFolderKind::PerUser);
+        EXPECT_TRUE(QFileInfo(tmp.path() + "/glimmora").isDir());
+    }
 }
 
 TEST_F(FoldersTest, OverridesWinAndEndWithSlash)
@@ -42,6 +46,7 @@ TEST_F(FoldersTest, OverridesWinAndEndWithSlash)
     qputenv("GLIMMORA_SYSTEM_DIR", (tmp.path() + "/s").toLocal8Bit());
     qputenv("GLIMMORA_WINDOWS_DIR", (tmp.path() + "/w/").toLocal8Bit());
     EXPECT_EQ(platform::appFolder(), tmp.path() + "/h/");
+    EXPECT_EQ(platform::appFolderKind(), platform::AppFolderKind::Environment);
     EXPECT_EQ(platform::systemFolder(), tmp.path() + "/s/");
     EXPECT_EQ(platform::windowsFolder(), tmp.path() + "/w/");
     for (const char *name : {"GLIMMORA_HOME", "GLIMMORA_SYSTEM_DIR", "GLIMMORA_WINDOWS_DIR"})

@@ -6,6 +6,8 @@
 #include "IniFile.h"
 #include "Messages.h"
 
+#include "ProjectFolder.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
@@ -88,6 +90,10 @@ int RunHeadlessBuild(int argc, char **argv)
         err.flush();
         return 0;
     });
+
+    // The build packs masks from the program folder: a new user's folder gets
+    // the installed data first, as it would at the main window's start.
+    maker::SeedFromInstalledData();
 
     ini::IniFile project;
     project.load(command.projectPath);

@@ -142,6 +142,36 @@ QImage appIcon(int size)
     return image;
 }
 
+QImage projectIcon(int size)
+{
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    // A sheet with a folded corner, the program's television on it.
+    const qreal fold = s * 0.24;
+    const QRectF sheet(s * 0.14, s * 0.04, s * 0.72, s * 0.92);
+    QPainterPath page;
+    page.moveTo(sheet.topLeft());
+    page.lineTo(sheet.right() - fold, sheet.top());
+    page.lineTo(sheet.right(), sheet.top() + fold);
+    page.lineTo(sheet.bottomRight());
+    page.lineTo(sheet.bottomLeft());
+    page.closeSubpath();
+    p.setPen(QPen(Night, std::max(1.0, s / 64)));
+    p.setBrush(QColor(0xf4, 0xf2, 0xfb));
+    p.drawPath(page);
+    p.setBrush(Page);
+    p.drawPolygon(QPolygonF({QPointF(sheet.right() - fold, sheet.top()), QPointF(sheet.right() - fold, sheet.top() + fold),
+                             QPointF(sheet.right(), sheet.top() + fold)}));
+    p.setPen(Qt::NoPen);
+    const QRectF screen = drawTelevision(p, QRectF(sheet.left() + s * 0.06, sheet.top() + s * 0.3, sheet.width() - s * 0.12,
+                                                   sheet.height() * 0.6),
+                                         false);
+    drawSparkle(p, screen.center(), screen.height() * 0.4, Amber);
+    return image;
+}
+
 QIcon appWindowIcon()
 {
     QIcon icon;

@@ -24,6 +24,8 @@ inline const QColor Page(0xd9, 0xdc, 0xe4);
 // The program's own icon (a television with a sparkle) at size x size.
 QImage appIcon(int size);
 QIcon appWindowIcon();
+// The icon of a project file (".qvp") at size x size.
+QImage projectIcon(int size);
 
 // Icons that ship in "Stuff/Icons" for the author to give a saver: names
 // without extension, and the picture of one of them.

@@ -239,6 +239,9 @@ void TFrmMain::createMenus()
 
     QMenu *help = MainMenu->addMenu(QStringLiteral(" &Help "));
     Help = item(help, "Help", QStringLiteral("Help"), &TFrmMain::HelpClick);
+    // F1 works wherever the focus is in the window, with the menu closed.
+    Help->setShortcut(QKeySequence::HelpContents);
+    addAction(Help);
     help->addSeparator();
     MainHttp = item(help, "MainHttp", QStringLiteral("WebHome"), &TFrmMain::HomePageClick);
     help->addSeparator();

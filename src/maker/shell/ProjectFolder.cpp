@@ -2,12 +2,18 @@
 
 #include "Artwork.h"
 #include "BuildSettings.h"
+#include "Folders.h"
 #include "IniFile.h"
+#include "ProgramDataSeed.h"
 #include "Share.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+// The help page is a resource of this library; a static library's resources
+// must be registered by hand.
+static void initHelpResource() { Q_INIT_RESOURCE(help); }
 
 namespace maker {
 
@@ -31,32 +37,34 @@ void CustomizeProjectFolder(const QString &folder)
     ini::writeFileAtomic(info, text.toUtf8());
 }
 
-namespace {
+QByteArray HelpPageText()
+{
+    initHelpResource();
+    QFile page(QStringLiteral(":/help/Help.html"));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
 
-const char HelpPage[] = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Glimmora help</title>
-<style>body{font-family:sans-serif;max-width:46em;margin:2em auto;color:#1b1f4b}
-h1{color:#3a2f8f}li{margin:.3em 0}</style></head><body>
-<h1>Glimmora</h1>
-<p>Glimmora turns your Flash movies into screen savers. Walk through the pages on the left:</p>
-<ol>
-<li><b>Information</b>: the saver's icon, title, author, version, web site, copyright and description.</li>
-<li><b>Load Flash</b>: the movies, pictures and videos the saver plays, with their captions.</li>
-<li><b>Set Options</b>: play order, captions, what ends the saver, splash, background and movie size.</li>
-<li><b>Preview Window</b>: what the small preview of the screen-saver settings shows.</li>
-<li><b>Settings Window</b>: design the saver's own settings dialog.</li>
-<li><b>Installer Settings</b>: the look of the installer.</li>
-<li><b>Build Output</b>: build the saver, its installer, or try it on this computer.</li>
-</ol>
-<p>Projects are kept in the folder "QVP Project" of your documents folder. Save with the
-<b>Project</b> menu; recently saved projects are listed under <b>Repent</b>.</p>
-</body></html>
-)";
-
-} // namespace
+bool SeedFromInstalledData()
+{
+    // A folder set by GLIMMORA_HOME and a portable copy are the user's own
+    // choice: they are filled by the drawing step alone.
+    if (platform::appFolderKind() != platform::AppFolderKind::PerUser)
+        return false;
+    const QString installed = platform::installedDataFolder();
+    if (installed.isEmpty())
+        return false;
+    const programdata::SeedResult seeded = programdata::Seed(installed, Share::GetAppPath());
+    for (const QString &problem : seeded.problems)
+        Share::WriteLog(QStringLiteral("Program data: ") + problem);
+    return true;
+}
 
 void SeedProgramFiles()
 {
+    // The installed data holds everything the drawing step would make; what
+    // the user deleted from a seeded folder must stay deleted.
+    if (SeedFromInstalledData())
+        return;
     const QString app = Share::GetAppPath();
     if (app.isEmpty())
         return;
@@ -65,7 +73,7 @@ void SeedProgramFiles()
         artwork::appIcon(128).save(ProgramIconPath(), "PNG");
     const QString help = app + QStringLiteral("Help.html");
     if (!QFileInfo::exists(help))
-        ini::writeFileAtomic(help, QByteArray(HelpPage));
+        ini::writeFileAtomic(help, HelpPageText());
 }
 
 } // namespace maker
