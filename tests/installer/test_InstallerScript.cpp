@@ -41,6 +41,9 @@ struct ReadCase {
     QString outputName;   // the installer's file name
 };
 
+// The case's own words in test listings, not its bytes.
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.what; }
+
 class ReadsMakerScripts : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadsMakerScripts, DescribesTheInstaller)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using builder::InstallerSettings;
 using builder::SetupScript;
 
@@ -78,6 +80,8 @@ struct ScriptCase {
     bool licenceLines;
     QString baseName;
 };
+
+void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
 
 class InstallerScriptCases : public ::testing::TestWithParam<ScriptCase>
 {
