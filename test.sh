@@ -15,8 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
     [ "${args[$i]}" = "-R" ] && regex="${args[$((i + 1))]:-}"
   done
   if [ -n "$regex" ]; then
-    [ -f "$BUILD/build.ninja" ] || cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DGLIMMORA_SANITIZE=ON -DGLIMMORA_BUILD_BENCH=OFF
+    # Configured every time: a tree made before a test file was added would
+    # not list that test's program yet.
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DGLIMMORA_SANITIZE=ON -DGLIMMORA_BUILD_BENCH=OFF >/dev/null
     BUILD_TARGETS="$(ninja -C "$BUILD" -t targets all | sed -n 's|^bin/\([A-Za-z0-9_]*_test_[A-Za-z0-9_]*\): CXX_EXECUTABLE_LINKER.*|\1|p' \
       | grep -E "$regex" | tr '\n' ' ') swfrender swfcorpus kztpack"
   fi
