@@ -177,19 +177,16 @@ void TFrmInstall::DefaultIcon()
     ImgSetupIco->show();
 }
 
-void TFrmInstall::ChooseLeftImage()
+void TFrmInstall::chooseBitmapInto(QLineEdit *edit)
 {
     const QString file = choosePicture(QStringLiteral("All (*.bmp)|*.bmp"));
     if (!file.isEmpty())
-        EdtLeft->setText(file);
+        edit->setText(file);
 }
 
-void TFrmInstall::ChooseHeaderImage()
-{
-    const QString file = choosePicture(QStringLiteral("All (*.bmp)|*.bmp"));
-    if (!file.isEmpty())
-        EdtTop->setText(file);
-}
+void TFrmInstall::ChooseLeftImage() { chooseBitmapInto(EdtLeft); }
+
+void TFrmInstall::ChooseHeaderImage() { chooseBitmapInto(EdtTop); }
 
 void TFrmInstall::ChooseLicence()
 {

@@ -59,6 +59,8 @@ private:
     void buildLicenceGroup();
     void showIcon(const QString &file);
     QString choosePicture(const QString &filter);
+    // The bitmap dialog; a chosen file goes into `edit`.
+    void chooseBitmapInto(QLineEdit *edit);
     // The folder the picture dialog starts in: the icon command sets it.
     QString m_pictureFolder;
 };
