@@ -464,7 +464,7 @@ void TFrmMain::placeCaption(QWidget *host)
 
 QImage TFrmMain::screenNow()
 {
-    const bool pictureShown = Image_Show->isVisible();
+    const bool pictureShown = !Image_Show->isHidden();
     Image_Show->hide();
     QImage image = grab().toImage().convertToFormat(QImage::Format_RGB32);
     Image_Show->setVisible(pictureShown);
@@ -494,7 +494,7 @@ bool TFrmMain::ShowPicture(const QString &path, const QString &caption)
     m_skips.Played();
     // The transition starts from what is on screen now: the last picture, or
     // the movie or video that played before, or the bare background.
-    const bool fromPicture = Image_Show->isVisible();
+    const bool fromPicture = !Image_Show->isHidden();
     const QImage before = fromPicture ? QImage() : screenNow();
     stopCurrent(true);
     m_currentCaption = caption;
@@ -554,7 +554,7 @@ int TFrmMain::NextTransitionStyle()
 
 void TFrmMain::pictureIn()
 {
-    if (m_closing || !Image_Show->isVisible())
+    if (m_closing || Image_Show->isHidden())
         return;
     // At least a second: a zero or negative time would turn the show into a flicker.
     TimerPicture.start(std::max(1, m_options.imageSeconds) * 1000);
@@ -721,9 +721,9 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
     // A host window that changes size takes the item's area with it.
     if (PnlTV->isVisible())
         layoutMovie();
-    if (Video->isVisible())
+    if (!Video->isHidden())
         layoutVideo();
-    if (Image_Show->isVisible())
+    if (!Image_Show->isHidden())
         Image_Show->setGeometry(rect());
 }
 

@@ -201,7 +201,7 @@ void TFrmPreviewWindow::PlayItem(int index)
 
 void TFrmPreviewWindow::pictureIn()
 {
-    if (!m_movieMode || m_currentKind != QLatin1String("Image") || !Image_Show->isVisible())
+    if (!m_movieMode || m_currentKind != QLatin1String("Image") || Image_Show->isHidden())
         return;
     TimerPicture.start(std::max(1, m_options.imageSeconds) * 1000);
 }

@@ -3,6 +3,7 @@
 // transition between two pictures, masked transitions, and a saver whose only
 // item cannot be played.
 #include "SaverOnDisplay.h"
+#include "TestPictures.h"
 #include "TestVideo.h"
 
 #include <QBuffer>
@@ -24,13 +25,7 @@ QColor at(const QImage &image, QPoint p) { return QColor(image.pixel(p)); }
 
 QByteArray picture(const QColor &color, const char *format, QSize size = {64, 48})
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return QByteArray(format) == "GIF" ? SolidGif(size, color) : SolidPicture(size, color, format);
 }
 
 // A mask whose top half is black (the new picture shows there first) and

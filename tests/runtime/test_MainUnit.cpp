@@ -5,6 +5,7 @@
 #include "RuntimeFixtures.h"
 #include "PicShowList.h"
 #include "ShowUnit.h"
+#include "TestPictures.h"
 
 #include <QTest>
 
@@ -334,7 +335,8 @@ QString writePicture(const QString &path, const QColor &color, const char *forma
 TEST_F(ShowTest, PictureComesInWithAChosenTransitionAndStaysItsTime)
 {
     const QString a = writePicture(folders.root() + "a.png", Qt::red, "PNG");
-    const QString b = writePicture(folders.root() + "b.gif", Qt::blue, "GIF");
+    const QString b = folders.root() + "b.gif";
+    WriteFile(b, SolidGif({40, 30}, Qt::blue));
     auto form = show({"I_Effects=3;", "I_EdtTime=1", "I_ComImagesize=1", "G_CheckCaption=1"}, {a, b},
                      {"First", "Second"});
     form->Start();
@@ -357,6 +359,8 @@ TEST_F(ShowTest, PictureComesInWithAChosenTransitionAndStaysItsTime)
     form->NextItem();
     EXPECT_EQ(form->CurrentIndex(), 1);
     EXPECT_EQ(form->LblCaption->Caption(), "Second");
+    form->Image_Show->Stop();
+    EXPECT_EQ(QColor(form->Image_Show->Screen().pixel(500, 400)), QColor(Qt::blue)); // a GIF
 }
 
 TEST_F(ShowTest, PictureSizesAndNoTransitionChosen)
