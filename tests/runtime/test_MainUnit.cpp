@@ -213,7 +213,9 @@ TEST_F(ShowTest, StallRecoveryPushesOnTenFramesButNotInTheEndZone)
     EXPECT_EQ(form->Flash->CurrentFrame(), 95);
 }
 
-TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
+// Part 7.2 froze the show on an item that is no movie; now a picture that
+// cannot be shown (here: missing) is skipped after a short time.
+TEST_F(ShowTest, MissingPictureIsSkippedForTheNextItem)
 {
     const QString a = movie("a.swf", {100, 100}, 10);
     auto form = show({"MediaOrder=0"}, {folders.root() + "photo.jpg", a});
@@ -222,6 +224,11 @@ TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
     EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
     form->PollFrame();
     EXPECT_FALSE(form->Timer1.isActive());
+    EXPECT_TRUE(form->TimerSkip.isActive());
+    QTest::qWait(SkipRecord::SkipDelayMs + 300);
+    EXPECT_EQ(form->CurrentKind(), QStringLiteral("Flash"));
+    EXPECT_TRUE(form->PnlTV->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Flash->Movie(), a);
 }
 
 TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
