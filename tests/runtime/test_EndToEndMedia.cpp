@@ -180,3 +180,41 @@ TEST_F(SaverMedia, DamagedPictureAloneLeavesTheBackground)
     EXPECT_TRUE(endsWithin(5000));
     EXPECT_EQ(saver.exitCode(), 0);
 }
+
+// The preview inside a host window (/p) plays pictures and videos in list
+// order, whatever the play order says.
+TEST_F(SaverMedia, PreviewPlaysPicturesAndVideosInListOrder)
+{
+    const QByteArray video = MpegVideo({64, 48}, {{kYellow, 30}});
+    if (video.isEmpty())
+        GTEST_SKIP() << "no MPEG-1 encoder in this FFmpeg";
+    const QString project = Project({
+        {"Media", {"Number=2", "Item0=C:\\Pictures\\one.jpg", "ItemCaption0=", "Item1=C:\\Videos\\two.mpg",
+                   "ItemCaption1="}},
+        {"Options", {"MediaOrder=1", "I_EdtTime=1", "I_Effects=0;", "V_CheckMuteAudio=1"}},
+        {"Preview", {"RadioCheck=1"}},
+    });
+    const QString path = buildSaver("Small", {{"one.jpg", picture(kRed, "JPG")}, {"two.mpg", video}}, project);
+    const QRect where(100, 100, 320, 240);
+    QProcess host;
+    host.setProcessEnvironment(screen.env());
+    host.start(screen.bin() + QStringLiteral("/vespra_testhost"),
+               {QStringLiteral("host"), QString::number(where.x()), QString::number(where.y()),
+                QString::number(where.width()), QString::number(where.height())});
+    ASSERT_TRUE(host.waitForReadyRead(10000));
+    const quint64 id = host.readLine().trimmed().toULongLong();
+    ASSERT_NE(id, 0u);
+    start(path, {QStringLiteral("/p"), QString::number(id)});
+    const QPoint middle = where.center();
+    ASSERT_TRUE(pollScreen([&](const QImage &s) { return saver_display::nearColor(at(s, middle), kRed, 24); }, 15000))
+        << "the picture";
+    ASSERT_TRUE(pollScreen([&](const QImage &s) { return saver_display::nearColor(at(s, middle), kYellow, 40); }, 15000))
+        << "then the video";
+    ASSERT_TRUE(pollScreen([&](const QImage &s) { return saver_display::nearColor(at(s, middle), kRed, 24); }, 15000))
+        << "then the picture again";
+    saver.kill();
+    saver.waitForFinished(5000);
+    host.closeWriteChannel();
+    host.kill();
+    host.waitForFinished(5000);
+}
