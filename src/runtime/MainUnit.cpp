@@ -437,7 +437,7 @@ void TFrmMain::NextItem()
 
 void TFrmMain::PollFrame()
 {
-    if (m_currentKind != QLatin1String("Flash") || !Flash || Flash->Movie() == kUnloadPath)
+    if (m_currentKind != QLatin1String("Flash") || !Flash || Flash->MovieUnloaded())
         return;
     const int frame = Flash->CurrentFrame();
     if (frame != m_lastPolled && !Flash->Failed())
@@ -448,7 +448,7 @@ void TFrmMain::PollFrame()
 
 void TFrmMain::MovieFailed()
 {
-    if (m_closing || !Flash || !Flash->Failed() || Flash->Movie() == kUnloadPath)
+    if (m_closing || !Flash || !Flash->Failed() || Flash->MovieUnloaded())
         return;
     Timer1.stop();
     const int count = int(m_options.media.size());
@@ -457,7 +457,7 @@ void TFrmMain::MovieFailed()
         return;
     }
     TimerFlash.stop();
-    Flash->setMovie(kUnloadPath);
+    Flash->UnloadMovie();
     PnlTV->hide();
 }
 

@@ -86,7 +86,7 @@ void TFrmPreviewWindow::Reset()
 {
     Image_Show->hide();
     if (Flash) {
-        Flash->setMovie(kUnloadPath);
+        Flash->UnloadMovie();
         Flash->hide();
     }
 }
@@ -150,7 +150,7 @@ void TFrmPreviewWindow::PlayItem(int index)
 void TFrmPreviewWindow::EndCheck()
 {
     TimerCheck.stop();
-    if (m_currentKind == QLatin1String("Flash") && Flash && Flash->Movie() != kUnloadPath) {
+    if (m_currentKind == QLatin1String("Flash") && Flash && !Flash->MovieUnloaded()) {
         const bool atEnd = Flash->TotalFrames() == Flash->CurrentFrame();
         if (atEnd && !Timer1.isActive())
             Timer1.start();

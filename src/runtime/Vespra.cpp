@@ -7,7 +7,7 @@
 #include "TaskbarHint.h"
 #include "UnitPreviewWindow.h"
 
-#include "IconSlot.h"
+#include "SlotIcon.h"
 
 #include <QApplication>
 #include <QIcon>
