@@ -55,7 +55,7 @@ TEST_F(UnpackFileTest, MissingPackWarnsAndCreatesNothing)
 
 TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
 {
-    writeFile(m_pack, QByteArray("packed") + le32(0));
+    writeBytes(m_pack, QByteArray("packed") + le32(0));
     expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::EmptyIndex, 1,
                 QStringLiteral("The procedure carried out the illegal operation, will soon close."));
     EXPECT_TRUE(tempLeftEmpty());
@@ -65,12 +65,12 @@ TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
 
 TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
 {
-    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1)),
+    writeBytes(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1)),
                                  packPart(QStringLiteral("setup.iss"), "[Setup]")}));
     for (const QString &dest : {m_dest, path(QStringLiteral("Other/"))}) {
         EXPECT_EQ(KztZipUnit::UnpackFile(m_pack, dest), PackError::None);
         EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), QStringList({"ISCC.exe", "setup.iss"}));
-        EXPECT_EQ(readFile(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+        EXPECT_EQ(readBytes(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
     }
     EXPECT_TRUE(tempLeftEmpty());
 }
@@ -80,15 +80,15 @@ TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
 // was and nothing is written where it points.
 TEST_F(UnpackFileTest, PlantedWorkFolderIsNeverUsed)
 {
-    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1))}));
+    writeBytes(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1))}));
     const QString victim = makeFolder(QStringLiteral("victim"));
-    writeFile(victim + QStringLiteral("/ISCC.exe.Tmp"), "keep me");
+    writeBytes(victim + QStringLiteral("/ISCC.exe.Tmp"), "keep me");
     ASSERT_TRUE(QFile::link(victim, workFolder()));
 
     EXPECT_EQ(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::None);
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
     EXPECT_EQ(QDir(victim).entryList(QDir::Files), QStringList{"ISCC.exe.Tmp"});
-    EXPECT_EQ(readFile(victim + QStringLiteral("/ISCC.exe.Tmp")), QByteArray("keep me"));
+    EXPECT_EQ(readBytes(victim + QStringLiteral("/ISCC.exe.Tmp")), QByteArray("keep me"));
     EXPECT_EQ(QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"kzt"});
 }
 
@@ -96,7 +96,7 @@ TEST_F(UnpackFileTest, DamagedEntryShowsTheErrorAndKeepsEntriesTakenBefore)
 {
     PackPart damaged = packPart(QStringLiteral("isbzip.dll"), noise(600, 2));
     damaged.bytes[9] = '\x00';
-    writeFile(m_pack, packBytes({damaged, packPart(QStringLiteral("unins000.dat"), "dat")}));
+    writeBytes(m_pack, packBytes({damaged, packPart(QStringLiteral("unins000.dat"), "dat")}));
     expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::Inflate, 1, kSorry);
     EXPECT_EQ(QDir(m_dest).entryList(QDir::Files), QStringList({"unins000.dat"}));
 }
@@ -105,7 +105,7 @@ TEST_F(UnpackFileTest, NonNumericSizeShowsTheError)
 {
     PackPart bad = packPart(QStringLiteral("a.dll"), "a");
     bad.line = "FileName=a.dll.Tmp#FileSize=many";
-    writeFile(m_pack, packBytes({bad}));
+    writeBytes(m_pack, packBytes({bad}));
     expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::Number, 1, kSorry);
 }
 
