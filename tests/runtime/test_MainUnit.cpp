@@ -270,7 +270,7 @@ TEST_F(ShowTest, FailedMoviesHandOverAndLeaveTheBackgroundWhenNoneIsLeft)
         QTest::qWait(int(c.media.size()) * SkipRecord::SkipDelayMs + 500);
         if (c.playing.isEmpty()) {
             EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
-            EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
+            EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath);
             EXPECT_FALSE(form->TimerFlash.isActive());
         } else {
             EXPECT_TRUE(form->PnlTV->isVisibleTo(form.get()));

@@ -42,7 +42,7 @@ TEST_F(PreviewTest, MoviesPlayInListOrderWhateverTheMediaOrder)
     const QString a = movie("a.swf", 5), b = movie("b.swf", 5), c = movie("c.swf", 5);
     auto form = preview({a, b, c}, {"RadioCheck=1"}, {"MediaOrder=1"});
     ASSERT_NE(form->Flash, nullptr);
-    EXPECT_EQ(form->Flash->Movie(), kUnloadPath); // created hidden and reset
+    EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath); // created hidden and reset
     form->show();
     EXPECT_EQ(form->Flash->Movie(), a);
     EXPECT_TRUE(form->TimerCheck.isActive());
@@ -122,7 +122,7 @@ TEST_F(PreviewTest, PictureModeBringsThePictureInAndLoadsNoMovie)
         EXPECT_EQ(form->Image_Show->Delay(), 50);
         EXPECT_EQ(form->Image_Show->Step(), 5);
         EXPECT_TRUE(form->Image_Show->Busy() || form->Image_Show->Showing());
-        EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
+        EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath);
         EXPECT_FALSE(form->TimerCheck.isActive());
     }
 }
