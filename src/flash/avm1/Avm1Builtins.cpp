@@ -1,4 +1,5 @@
 // The global objects and functions scripts of simple movies use.
+#include "Avm1Bindings.h"
 #include "Avm1Interpreter.h"
 
 #include <QDateTime>
@@ -10,28 +11,11 @@
 
 namespace flash::avm1 {
 
+using namespace bind;
+
 namespace {
 
-using Args = std::vector<Value>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
-
-void method(Interpreter &in, Object *target, const char *name, const NativeFunction &fn)
-{
-    target->defineOwn(QLatin1String(name), Value(in.newNative(fn)), DontEnum);
-}
-
-FunctionObject *klass(Interpreter &in, const char *name, Object *proto, const NativeFunction &call,
-                      const NativeFunction &construct = {})
-{
-    FunctionObject *f = in.newNative(call);
-    f->constructor = construct;
-    f->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
-    proto->defineOwn(QStringLiteral("constructor"), Value(f), DontEnum);
-    in.global()->defineOwn(QLatin1String(name), Value(f), DontEnum);
-    return f;
-}
 
 QString thisString(Interpreter &in, Object *self)
 {
@@ -199,45 +183,12 @@ int timerFromArgs(Interpreter &in, const Args &a, bool repeat)
     return t.id;
 }
 
-// ---------------------------------------------------------------- Date
-
-double dateValue(Object *self)
-{
-    if (self && self->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(self)->isDate)
-        return static_cast<BoxedObject *>(self)->primitive.asNumber();
-    return kNaN;
-}
-
-QDateTime dateOf(Object *self, bool utc)
-{
-    double ms = dateValue(self);
-    if (std::isnan(ms))
-        return {};
-    QDateTime t = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
-    return utc ? t : t.toLocalTime();
-}
-
-} // namespace
-
-void installBuiltinFunctions(Interpreter &in)
+// Object and its prototype's methods.
+void installObject(Interpreter &in)
 {
     auto &p = in.protos;
-    p.object = in.make<Object>(Object::Kind::Plain, nullptr);
-    p.function = in.make<Object>(Object::Kind::Plain, p.object);
-    in.m_global = in.make<Object>(Object::Kind::Plain, p.object);
-    p.array = in.make<ArrayObject>(p.object);
-    p.string = in.make<Object>(Object::Kind::Plain, p.object);
-    p.number = in.make<Object>(Object::Kind::Plain, p.object);
-    p.boolean = in.make<Object>(Object::Kind::Plain, p.object);
-    p.movieClip = in.make<Object>(Object::Kind::Plain, p.object);
-    p.button = in.make<Object>(Object::Kind::Plain, p.object);
-    p.textField = in.make<Object>(Object::Kind::Plain, p.object);
-    p.date = in.make<Object>(Object::Kind::Plain, p.object);
-    p.error = in.make<Object>(Object::Kind::Plain, p.object);
     Object *g = in.global();
-
-    // ---- Object
-    klass(in, "Object", p.object,
+    defineClass(in, in.global(), "Object", p.object,
           [](Interpreter &in, Object *self, const Args &a) -> Value {
               Object *o = a.empty() ? nullptr : in.toObject(a[0]);
               if (o)
@@ -281,9 +232,13 @@ void installBuiltinFunctions(Interpreter &in)
                 return Value(false);
             return Value(in.registerClass(in.toString(a[0]), a[1]));
         });
+}
 
-    // ---- Function
-    FunctionObject *functionCtor = klass(in, "Function", p.function,
+// Function.prototype.call and apply.
+void installFunction(Interpreter &in)
+{
+    auto &p = in.protos;
+    FunctionObject *functionCtor = defineClass(in, in.global(), "Function", p.function,
           [](Interpreter &, Object *self, const Args &) { return Value(self); });
     (void)functionCtor;
     method(in, p.function, "call", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -298,8 +253,12 @@ void installBuiltinFunctions(Interpreter &in)
         Object *thisObject = arg(a, 0).isNullish() ? nullptr : in.toObject(arg(a, 0));
         return in.call(Value(self), thisObject, rest);
     });
+}
 
-    // ---- Array
+// Array, its constants and the methods that add, remove and join elements.
+void installArray(Interpreter &in)
+{
+    auto &p = in.protos;
     auto makeArray = [](Interpreter &in, Object *, const Args &a) -> Value {
         if (a.size() == 1 && a[0].isNumber()) {
             double n = a[0].asNumber();
@@ -312,7 +271,7 @@ void installBuiltinFunctions(Interpreter &in)
         }
         return Value(in.newArray(a));
     };
-    FunctionObject *arrayCtor = klass(in, "Array", p.array, makeArray, makeArray);
+    FunctionObject *arrayCtor = defineClass(in, in.global(), "Array", p.array, makeArray, makeArray);
     arrayCtor->defineOwn(QStringLiteral("CASEINSENSITIVE"), 1, DontEnum);
     arrayCtor->defineOwn(QStringLiteral("DESCENDING"), 2, DontEnum);
     arrayCtor->defineOwn(QStringLiteral("UNIQUESORT"), 4, DontEnum);
@@ -366,6 +325,12 @@ void installBuiltinFunctions(Interpreter &in)
         ArrayObject *arr = thisArray(self);
         return arr ? Value(joinArray(in, arr, QStringLiteral(","))) : Value(QStringLiteral("[object Object]"));
     });
+}
+
+// The Array methods that reorder, cut and combine arrays.
+void installArrayReordering(Interpreter &in)
+{
+    auto &p = in.protos;
     method(in, p.array, "reverse", [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
         if (arr)
@@ -463,9 +428,13 @@ void installBuiltinFunctions(Interpreter &in)
         arr->elements = std::move(v);
         return Value(self);
     });
+}
 
-    // ---- String
-    klass(in, "String", p.string,
+// String and its methods.
+void installString(Interpreter &in)
+{
+    auto &p = in.protos;
+    defineClass(in, in.global(), "String", p.string,
           [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? QString() : in.toString(a[0]); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
               return Value(in.make<BoxedObject>(in.protos.string, Value(a.empty() ? QString() : in.toString(a[0]))));
@@ -570,9 +539,13 @@ void installBuiltinFunctions(Interpreter &in)
     });
     method(in, p.string, "toUpperCase", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self).toUpper(); });
     method(in, p.string, "toLowerCase", [](Interpreter &in, Object *self, const Args &) -> Value { return thisString(in, self).toLower(); });
+}
 
-    // ---- Number, Boolean
-    FunctionObject *numberCtor = klass(in, "Number", p.number,
+// Number (with its constants) and Boolean.
+void installNumberAndBoolean(Interpreter &in)
+{
+    auto &p = in.protos;
+    FunctionObject *numberCtor = defineClass(in, in.global(), "Number", p.number,
           [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? 0.0 : in.toNumber(a[0]); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
               return Value(in.make<BoxedObject>(in.protos.number, Value(a.empty() ? 0.0 : in.toNumber(a[0]))));
@@ -593,7 +566,7 @@ void installBuiltinFunctions(Interpreter &in)
         return numberToRadixString(n, radix);
     });
     method(in, p.number, "valueOf", [boxedNumber](Interpreter &in, Object *self, const Args &) -> Value { return boxedNumber(in, self); });
-    klass(in, "Boolean", p.boolean,
+    defineClass(in, in.global(), "Boolean", p.boolean,
           [](Interpreter &in, Object *, const Args &a) -> Value { return Value(!a.empty() && in.toBool(a[0])); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
               return Value(in.make<BoxedObject>(in.protos.boolean, Value(!a.empty() && in.toBool(a[0]))));
@@ -606,8 +579,12 @@ void installBuiltinFunctions(Interpreter &in)
         return boxedBool(self) ? QStringLiteral("true") : QStringLiteral("false");
     });
     method(in, p.boolean, "valueOf", [boxedBool](Interpreter &, Object *self, const Args &) -> Value { return Value(boxedBool(self)); });
+}
 
-    // ---- Math
+// The Math object.
+void installMath(Interpreter &in)
+{
+    Object *g = in.global();
     Object *math = in.newObject();
     g->defineOwn(QStringLiteral("Math"), Value(math), DontEnum);
     const std::pair<const char *, double> constants[] = {
@@ -661,8 +638,12 @@ void installBuiltinFunctions(Interpreter &in)
         return m;
     });
     method(in, math, "random", [](Interpreter &in, Object *, const Args &) -> Value { return in.host().random(); });
+}
 
-    // ---- global functions
+// parseInt, timers, ASSetPropFlags and the other global functions.
+void installGlobalFunctions(Interpreter &in)
+{
+    Object *g = in.global();
     method(in, g, "parseInt", [](Interpreter &in, Object *, const Args &a) -> Value {
         return parseIntText(in.toString(arg(a, 0)), arg(a, 1), in);
     });
@@ -709,11 +690,15 @@ void installBuiltinFunctions(Interpreter &in)
                 p->flags = uint8_t((p->flags & ~clear) | (set & 7));
         return Value();
     });
+}
 
-    // ---- MovieClip
-    klass(in, "MovieClip", p.movieClip, [](Interpreter &, Object *, const Args &) { return Value(); });
-    klass(in, "Button", p.button, [](Interpreter &, Object *, const Args &) { return Value(); });
-    klass(in, "TextField", p.textField, [](Interpreter &, Object *, const Args &) { return Value(); });
+// The MovieClip, Button and TextField classes and the movie clip methods.
+void installClipClasses(Interpreter &in)
+{
+    auto &p = in.protos;
+    defineClass(in, in.global(), "MovieClip", p.movieClip, [](Interpreter &, Object *, const Args &) { return Value(); });
+    defineClass(in, in.global(), "Button", p.button, [](Interpreter &, Object *, const Args &) { return Value(); });
+    defineClass(in, in.global(), "TextField", p.textField, [](Interpreter &, Object *, const Args &) { return Value(); });
     auto gotoFn = [](bool play) {
         return [play](Interpreter &in, Object *self, const Args &a) -> Value {
             Clip *c = thisClip(in, self);
@@ -808,104 +793,14 @@ void installBuiltinFunctions(Interpreter &in)
         Clip *c = thisClip(in, self);
         return c ? in.clipPath(c) : QString();
     });
+}
 
-    // ---- Date
-    FunctionObject *dateCtor = klass(in, "Date", p.date,
-        [](Interpreter &in, Object *, const Args &) -> Value {
-            return QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM d HH:mm:ss 'GMT'tt yyyy"));
-            (void)in;
-        },
-        [](Interpreter &in, Object *, const Args &a) -> Value {
-            auto *d = in.make<BoxedObject>(in.protos.date, Value(0.0));
-            d->isDate = true;
-            double ms;
-            if (a.empty()) {
-                ms = double(QDateTime::currentMSecsSinceEpoch());
-            } else if (a.size() == 1) {
-                ms = in.toNumber(a[0]);
-            } else {
-                double f[7] = {0, 0, 1, 0, 0, 0, 0};
-                for (size_t i = 0; i < 7 && i < a.size(); ++i)
-                    f[i] = in.toNumber(a[i]);
-                bool finite = true;
-                for (double x : f)
-                    finite = finite && std::isfinite(x);
-                if (!finite) {
-                    ms = kNaN;
-                } else {
-                    int year = int(f[0]);
-                    if (year >= 0 && year < 100)
-                        year += 1900;
-                    QDate date(year, 1, 1);
-                    date = date.addMonths(int(f[1])).addDays(qint64(f[2]) - 1);
-                    QDateTime t(date, QTime(0, 0), Qt::LocalTime);
-                    t = t.addMSecs(qint64(f[3] * 3600000 + f[4] * 60000 + f[5] * 1000 + f[6]));
-                    ms = double(t.toMSecsSinceEpoch());
-                }
-            }
-            d->primitive = Value(ms);
-            return Value(d);
-        });
-    (void)dateCtor;
-    struct DatePart { const char *name; bool utc; int part; };
-    const DatePart parts[] = {
-        {"getFullYear", false, 0}, {"getMonth", false, 1}, {"getDate", false, 2}, {"getDay", false, 3},
-        {"getHours", false, 4}, {"getMinutes", false, 5}, {"getSeconds", false, 6}, {"getMilliseconds", false, 7},
-        {"getUTCFullYear", true, 0}, {"getUTCMonth", true, 1}, {"getUTCDate", true, 2}, {"getUTCDay", true, 3},
-        {"getUTCHours", true, 4}, {"getUTCMinutes", true, 5}, {"getUTCSeconds", true, 6}, {"getUTCMilliseconds", true, 7},
-        {"getYear", false, 8}};
-    for (const DatePart &dp : parts) {
-        const bool utc = dp.utc;
-        const int part = dp.part;
-        method(in, p.date, dp.name, [utc, part](Interpreter &, Object *self, const Args &) -> Value {
-            QDateTime t = dateOf(self, utc);
-            if (!t.isValid())
-                return kNaN;
-            switch (part) {
-            case 0: return t.date().year();
-            case 1: return t.date().month() - 1;
-            case 2: return t.date().day();
-            case 3: return t.date().dayOfWeek() % 7;
-            case 4: return t.time().hour();
-            case 5: return t.time().minute();
-            case 6: return t.time().second();
-            case 7: return t.time().msec();
-            default: return t.date().year() - 1900;
-            }
-        });
-    }
-    method(in, p.date, "getTime", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
-    method(in, p.date, "valueOf", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
-    method(in, p.date, "getTimezoneOffset", [](Interpreter &, Object *self, const Args &) -> Value {
-        QDateTime t = dateOf(self, false);
-        return t.isValid() ? Value(-t.offsetFromUtc() / 60) : Value(kNaN);
-    });
-    method(in, p.date, "setTime", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        if (self && self->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(self)->isDate)
-            static_cast<BoxedObject *>(self)->primitive = Value(in.toNumber(arg(a, 0)));
-        return dateValue(self);
-    });
-    method(in, p.date, "toString", [](Interpreter &, Object *self, const Args &) -> Value {
-        QDateTime t = dateOf(self, false);
-        if (!t.isValid())
-            return QStringLiteral("Invalid Date");
-        int off = t.offsetFromUtc() / 60;
-        QString zone = QStringLiteral("GMT%1%2%3")
-                           .arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                           .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
-                           .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
-        static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        return QStringLiteral("%1 %2 %3 %4 %5 %6")
-            .arg(QLatin1String(days[t.date().dayOfWeek() % 7]), QLatin1String(months[t.date().month() - 1]))
-            .arg(t.date().day())
-            .arg(t.time().toString(QStringLiteral("HH:mm:ss")), zone)
-            .arg(t.date().year());
-    });
-
-    // ---- Error
-    klass(in, "Error", p.error, [](Interpreter &in, Object *self, const Args &a) -> Value {
+// Error.
+void installError(Interpreter &in)
+{
+    auto &p = in.protos;
+    Object *g = in.global();
+    defineClass(in, in.global(), "Error", p.error, [](Interpreter &in, Object *self, const Args &a) -> Value {
         if (self && !a.empty())
             in.setMember(self, QStringLiteral("message"), a[0]);
         return Value();
@@ -921,6 +816,29 @@ void installBuiltinFunctions(Interpreter &in)
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);
+}
+
+} // namespace
+
+void installBuiltinFunctions(Interpreter &in)
+{
+    auto &p = in.protos;
+    p.object = in.make<Object>(Object::Kind::Plain, nullptr);
+    p.function = in.make<Object>(Object::Kind::Plain, p.object);
+    in.m_global = in.make<Object>(Object::Kind::Plain, p.object);
+    p.array = in.make<ArrayObject>(p.object);
+    p.string = in.make<Object>(Object::Kind::Plain, p.object);
+    p.number = in.make<Object>(Object::Kind::Plain, p.object);
+    p.boolean = in.make<Object>(Object::Kind::Plain, p.object);
+    p.movieClip = in.make<Object>(Object::Kind::Plain, p.object);
+    p.button = in.make<Object>(Object::Kind::Plain, p.object);
+    p.textField = in.make<Object>(Object::Kind::Plain, p.object);
+    p.date = in.make<Object>(Object::Kind::Plain, p.object);
+    p.error = in.make<Object>(Object::Kind::Plain, p.object);
+    for (auto install : {installObject, installFunction, installArray, installArrayReordering, installString,
+                         installNumberAndBoolean, installMath, installGlobalFunctions, installClipClasses,
+                         installDateClass, installError})
+        install(in);
 }
 
 } // namespace flash::avm1

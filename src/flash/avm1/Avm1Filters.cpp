@@ -1,6 +1,7 @@
 // The script side of compositing: the flash.filters classes, and the movie
 // clip properties that place an object on its own layer (filters, blendMode,
 // cacheAsBitmap, opaqueBackground, scrollRect).
+#include "Avm1Bindings.h"
 #include "Avm1Interpreter.h"
 
 #include <algorithm>
@@ -9,24 +10,9 @@
 
 namespace flash::avm1 {
 
+using namespace bind;
+
 namespace {
-
-using Args = std::vector<Value>;
-
-Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
-
-double num(Interpreter &in, const Value &v, double fallback)
-{
-    if (v.isUndefined())
-        return fallback;
-    const double n = in.toNumber(v);
-    return std::isnan(n) ? fallback : n;
-}
-
-double member(Interpreter &in, Object *o, const char *name, double fallback)
-{
-    return num(in, in.getMember(Value(o), QLatin1String(name)), fallback);
-}
 
 bool flag(Interpreter &in, Object *o, const char *name)
 {
@@ -358,16 +344,6 @@ Value fromFilter(Interpreter &in, const Filter &f)
 const char *const kBlendNames[] = {"normal", "layer", "multiply", "screen", "lighten", "darken",
                                    "difference", "add", "subtract", "invert", "alpha", "erase",
                                    "overlay", "hardlight"};
-
-void property(Interpreter &in, Object *proto, const char *name, const NativeFunction &get,
-              const NativeFunction &set)
-{
-    Property &slot = proto->ownSlot(QLatin1String(name));
-    slot.value = Value();
-    slot.getter = in.newNative(get);
-    slot.setter = in.newNative(set, 1);
-    slot.flags = DontEnum;
-}
 
 // Reads, changes and writes back a clip's compositing state.
 template <typename F>

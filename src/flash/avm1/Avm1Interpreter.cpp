@@ -1,4 +1,5 @@
 #include "Avm1Interpreter.h"
+#include "Avm1Opcodes.h"
 
 #include <QSet>
 #include <QStringList>
@@ -144,6 +145,24 @@ struct Interpreter::Activation {
     QString text(const QByteArray &bytes, int version) const
     {
         return version >= 6 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+};
+
+// The action being run by execute: its code, its payload and where the block
+// goes on.
+struct Interpreter::Step {
+    Activation &act;
+    Reader r;
+    uint8_t op;
+    int pc, next, start, end;
+    int version;
+    Result exit;
+    QString str(const QByteArray &bytes) const { return act.text(bytes, version); }
+    Clip *target() const { return act.targetValid ? act.target : nullptr; }
+    Go stop(Flow flow, int at)
+    {
+        exit = {flow, at};
+        return Go::Exit;
     }
 };
 
@@ -1713,695 +1732,888 @@ void Interpreter::collectGarbage()
 
 // ---------------------------------------------------------------- the action loop
 
+// The action table: which handler runs each action code. Codes it does not
+// name are skipped by their length, as the reference player does.
+const std::array<Interpreter::ActionHandler, 256> &Interpreter::actionTable()
+{
+    static const std::array<ActionHandler, 256> table = [] {
+        std::array<ActionHandler, 256> t;
+        t.fill(&Interpreter::unknownAction);
+        auto set = [&t](ActionHandler h, std::initializer_list<uint8_t> codes) {
+            for (uint8_t c : codes)
+                t[c] = h;
+        };
+        set(&Interpreter::timelineAction, {op::NextFrame, op::PrevFrame, op::Play, op::Stop, op::ToggleQuality, op::StopSounds, op::GotoFrame, op::GotoLabel, op::GotoFrame2, op::WaitForFrame, op::WaitForFrame2});
+        set(&Interpreter::setTargetAction, {op::SetTarget, op::SetTarget2});
+        set(&Interpreter::callFrameAction, {op::Call});
+        set(&Interpreter::arithmeticAction, {op::Add, op::Subtract, op::Multiply, op::Divide, op::Modulo, op::Increment, op::Decrement, op::Add2});
+        set(&Interpreter::bitwiseAction, {op::BitAnd, op::BitOr, op::BitXor, op::BitLShift, op::BitRShift, op::BitURShift});
+        set(&Interpreter::compareAction, {op::Equals, op::Less, op::And, op::Or, op::Not, op::Less2, op::Greater, op::Equals2, op::StrictEquals, op::StringEquals, op::StringLess, op::StringGreater});
+        set(&Interpreter::stringAction, {op::StringAdd, op::StringLength, op::MBStringLength, op::StringExtract, op::MBStringExtract, op::CharToAscii, op::MBCharToAscii, op::AsciiToChar, op::MBAsciiToChar, op::ToInteger, op::ToNumber, op::ToString, op::TypeOf});
+        set(&Interpreter::pushAction, {op::Push});
+        set(&Interpreter::stackAction, {op::Pop, op::PushDuplicate, op::StackSwap, op::StoreRegister, op::ConstantPool});
+        set(&Interpreter::variableAction, {op::GetVariable, op::SetVariable, op::DefineLocal, op::DefineLocal2, op::Delete, op::Delete2, op::GetMember, op::SetMember});
+        set(&Interpreter::objectAction, {op::InitArray, op::InitObject, op::NewObject, op::NewMethod});
+        set(&Interpreter::callAction, {op::CallFunction, op::CallMethod, op::Return});
+        set(&Interpreter::defineFunctionAction, {op::DefineFunction, op::DefineFunction2});
+        set(&Interpreter::classesAction, {op::Enumerate, op::Enumerate2, op::InstanceOf, op::CastOp, op::ImplementsOp, op::Extends, op::TargetPath});
+        set(&Interpreter::withAction, {op::With});
+        set(&Interpreter::tryThrowAction, {op::Try, op::Throw});
+        set(&Interpreter::branchAction, {op::Jump, op::If});
+        set(&Interpreter::clipAction, {op::GetProperty, op::SetProperty, op::CloneSprite, op::RemoveSprite, op::StartDrag, op::EndDrag});
+        set(&Interpreter::hostAction, {op::Trace, op::GetTime, op::RandomNumber, op::GetUrl, op::GetUrl2});
+        return t;
+    }();
+    return table;
+}
+
 Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
 {
     const uint8_t *d = act.data;
     end = std::min(end, act.size);
-    int pc = start;
-    auto branch = [&](int target) -> std::optional<Result> {
-        if (target == end)
-            return Result{Flow::Normal, end};
-        if (target < start || target > end)
-            return Result{Flow::Jump, target};
-        pc = target;
-        return std::nullopt;
-    };
-    // Reads an argument count and keeps it within what the stack holds.
-    auto count = [&]() -> size_t {
-        double n = toNumber(pop());
-        if (!(n > 0))
-            return 0;
-        size_t avail = m_stack.size();
-        return static_cast<size_t>(std::min<double>(n, static_cast<double>(avail)));
-    };
-    auto popArgs = [&](size_t n) {
-        std::vector<Value> args;
-        args.reserve(n);
-        for (size_t i = 0; i < n; ++i)
-            args.push_back(pop());
-        return args;
-    };
-    auto str = [&](const QByteArray &b) { return act.text(b, m_version); };
-    auto targetClip = [&]() -> Clip * { return act.targetValid ? act.target : nullptr; };
-
-    while (pc < end) {
+    const std::array<ActionHandler, 256> &table = actionTable();
+    Step s{act, Reader{d, start, start}, 0, start, start, start, end, m_version, {}};
+    while (s.pc < end) {
         checkBudget();
-        const uint8_t op = d[pc];
+        const uint8_t code = d[s.pc];
         int len = 0;
-        int payload = pc + 1;
-        if (op >= 0x80) {
-            if (pc + 3 > act.size)
-                return {Flow::Abort, pc};
-            len = d[pc + 1] | (d[pc + 2] << 8);
-            payload = pc + 3;
+        int payload = s.pc + 1;
+        if (code >= 0x80) {
+            if (s.pc + 3 > act.size)
+                return {Flow::Abort, s.pc};
+            len = d[s.pc + 1] | (d[s.pc + 2] << 8);
+            payload = s.pc + 3;
             if (payload + len > act.size)
-                return {Flow::Abort, pc};
+                return {Flow::Abort, s.pc};
         }
-        int next = payload + len;
-        Reader r{d, payload, payload + len};
-        if (op == 0x00)
+        if (code == op::End)
             return {Flow::Normal, end};
-
-        switch (op) {
-        // ---- timeline
-        case 0x04: if (Clip *c = targetClip()) c->nextFrame(); break;
-        case 0x05: if (Clip *c = targetClip()) c->prevFrame(); break;
-        case 0x06: if (Clip *c = targetClip()) c->play(); break;
-        case 0x07: if (Clip *c = targetClip()) c->stop(); break;
-        case 0x08: m_host.toggleQuality(); break;
-        case 0x09: m_host.stopSounds(); break;
-        case 0x81: { // GotoFrame
-            int frame = r.u16();
-            if (Clip *c = targetClip())
-                c->gotoFrame(frame + 1, false);
-            break;
-        }
-        case 0x8C: { // GoToLabel
-            QString label = str(r.cstr());
-            if (Clip *c = targetClip())
-                c->gotoLabel(label, false);
-            break;
-        }
-        case 0x9F: { // GotoFrame2
-            uint8_t flags = r.u8();
-            int bias = (flags & 0x02) ? r.u16() : 0;
-            gotoFrame2(act, pop(), flags & 0x01, bias);
-            break;
-        }
-        case 0x8A: // WaitForFrame: every frame counts as loaded
-            break;
-        case 0x8D:
-            pop();
-            break;
-        case 0x8B: // SetTarget
-        case 0x20: { // SetTarget2
-            Clip *c = nullptr;
-            bool reset = false;
-            if (op == 0x8B) {
-                QString path = str(r.cstr());
-                reset = path.isEmpty();
-                c = reset ? act.base : resolveTarget(act.base, path);
-            } else {
-                Value v = pop();
-                if (v.isObject()) {
-                    c = clipOf(v);
-                } else {
-                    QString path = toString(v);
-                    reset = path.isEmpty();
-                    c = reset ? act.base : resolveTarget(act.base, path);
-                }
-            }
-            act.target = c;
-            act.targetValid = c != nullptr;
-            act.scope = withTarget(act.scope, c ? static_cast<Object *>(objectFor(c)) : newObject());
-            break;
-        }
-        case 0x9E: { // Call: run another frame's scripts on the target
-            Value frame = pop();
-            Clip *c = targetClip();
-            QString s = toString(frame);
-            int colon = s.lastIndexOf(QLatin1Char(':'));
-            if (colon >= 0) {
-                c = resolveTarget(act.target ? act.target : act.base, s.left(colon));
-                s = s.mid(colon + 1);
-            }
-            if (!c)
-                break;
-            double n = stringToNumber(s, std::max(m_version, 5));
-            // No movie has more frames than an int holds; a number past them names none.
-            int f = std::isnan(n) ? c->frameOfLabel(s) : n >= 1 && n < 2147483647.0 ? static_cast<int>(n) : 0;
-            if (f <= 0)
-                break;
-            for (const QByteArray &block : c->frameActions(f))
-                runBlock(block, c, objectFor(c));
-            break;
-        }
-
-        // ---- arithmetic
-        case 0x0A: { // Add (SWF 4)
-            double b = toNumber(pop()), a = toNumber(pop());
-            push(a + b);
-            break;
-        }
-        case 0x0B: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
-        case 0x0C: { double b = toNumber(pop()), a = toNumber(pop()); push(a * b); break; }
-        case 0x0D: {
-            double b = toNumber(pop()), a = toNumber(pop());
-            if (b == 0 && m_version < 5)
-                push(QStringLiteral("#ERROR#"));
-            else
-                push(a / b);
-            break;
-        }
-        case 0x3F: { double b = toNumber(pop()), a = toNumber(pop()); push(std::fmod(a, b)); break; }
-        case 0x50: push(toNumber(pop()) + 1); break;
-        case 0x51: push(toNumber(pop()) - 1); break;
-        case 0x47: { // Add2
-            Value b = toPrimitive(pop()), a = toPrimitive(pop());
-            if (a.isString() || b.isString())
-                push(concatStrings(toString(a), toString(b)));
-            else
-                push(toNumber(a) + toNumber(b));
-            break;
-        }
-        case 0x60: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a & b)); break; }
-        case 0x61: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a | b)); break; }
-        case 0x62: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a ^ b)); break; }
-        case 0x63: {
-            uint32_t b = toUint32(toNumber(pop())) & 31;
-            int32_t a = toInt32(toNumber(pop()));
-            push(double(int32_t(uint32_t(a) << b)));
-            break;
-        }
-        case 0x64: {
-            uint32_t b = toUint32(toNumber(pop())) & 31;
-            int32_t a = toInt32(toNumber(pop()));
-            push(double(a >> b));
-            break;
-        }
-        case 0x65: {
-            uint32_t b = toUint32(toNumber(pop())) & 31;
-            uint32_t a = toUint32(toNumber(pop()));
-            push(double(a >> b));
-            break;
-        }
-
-        // ---- comparison and logic
-        case 0x0E: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
-        case 0x0F: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a < b)); break; }
-        case 0x10: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
-        case 0x11: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
-        case 0x12: push(fromBool(!toBool(pop()))); break;
-        case 0x48: // Less2
-        case 0x67: { // Greater
-            Value b = pop(), a = pop();
-            bool undef = false;
-            bool res = op == 0x48 ? lessThan(a, b, &undef) : lessThan(b, a, &undef);
-            push(undef ? Value() : Value(res));
-            break;
-        }
-        case 0x49: { Value b = pop(), a = pop(); push(fromBool(looseEquals(a, b))); break; }
-        case 0x66: { Value b = pop(), a = pop(); push(Value(strictEquals(a, b))); break; }
-        case 0x13: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a == b)); break; }
-        case 0x29: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a < b)); break; }
-        case 0x68: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a > b)); break; }
-
-        // ---- strings
-        case 0x21: { QString b = toString(pop()), a = toString(pop()); push(concatStrings(a, b)); break; }
-        case 0x14:
-        case 0x31: push(double(toString(pop()).size())); break;
-        case 0x15:
-        case 0x35: { // StringExtract: 1-based index
-            double n = toNumber(pop()), i = toNumber(pop());
-            QString s = toString(pop());
-            qsizetype from = std::isnan(i) ? 0 : static_cast<qsizetype>(std::clamp(i - 1, 0.0, double(s.size())));
-            qsizetype cnt = (std::isnan(n) || n < 0) ? -1 : static_cast<qsizetype>(std::min(n, double(s.size())));
-            push(s.mid(from, cnt));
-            break;
-        }
-        case 0x32:
-        case 0x36: {
-            QString s = toString(pop());
-            push(s.isEmpty() ? 0.0 : double(s[0].unicode()));
-            break;
-        }
-        case 0x33:
-        case 0x37: {
-            uint32_t c = toUint32(toNumber(pop())) & 0xFFFF;
-            push(c == 0 ? QString() : QString(QChar(char16_t(c))));
-            break;
-        }
-        case 0x18: push(double(toInt32(toNumber(pop())))); break; // ToInteger
-        case 0x4A: push(toNumber(pop())); break;
-        case 0x4B: push(toString(pop())); break;
-        case 0x44: push(typeOf(pop())); break;
-
-        // ---- stack and registers
-        case 0x96: { // Push
-            while (r.pos < r.end && r.ok) {
-                uint8_t type = r.u8();
-                switch (type) {
-                case 0: push(str(r.cstr())); break;
-                case 1: { uint32_t bits = r.u32(); float f; std::memcpy(&f, &bits, 4); push(double(f)); break; }
-                case 2: push(Value::null()); break;
-                case 3: push(Value()); break;
-                case 4: {
-                    uint8_t reg = r.u8();
-                    push(reg < act.registers.size() ? act.registers[reg] : Value());
-                    break;
-                }
-                case 5: push(Value(r.u8() != 0)); break;
-                case 6: { // two little-endian words, high word first
-                    uint64_t hi = r.u32(), lo = r.u32();
-                    uint64_t bits = hi << 32 | lo;
-                    double v;
-                    std::memcpy(&v, &bits, 8);
-                    push(v);
-                    break;
-                }
-                case 7: push(double(int32_t(r.u32()))); break;
-                case 8:
-                case 9: {
-                    unsigned i = type == 8 ? r.u8() : r.u16();
-                    push(act.constants && i < act.constants->size() ? Value((*act.constants)[i]) : Value());
-                    break;
-                }
-                default:
-                    r.ok = false; // unknown type: the rest of this push is unreadable
-                    break;
-                }
-            }
-            break;
-        }
-        case 0x17: pop(); break;
-        case 0x4C: {
-            size_t floor = act.stackBase;
-            push(m_stack.size() > floor ? Value(m_stack.back()) : Value());
-            break;
-        }
-        case 0x4D: { Value b = pop(), a = pop(); push(b); push(a); break; }
-        case 0x87: { // StoreRegister keeps the value on the stack
-            uint8_t reg = r.u8();
-            Value v = m_stack.size() > act.stackBase ? m_stack.back() : Value();
-            if (r.ok && reg < act.registers.size())
-                act.registers[reg] = v;
-            break;
-        }
-        case 0x88: { // ConstantPool
-            unsigned n = r.u16();
-            auto pool = std::make_shared<std::vector<QString>>();
-            for (unsigned i = 0; i < n && r.ok; ++i) {
-                QByteArray s = r.cstr();
-                if (r.ok)
-                    pool->push_back(str(s));
-            }
-            act.constants = pool;
-            break;
-        }
-
-        // ---- variables
-        case 0x1C: push(getVariableIn(act, toString(pop()))); break;
-        case 0x1D: { Value v = pop(); setVariableIn(act, toString(pop()), v); break; }
-        case 0x3C:   // DefineLocal
-        case 0x41: { // DefineLocal2
-            Value v;
-            if (op == 0x3C)
-                v = pop();
-            QString name = toString(pop());
-            Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
-            if (!where)
-                break;
-            if (op == 0x3C)
-                setMember(where, name, v);
-            else if (!where->findOwn(name))
-                where->setOwn(name, Value());
-            break;
-        }
-        case 0x3A: { // Delete
-            QString name = toString(pop());
-            Object *o = pop().asObject();
-            push(fromBool(deleteMember(o, name)));
-            break;
-        }
-        case 0x3B: { // Delete2
-            QString name = toString(pop());
-            bool done = false;
-            for (Scope *s = act.scope.get(); s && !done; s = s->parent.get())
-                if (s->object && s->object->findOwn(name))
-                    done = deleteMember(s->object, name);
-            push(fromBool(done));
-            break;
-        }
-        case 0x4E: { // GetMember
-            QString name = toString(pop());
-            Value o = pop();
-            push(getMember(o, name));
-            break;
-        }
-        case 0x4F: { // SetMember
-            Value v = pop();
-            QString name = toString(pop());
-            Value o = pop();
-            if (Object *obj = o.asObject())
-                setMember(obj, name, v);
-            break;
-        }
-
-        // ---- objects
-        case 0x42: { // InitArray
-            size_t n = count();
-            push(Value(newArray(popArgs(n))));
-            break;
-        }
-        case 0x43: { // InitObject
-            size_t n = count();
-            Object *o = newObject();
-            for (size_t i = 0; i < n; ++i) {
-                Value v = pop();
-                setMember(o, toString(pop()), v);
-            }
-            push(Value(o));
-            break;
-        }
-        case 0x40: { // NewObject
-            QString name = toString(pop());
-            std::vector<Value> args = popArgs(count());
-            push(construct(getVariableIn(act, name), args));
-            break;
-        }
-        case 0x53: { // NewMethod
-            Value nameV = pop();
-            Value o = pop();
-            std::vector<Value> args = popArgs(count());
-            QString name = toString(nameV);
-            Value ctor = (nameV.isUndefined() || name.isEmpty()) ? o : getMember(o, name);
-            push(construct(ctor, args));
-            break;
-        }
-        case 0x3D: { // CallFunction
-            QString name = toString(pop());
-            std::vector<Value> args = popArgs(count());
-            Value fn = getVariableIn(act, name);
-            Object *self = act.target ? static_cast<Object *>(objectFor(act.target)) : act.thisObject;
-            push(call(fn, self, args));
-            break;
-        }
-        case 0x52: { // CallMethod
-            Value nameV = pop();
-            Value o = pop();
-            std::vector<Value> args = popArgs(count());
-            QString name = toString(nameV);
-            if (nameV.isUndefined() || name.isEmpty()) {
-                Object *obj = o.asObject();
-                if (obj && obj->kind() == Object::Kind::Super) {
-                    auto *s = static_cast<SuperObject *>(obj);
-                    Value ctor(s->superConstructor);
-                    if (s->superConstructor && s->superConstructor->kind() == Object::Kind::Function) {
-                        auto *fn = static_cast<FunctionObject *>(s->superConstructor);
-                        Object *superHome = getMember(ctor, QStringLiteral("prototype")).asObject();
-                        push(fn->code ? callScript(fn, s->thisObject, args, superHome)
-                                      : call(ctor, s->thisObject, args));
-                    } else {
-                        push(Value());
-                    }
-                } else {
-                    push(call(o, act.thisObject, args));
-                }
-            } else {
-                push(callMethodOf(o, name, args));
-            }
-            break;
-        }
-        case 0x3E: // Return
-            act.returnValue = pop();
-            return {Flow::Return, pc};
-        case 0x9B:   // DefineFunction
-        case 0x8E: { // DefineFunction2
-            auto code = std::make_shared<FunctionCode>();
-            code->version = op == 0x8E ? 2 : 1;
-            code->name = str(r.cstr());
-            unsigned nparams = r.u16();
-            if (op == 0x8E) {
-                code->registerCount = r.u8();
-                code->flags = r.u16();
-            }
-            for (unsigned i = 0; i < nparams && r.ok; ++i) {
-                FunctionCode::Param p;
-                if (op == 0x8E)
-                    p.reg = r.u8();
-                p.name = str(r.cstr());
-                code->params.push_back(p);
-            }
-            unsigned size = r.u16();
-            if (!r.ok)
-                return {Flow::Abort, pc};
-            code->code = act.code;
-            code->start = next;
-            code->end = std::min(next + int(size), act.size);
-            code->constants = act.constants;
-            auto *fn = make<FunctionObject>(protos.function);
-            fn->code = code;
-            fn->scope = act.scope;
-            fn->definingClip = act.target ? objectFor(act.target) : (act.base ? objectFor(act.base) : nullptr);
-            Object *proto = newObject();
-            proto->defineOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
-            fn->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
-            if (code->name.isEmpty()) {
-                push(Value(fn));
-            } else {
-                Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
-                if (where)
-                    setMember(where, code->name, Value(fn));
-            }
-            next = code->end;
-            break;
-        }
-        case 0x46:   // Enumerate
-        case 0x55: { // Enumerate2
-            Value v = pop();
-            Value o = op == 0x46 ? getVariableIn(act, toString(v)) : v;
-            std::vector<QString> keys = o.isObject() ? enumerableKeys(o.asObject()) : std::vector<QString>();
-            push(Value());
-            // Pushed in order, so the loop pops the newest property first.
-            for (const QString &k : keys)
-                push(k);
-            break;
-        }
-        case 0x54: { // InstanceOf
-            Object *ctor = pop().asObject();
-            Value o = pop();
-            push(Value(isInstanceOf(o.asObject(), ctor)));
-            break;
-        }
-        case 0x2B: { // CastOp
-            Value o = pop();
-            Object *ctor = pop().asObject();
-            push(isInstanceOf(o.asObject(), ctor) ? o : Value::null());
-            break;
-        }
-        case 0x2C: { // ImplementsOp
-            Value ctor = pop();
-            std::vector<Value> ifaces = popArgs(count());
-            Object *proto = getMember(ctor, QStringLiteral("prototype")).asObject();
-            if (proto) {
-                proto->interfaces.clear();
-                for (const Value &i : ifaces)
-                    if (Object *ip = getMember(i, QStringLiteral("prototype")).asObject())
-                        proto->interfaces.push_back(ip);
-            }
-            break;
-        }
-        case 0x69: { // Extends
-            Value super = pop();
-            Object *sub = pop().asObject();
-            Object *superProto = getMember(super, QStringLiteral("prototype")).asObject();
-            if (!sub || !superProto)
-                break;
-            Object *proto = newObject();
-            proto->proto = superProto;
-            proto->defineOwn(QStringLiteral("__constructor__"), super, DontEnum);
-            setMember(sub, QStringLiteral("prototype"), Value(proto));
-            break;
-        }
-        case 0x45: { // TargetPath
-            Value v = pop();
-            Clip *c = clipOf(v);
-            push(c ? Value(clipPath(c)) : Value());
-            break;
-        }
-        case 0x94: { // With
-            unsigned size = r.u16();
-            Value v = pop();
-            int bodyEnd = std::min(next + int(size), act.size);
-            Object *o = v.asObject();
-            if (!r.ok || !o || m_nesting > kMaxNativeRecursion) {
-                next = bodyEnd;
-                break;
-            }
-            auto with = std::make_shared<Scope>();
-            with->kind = Scope::With;
-            with->object = o;
-            with->parent = act.scope;
-            ScopePtr saved = act.scope;
-            act.scope = with;
-            ++m_nesting;
-            Result res;
-            try {
-                res = execute(act, next, bodyEnd);
-            } catch (...) {
-                --m_nesting;
-                act.scope = saved;
-                throw;
-            }
-            --m_nesting;
-            act.scope = saved;
-            if (res.flow == Flow::Return || res.flow == Flow::Abort)
-                return res;
-            if (res.flow == Flow::Jump) {
-                if (auto out = branch(res.pc))
-                    return *out;
-                continue;
-            }
-            next = bodyEnd;
-            break;
-        }
-        case 0x8F: { // Try
-            uint8_t flags = r.u8();
-            unsigned trySize = r.u16(), catchSize = r.u16(), finallySize = r.u16();
-            bool catchInRegister = flags & 0x04;
-            QString catchName;
-            uint8_t catchReg = 0;
-            if (catchInRegister)
-                catchReg = r.u8();
-            else
-                catchName = str(r.cstr());
-            if (!r.ok || m_nesting > kMaxNativeRecursion)
-                return {Flow::Abort, pc};
-            const int tryStart = next;
-            const int tryEnd = std::min(tryStart + int(trySize), act.size);
-            const int catchEnd = std::min(tryEnd + int(catchSize), act.size);
-            const int finallyEnd = std::min(catchEnd + int(finallySize), act.size);
-            const bool hasCatch = flags & 0x01, hasFinally = flags & 0x02;
-            ++m_nesting;
-            struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
-            Result res{Flow::Normal, tryEnd};
-            bool pending = false;
-            Value pendingValue;
-            try {
-                res = execute(act, tryStart, tryEnd);
-            } catch (const ScriptThrow &t) {
-                if (hasCatch) {
-                    if (catchInRegister) {
-                        if (catchReg < act.registers.size())
-                            act.registers[catchReg] = t.value;
-                    } else if (act.locals) {
-                        act.locals->setOwn(catchName, t.value);
-                    } else {
-                        setVariableIn(act, catchName, t.value);
-                    }
-                    try {
-                        res = execute(act, tryEnd, catchEnd);
-                    } catch (const ScriptThrow &again) {
-                        pending = true;
-                        pendingValue = again.value;
-                    }
-                } else {
-                    pending = true;
-                    pendingValue = t.value;
-                }
-            }
-            if (hasFinally) {
-                Result f = execute(act, catchEnd, finallyEnd);
-                if (f.flow != Flow::Normal)
-                    return f; // a return or jump in finally wins
-            }
-            if (pending)
-                throw ScriptThrow{pendingValue};
-            if (res.flow == Flow::Return || res.flow == Flow::Abort)
-                return res;
-            if (res.flow == Flow::Jump) {
-                if (auto out = branch(res.pc))
-                    return *out;
-                continue;
-            }
-            next = finallyEnd;
-            break;
-        }
-        case 0x2A: // Throw
-            throw ScriptThrow{pop()};
-
-        // ---- branches
-        case 0x99: { // Jump
-            int16_t offset = int16_t(r.u16());
-            if (!r.ok)
-                return {Flow::Abort, pc};
-            if (auto out = branch(next + offset))
-                return *out;
+        s.op = code;
+        s.next = payload + len;
+        s.r = Reader{d, payload, payload + len};
+        switch ((this->*table[code])(s)) {
+        case Go::Exit:
+            return s.exit;
+        case Go::Jumped:
             continue;
-        }
-        case 0x9D: { // If
-            int16_t offset = int16_t(r.u16());
-            if (!r.ok)
-                return {Flow::Abort, pc};
-            if (toBool(pop())) {
-                if (auto out = branch(next + offset))
-                    return *out;
-                continue;
-            }
+        case Go::Next:
             break;
         }
-
-        // ---- clips
-        case 0x22: { // GetProperty
-            const int i = propertyIndex(toNumber(pop()));
-            Clip *c = targetFor(act, pop());
-            push(c && i >= 0 ? clipProperty(c, i) : Value());
-            break;
-        }
-        case 0x23: { // SetProperty
-            Value v = pop();
-            const int i = propertyIndex(toNumber(pop()));
-            Clip *c = targetFor(act, pop());
-            if (c && i >= 0)
-                setClipProperty(c, i, v);
-            break;
-        }
-        case 0x24: { // CloneSprite
-            double depth = toNumber(pop());
-            QString name = toString(pop());
-            Clip *source = targetFor(act, pop());
-            if (source && std::isfinite(depth))
-                if (Clip *copy = source->duplicate(name, toInt32(depth) - kDepthOffset))
-                    constructClip(copy, nullptr);
-            break;
-        }
-        case 0x25: { // RemoveSprite
-            if (Clip *c = targetFor(act, pop()))
-                c->removeFromParent();
-            break;
-        }
-        case 0x27: { // StartDrag
-            Clip *c = targetFor(act, pop());
-            bool lock = toBool(pop());
-            if (toBool(pop()))
-                popArgs(4);
-            if (c)
-                m_host.startDrag(c, lock);
-            break;
-        }
-        case 0x28: m_host.stopDrag(); break;
-
-        // ---- host
-        case 0x26: m_host.trace(toDisplayString(pop())); break;
-        case 0x34: push(std::floor(m_host.timerMs())); break;
-        case 0x30: {
-            int32_t max = toInt32(toNumber(pop()));
-            push(max <= 0 ? 0.0 : std::floor(m_host.random() * max));
-            break;
-        }
-        case 0x83: { // GetURL
-            QString url = str(r.cstr());
-            QString target = str(r.cstr());
-            m_host.getUrl(url, target, 0);
-            break;
-        }
-        case 0x9A: { // GetURL2
-            uint8_t flags = r.u8();
-            Value target = pop();
-            QString url = toString(pop());
-            Clip *tc = clipOf(target);
-            m_host.getUrl(url, tc ? clipPath(tc) : toString(target), flags & 0x03);
-            break;
-        }
-        default:
-            // Unknown actions are skipped by their length, as the player does.
-            break;
-        }
-        if (!r.ok && op >= 0x80 && op != 0x96)
-            return {Flow::Abort, pc};
-        pc = next;
+        if (!s.r.ok && code >= 0x80 && code != op::Push)
+            return {Flow::Abort, s.pc};
+        s.pc = s.next;
     }
     return {Flow::Normal, end};
+}
+
+// Goes on at target inside the running block, or leaves the block when the
+// target lies outside it (its caller goes on there).
+Interpreter::Go Interpreter::branchTo(Step &s, int target)
+{
+    if (target == s.end)
+        return s.stop(Flow::Normal, s.end);
+    if (target < s.start || target > s.end)
+        return s.stop(Flow::Jump, target);
+    s.pc = target;
+    return Go::Jumped;
+}
+
+// Reads an argument count and keeps it within what the stack holds.
+size_t Interpreter::popCount()
+{
+    double n = toNumber(pop());
+    if (!(n > 0))
+        return 0;
+    size_t avail = m_stack.size();
+    return static_cast<size_t>(std::min<double>(n, static_cast<double>(avail)));
+}
+
+std::vector<Value> Interpreter::popArgs(size_t n)
+{
+    std::vector<Value> args;
+    args.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        args.push_back(pop());
+    return args;
+}
+
+Interpreter::Go Interpreter::unknownAction(Step &)
+{
+    return Go::Next;
+}
+
+// Timeline control of the target clip: frames, play and stop, quality, sounds.
+Interpreter::Go Interpreter::timelineAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::NextFrame: if (Clip *c = s.target()) c->nextFrame(); break;
+    case op::PrevFrame: if (Clip *c = s.target()) c->prevFrame(); break;
+    case op::Play: if (Clip *c = s.target()) c->play(); break;
+    case op::Stop: if (Clip *c = s.target()) c->stop(); break;
+    case op::ToggleQuality: m_host.toggleQuality(); break;
+    case op::StopSounds: m_host.stopSounds(); break;
+    case op::GotoFrame: {
+        int frame = r.u16();
+        if (Clip *c = s.target())
+            c->gotoFrame(frame + 1, false);
+        break;
+    }
+    case op::GotoLabel: {
+        QString label = s.str(r.cstr());
+        if (Clip *c = s.target())
+            c->gotoLabel(label, false);
+        break;
+    }
+    case op::GotoFrame2: {
+        uint8_t flags = r.u8();
+        int bias = (flags & 0x02) ? r.u16() : 0;
+        gotoFrame2(act, pop(), flags & 0x01, bias);
+        break;
+    }
+    case op::WaitForFrame: // WaitForFrame: every frame counts as loaded
+        break;
+    case op::WaitForFrame2:
+        pop();
+        break;
+    }
+    return Go::Next;
+}
+
+// SetTarget and SetTarget2: where later timeline actions go.
+Interpreter::Go Interpreter::setTargetAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::SetTarget:
+    case op::SetTarget2: {
+        Clip *c = nullptr;
+        bool reset = false;
+        if (s.op == op::SetTarget) {
+            QString path = s.str(r.cstr());
+            reset = path.isEmpty();
+            c = reset ? act.base : resolveTarget(act.base, path);
+        } else {
+            Value v = pop();
+            if (v.isObject()) {
+                c = clipOf(v);
+            } else {
+                QString path = toString(v);
+                reset = path.isEmpty();
+                c = reset ? act.base : resolveTarget(act.base, path);
+            }
+        }
+        act.target = c;
+        act.targetValid = c != nullptr;
+        act.scope = withTarget(act.scope, c ? static_cast<Object *>(objectFor(c)) : newObject());
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Call: runs another frame's scripts on the target.
+Interpreter::Go Interpreter::callFrameAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::Call: { // Call: run another frame's scripts on the target
+        Value frame = pop();
+        Clip *c = s.target();
+        QString label = toString(frame);
+        int colon = label.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            c = resolveTarget(act.target ? act.target : act.base, label.left(colon));
+            label = label.mid(colon + 1);
+        }
+        if (!c)
+            break;
+        double n = stringToNumber(label, std::max(m_version, 5));
+        // No movie has more frames than an int holds; a number past them names none.
+        int f = std::isnan(n) ? c->frameOfLabel(label) : n >= 1 && n < 2147483647.0 ? static_cast<int>(n) : 0;
+        if (f <= 0)
+            break;
+        for (const QByteArray &block : c->frameActions(f))
+            runBlock(block, c, objectFor(c));
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Numbers: the arithmetic of SWF 4 and Add2.
+Interpreter::Go Interpreter::arithmeticAction(Step &s)
+{
+    switch (s.op) {
+    case op::Add: { // Add (SWF 4)
+        double b = toNumber(pop()), a = toNumber(pop());
+        push(a + b);
+        break;
+    }
+    case op::Subtract: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
+    case op::Multiply: { double b = toNumber(pop()), a = toNumber(pop()); push(a * b); break; }
+    case op::Divide: {
+        double b = toNumber(pop()), a = toNumber(pop());
+        if (b == 0 && m_version < 5)
+            push(QStringLiteral("#ERROR#"));
+        else
+            push(a / b);
+        break;
+    }
+    case op::Modulo: { double b = toNumber(pop()), a = toNumber(pop()); push(std::fmod(a, b)); break; }
+    case op::Increment: push(toNumber(pop()) + 1); break;
+    case op::Decrement: push(toNumber(pop()) - 1); break;
+    case op::Add2: {
+        Value b = toPrimitive(pop()), a = toPrimitive(pop());
+        if (a.isString() || b.isString())
+            push(concatStrings(toString(a), toString(b)));
+        else
+            push(toNumber(a) + toNumber(b));
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Bitwise operators on 32-bit integers.
+Interpreter::Go Interpreter::bitwiseAction(Step &s)
+{
+    switch (s.op) {
+    case op::BitAnd: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a & b)); break; }
+    case op::BitOr: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a | b)); break; }
+    case op::BitXor: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a ^ b)); break; }
+    case op::BitLShift: {
+        uint32_t b = toUint32(toNumber(pop())) & 31;
+        int32_t a = toInt32(toNumber(pop()));
+        push(double(int32_t(uint32_t(a) << b)));
+        break;
+    }
+    case op::BitRShift: {
+        uint32_t b = toUint32(toNumber(pop())) & 31;
+        int32_t a = toInt32(toNumber(pop()));
+        push(double(a >> b));
+        break;
+    }
+    case op::BitURShift: {
+        uint32_t b = toUint32(toNumber(pop())) & 31;
+        uint32_t a = toUint32(toNumber(pop()));
+        push(double(a >> b));
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Comparisons and logic.
+Interpreter::Go Interpreter::compareAction(Step &s)
+{
+    switch (s.op) {
+    case op::Equals: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
+    case op::Less: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a < b)); break; }
+    case op::And: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
+    case op::Or: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
+    case op::Not: push(fromBool(!toBool(pop()))); break;
+    case op::Less2:
+    case op::Greater: {
+        Value b = pop(), a = pop();
+        bool undef = false;
+        bool res = s.op == op::Less2 ? lessThan(a, b, &undef) : lessThan(b, a, &undef);
+        push(undef ? Value() : Value(res));
+        break;
+    }
+    case op::Equals2: { Value b = pop(), a = pop(); push(fromBool(looseEquals(a, b))); break; }
+    case op::StrictEquals: { Value b = pop(), a = pop(); push(Value(strictEquals(a, b))); break; }
+    case op::StringEquals: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a == b)); break; }
+    case op::StringLess: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a < b)); break; }
+    case op::StringGreater: { QString b = toString(pop()), a = toString(pop()); push(fromBool(a > b)); break; }
+    }
+    return Go::Next;
+}
+
+// Strings and conversions.
+Interpreter::Go Interpreter::stringAction(Step &s)
+{
+    switch (s.op) {
+    case op::StringAdd: { QString b = toString(pop()), a = toString(pop()); push(concatStrings(a, b)); break; }
+    case op::StringLength:
+    case op::MBStringLength: push(double(toString(pop()).size())); break;
+    case op::StringExtract:
+    case op::MBStringExtract: { // StringExtract: 1-based index
+        double n = toNumber(pop()), i = toNumber(pop());
+        QString text = toString(pop());
+        qsizetype from = std::isnan(i) ? 0 : static_cast<qsizetype>(std::clamp(i - 1, 0.0, double(text.size())));
+        qsizetype cnt = (std::isnan(n) || n < 0) ? -1 : static_cast<qsizetype>(std::min(n, double(text.size())));
+        push(text.mid(from, cnt));
+        break;
+    }
+    case op::CharToAscii:
+    case op::MBCharToAscii: {
+        QString text = toString(pop());
+        push(text.isEmpty() ? 0.0 : double(text[0].unicode()));
+        break;
+    }
+    case op::AsciiToChar:
+    case op::MBAsciiToChar: {
+        uint32_t c = toUint32(toNumber(pop())) & 0xFFFF;
+        push(c == 0 ? QString() : QString(QChar(char16_t(c))));
+        break;
+    }
+    case op::ToInteger: push(double(toInt32(toNumber(pop())))); break; // ToInteger
+    case op::ToNumber: push(toNumber(pop())); break;
+    case op::ToString: push(toString(pop())); break;
+    case op::TypeOf: push(typeOf(pop())); break;
+    }
+    return Go::Next;
+}
+
+// Push: constants, registers and pool entries onto the stack.
+Interpreter::Go Interpreter::pushAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::Push: {
+        while (r.pos < r.end && r.ok) {
+            uint8_t type = r.u8();
+            switch (type) {
+            case 0: push(s.str(r.cstr())); break;
+            case 1: { uint32_t bits = r.u32(); float f; std::memcpy(&f, &bits, 4); push(double(f)); break; }
+            case 2: push(Value::null()); break;
+            case 3: push(Value()); break;
+            case 4: {
+                uint8_t reg = r.u8();
+                push(reg < act.registers.size() ? act.registers[reg] : Value());
+                break;
+            }
+            case 5: push(Value(r.u8() != 0)); break;
+            case 6: { // two little-endian words, high word first
+                uint64_t hi = r.u32(), lo = r.u32();
+                uint64_t bits = hi << 32 | lo;
+                double v;
+                std::memcpy(&v, &bits, 8);
+                push(v);
+                break;
+            }
+            case 7: push(double(int32_t(r.u32()))); break;
+            case 8:
+            case 9: {
+                unsigned i = type == 8 ? r.u8() : r.u16();
+                push(act.constants && i < act.constants->size() ? Value((*act.constants)[i]) : Value());
+                break;
+            }
+            default:
+                r.ok = false; // unknown type: the rest of this push is unreadable
+                break;
+            }
+        }
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// The stack, registers and the constant pool.
+Interpreter::Go Interpreter::stackAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::Pop: pop(); break;
+    case op::PushDuplicate: {
+        size_t floor = act.stackBase;
+        push(m_stack.size() > floor ? Value(m_stack.back()) : Value());
+        break;
+    }
+    case op::StackSwap: { Value b = pop(), a = pop(); push(b); push(a); break; }
+    case op::StoreRegister: { // StoreRegister keeps the value on the stack
+        uint8_t reg = r.u8();
+        Value v = m_stack.size() > act.stackBase ? m_stack.back() : Value();
+        if (r.ok && reg < act.registers.size())
+            act.registers[reg] = v;
+        break;
+    }
+    case op::ConstantPool: {
+        unsigned n = r.u16();
+        auto pool = std::make_shared<std::vector<QString>>();
+        for (unsigned i = 0; i < n && r.ok; ++i) {
+            QByteArray bytes = r.cstr();
+            if (r.ok)
+                pool->push_back(s.str(bytes));
+        }
+        act.constants = pool;
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Variables and members.
+Interpreter::Go Interpreter::variableAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::GetVariable: push(getVariableIn(act, toString(pop()))); break;
+    case op::SetVariable: { Value v = pop(); setVariableIn(act, toString(pop()), v); break; }
+    case op::DefineLocal:   // DefineLocal
+    case op::DefineLocal2: {
+        Value v;
+        if (s.op == op::DefineLocal)
+            v = pop();
+        QString name = toString(pop());
+        Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
+        if (!where)
+            break;
+        if (s.op == op::DefineLocal)
+            setMember(where, name, v);
+        else if (!where->findOwn(name))
+            where->setOwn(name, Value());
+        break;
+    }
+    case op::Delete: {
+        QString name = toString(pop());
+        Object *o = pop().asObject();
+        push(fromBool(deleteMember(o, name)));
+        break;
+    }
+    case op::Delete2: {
+        QString name = toString(pop());
+        bool done = false;
+        for (Scope *scope = act.scope.get(); scope && !done; scope = scope->parent.get())
+            if (scope->object && scope->object->findOwn(name))
+                done = deleteMember(scope->object, name);
+        push(fromBool(done));
+        break;
+    }
+    case op::GetMember: {
+        QString name = toString(pop());
+        Value o = pop();
+        push(getMember(o, name));
+        break;
+    }
+    case op::SetMember: {
+        Value v = pop();
+        QString name = toString(pop());
+        Value o = pop();
+        if (Object *obj = o.asObject())
+            setMember(obj, name, v);
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Making arrays and objects.
+Interpreter::Go Interpreter::objectAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::InitArray: {
+        size_t n = popCount();
+        push(Value(newArray(popArgs(n))));
+        break;
+    }
+    case op::InitObject: {
+        size_t n = popCount();
+        Object *o = newObject();
+        for (size_t i = 0; i < n; ++i) {
+            Value v = pop();
+            setMember(o, toString(pop()), v);
+        }
+        push(Value(o));
+        break;
+    }
+    case op::NewObject: {
+        QString name = toString(pop());
+        std::vector<Value> args = popArgs(popCount());
+        push(construct(getVariableIn(act, name), args));
+        break;
+    }
+    case op::NewMethod: {
+        Value nameV = pop();
+        Value o = pop();
+        std::vector<Value> args = popArgs(popCount());
+        QString name = toString(nameV);
+        Value ctor = (nameV.isUndefined() || name.isEmpty()) ? o : getMember(o, name);
+        push(construct(ctor, args));
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Function and method calls, and Return.
+Interpreter::Go Interpreter::callAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::CallFunction: {
+        QString name = toString(pop());
+        std::vector<Value> args = popArgs(popCount());
+        Value fn = getVariableIn(act, name);
+        Object *self = act.target ? static_cast<Object *>(objectFor(act.target)) : act.thisObject;
+        push(call(fn, self, args));
+        break;
+    }
+    case op::CallMethod: {
+        Value nameV = pop();
+        Value o = pop();
+        std::vector<Value> args = popArgs(popCount());
+        QString name = toString(nameV);
+        if (nameV.isUndefined() || name.isEmpty()) {
+            Object *obj = o.asObject();
+            if (obj && obj->kind() == Object::Kind::Super) {
+                auto *sup = static_cast<SuperObject *>(obj);
+                Value ctor(sup->superConstructor);
+                if (sup->superConstructor && sup->superConstructor->kind() == Object::Kind::Function) {
+                    auto *fn = static_cast<FunctionObject *>(sup->superConstructor);
+                    Object *superHome = getMember(ctor, QStringLiteral("prototype")).asObject();
+                    push(fn->code ? callScript(fn, sup->thisObject, args, superHome)
+                                  : call(ctor, sup->thisObject, args));
+                } else {
+                    push(Value());
+                }
+            } else {
+                push(call(o, act.thisObject, args));
+            }
+        } else {
+            push(callMethodOf(o, name, args));
+        }
+        break;
+    }
+    case op::Return:
+        act.returnValue = pop();
+        return s.stop(Flow::Return, s.pc);
+    }
+    return Go::Next;
+}
+
+// DefineFunction and DefineFunction2.
+Interpreter::Go Interpreter::defineFunctionAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::DefineFunction:   // DefineFunction
+    case op::DefineFunction2: {
+        auto code = std::make_shared<FunctionCode>();
+        code->version = s.op == op::DefineFunction2 ? 2 : 1;
+        code->name = s.str(r.cstr());
+        unsigned nparams = r.u16();
+        if (s.op == op::DefineFunction2) {
+            code->registerCount = r.u8();
+            code->flags = r.u16();
+        }
+        for (unsigned i = 0; i < nparams && r.ok; ++i) {
+            FunctionCode::Param p;
+            if (s.op == op::DefineFunction2)
+                p.reg = r.u8();
+            p.name = s.str(r.cstr());
+            code->params.push_back(p);
+        }
+        unsigned size = r.u16();
+        if (!r.ok)
+            return s.stop(Flow::Abort, s.pc);
+        code->code = act.code;
+        code->start = s.next;
+        code->end = std::min(s.next + int(size), act.size);
+        code->constants = act.constants;
+        auto *fn = make<FunctionObject>(protos.function);
+        fn->code = code;
+        fn->scope = act.scope;
+        fn->definingClip = act.target ? objectFor(act.target) : (act.base ? objectFor(act.base) : nullptr);
+        Object *proto = newObject();
+        proto->defineOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
+        fn->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
+        if (code->name.isEmpty()) {
+            push(Value(fn));
+        } else {
+            Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
+            if (where)
+                setMember(where, code->name, Value(fn));
+        }
+        s.next = code->end;
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Enumeration, instanceof and casts, interfaces, extends, target paths.
+Interpreter::Go Interpreter::classesAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::Enumerate:   // Enumerate
+    case op::Enumerate2: {
+        Value v = pop();
+        Value o = s.op == op::Enumerate ? getVariableIn(act, toString(v)) : v;
+        std::vector<QString> keys = o.isObject() ? enumerableKeys(o.asObject()) : std::vector<QString>();
+        push(Value());
+        // Pushed in order, so the loop pops the newest property first.
+        for (const QString &k : keys)
+            push(k);
+        break;
+    }
+    case op::InstanceOf: {
+        Object *ctor = pop().asObject();
+        Value o = pop();
+        push(Value(isInstanceOf(o.asObject(), ctor)));
+        break;
+    }
+    case op::CastOp: {
+        Value o = pop();
+        Object *ctor = pop().asObject();
+        push(isInstanceOf(o.asObject(), ctor) ? o : Value::null());
+        break;
+    }
+    case op::ImplementsOp: {
+        Value ctor = pop();
+        std::vector<Value> ifaces = popArgs(popCount());
+        Object *proto = getMember(ctor, QStringLiteral("prototype")).asObject();
+        if (proto) {
+            proto->interfaces.clear();
+            for (const Value &i : ifaces)
+                if (Object *ip = getMember(i, QStringLiteral("prototype")).asObject())
+                    proto->interfaces.push_back(ip);
+        }
+        break;
+    }
+    case op::Extends: {
+        Value super = pop();
+        Object *sub = pop().asObject();
+        Object *superProto = getMember(super, QStringLiteral("prototype")).asObject();
+        if (!sub || !superProto)
+            break;
+        Object *proto = newObject();
+        proto->proto = superProto;
+        proto->defineOwn(QStringLiteral("__constructor__"), super, DontEnum);
+        setMember(sub, QStringLiteral("prototype"), Value(proto));
+        break;
+    }
+    case op::TargetPath: {
+        Value v = pop();
+        Clip *c = clipOf(v);
+        push(c ? Value(clipPath(c)) : Value());
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// With: runs its body with an object in front of the scope chain.
+Interpreter::Go Interpreter::withAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::With: {
+        unsigned size = r.u16();
+        Value v = pop();
+        int bodyEnd = std::min(s.next + int(size), act.size);
+        Object *o = v.asObject();
+        if (!r.ok || !o || m_nesting > kMaxNativeRecursion) {
+            s.next = bodyEnd;
+            break;
+        }
+        auto with = std::make_shared<Scope>();
+        with->kind = Scope::With;
+        with->object = o;
+        with->parent = act.scope;
+        ScopePtr saved = act.scope;
+        act.scope = with;
+        ++m_nesting;
+        Result res;
+        try {
+            res = execute(act, s.next, bodyEnd);
+        } catch (...) {
+            --m_nesting;
+            act.scope = saved;
+            throw;
+        }
+        --m_nesting;
+        act.scope = saved;
+        if (res.flow == Flow::Return || res.flow == Flow::Abort)
+            return s.stop(res.flow, res.pc);
+        if (res.flow == Flow::Jump)
+            return branchTo(s, res.pc);
+        s.next = bodyEnd;
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Try (with catch and finally) and Throw.
+Interpreter::Go Interpreter::tryThrowAction(Step &s)
+{
+    Activation &act = s.act;
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::Try: {
+        uint8_t flags = r.u8();
+        unsigned trySize = r.u16(), catchSize = r.u16(), finallySize = r.u16();
+        bool catchInRegister = flags & 0x04;
+        QString catchName;
+        uint8_t catchReg = 0;
+        if (catchInRegister)
+            catchReg = r.u8();
+        else
+            catchName = s.str(r.cstr());
+        if (!r.ok || m_nesting > kMaxNativeRecursion)
+            return s.stop(Flow::Abort, s.pc);
+        const int tryStart = s.next;
+        const int tryEnd = std::min(tryStart + int(trySize), act.size);
+        const int catchEnd = std::min(tryEnd + int(catchSize), act.size);
+        const int finallyEnd = std::min(catchEnd + int(finallySize), act.size);
+        const bool hasCatch = flags & 0x01, hasFinally = flags & 0x02;
+        ++m_nesting;
+        struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
+        Result res{Flow::Normal, tryEnd};
+        bool pending = false;
+        Value pendingValue;
+        try {
+            res = execute(act, tryStart, tryEnd);
+        } catch (const ScriptThrow &t) {
+            if (hasCatch) {
+                if (catchInRegister) {
+                    if (catchReg < act.registers.size())
+                        act.registers[catchReg] = t.value;
+                } else if (act.locals) {
+                    act.locals->setOwn(catchName, t.value);
+                } else {
+                    setVariableIn(act, catchName, t.value);
+                }
+                try {
+                    res = execute(act, tryEnd, catchEnd);
+                } catch (const ScriptThrow &again) {
+                    pending = true;
+                    pendingValue = again.value;
+                }
+            } else {
+                pending = true;
+                pendingValue = t.value;
+            }
+        }
+        if (hasFinally) {
+            Result f = execute(act, catchEnd, finallyEnd);
+            if (f.flow != Flow::Normal)
+                return s.stop(f.flow, f.pc); // a return or jump in finally wins
+        }
+        if (pending)
+            throw ScriptThrow{pendingValue};
+        if (res.flow == Flow::Return || res.flow == Flow::Abort)
+            return s.stop(res.flow, res.pc);
+        if (res.flow == Flow::Jump)
+            return branchTo(s, res.pc);
+        s.next = finallyEnd;
+        break;
+    }
+    case op::Throw:
+        throw ScriptThrow{pop()};
+    }
+    return Go::Next;
+}
+
+// Jump and If.
+Interpreter::Go Interpreter::branchAction(Step &s)
+{
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::Jump: {
+        int16_t offset = int16_t(r.u16());
+        if (!r.ok)
+            return s.stop(Flow::Abort, s.pc);
+        return branchTo(s, s.next + offset);
+    }
+    case op::If: {
+        int16_t offset = int16_t(r.u16());
+        if (!r.ok)
+            return s.stop(Flow::Abort, s.pc);
+        if (toBool(pop()))
+            return branchTo(s, s.next + offset);
+        break;
+    }
+    }
+    return Go::Next;
+}
+
+// Clip properties, duplicating, removing and dragging clips.
+Interpreter::Go Interpreter::clipAction(Step &s)
+{
+    Activation &act = s.act;
+    switch (s.op) {
+    case op::GetProperty: {
+        const int i = propertyIndex(toNumber(pop()));
+        Clip *c = targetFor(act, pop());
+        push(c && i >= 0 ? clipProperty(c, i) : Value());
+        break;
+    }
+    case op::SetProperty: {
+        Value v = pop();
+        const int i = propertyIndex(toNumber(pop()));
+        Clip *c = targetFor(act, pop());
+        if (c && i >= 0)
+            setClipProperty(c, i, v);
+        break;
+    }
+    case op::CloneSprite: {
+        double depth = toNumber(pop());
+        QString name = toString(pop());
+        Clip *source = targetFor(act, pop());
+        if (source && std::isfinite(depth))
+            if (Clip *copy = source->duplicate(name, toInt32(depth) - kDepthOffset))
+                constructClip(copy, nullptr);
+        break;
+    }
+    case op::RemoveSprite: {
+        if (Clip *c = targetFor(act, pop()))
+            c->removeFromParent();
+        break;
+    }
+    case op::StartDrag: {
+        Clip *c = targetFor(act, pop());
+        bool lock = toBool(pop());
+        if (toBool(pop()))
+            popArgs(4);
+        if (c)
+            m_host.startDrag(c, lock);
+        break;
+    }
+    case op::EndDrag: m_host.stopDrag(); break;
+    }
+    return Go::Next;
+}
+
+// Trace, time, random numbers and URLs.
+Interpreter::Go Interpreter::hostAction(Step &s)
+{
+    Reader &r = s.r;
+    switch (s.op) {
+    case op::Trace: m_host.trace(toDisplayString(pop())); break;
+    case op::GetTime: push(std::floor(m_host.timerMs())); break;
+    case op::RandomNumber: {
+        int32_t max = toInt32(toNumber(pop()));
+        push(max <= 0 ? 0.0 : std::floor(m_host.random() * max));
+        break;
+    }
+    case op::GetUrl: {
+        QString url = s.str(r.cstr());
+        QString target = s.str(r.cstr());
+        m_host.getUrl(url, target, 0);
+        break;
+    }
+    case op::GetUrl2: {
+        uint8_t flags = r.u8();
+        Value target = pop();
+        QString url = toString(pop());
+        Clip *tc = clipOf(target);
+        m_host.getUrl(url, tc ? clipPath(tc) : toString(target), flags & 0x03);
+        break;
+    }
+    }
+    return Go::Next;
 }
 
 } // namespace flash::avm1

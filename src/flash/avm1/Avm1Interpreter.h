@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <array>
 #include <vector>
 
 namespace flash::avm1 {
@@ -188,6 +189,34 @@ private:
     struct Result { Flow flow; int pc; };
 
     Result execute(Activation &act, int pc, int end);
+    // One action of execute; each handler runs a group of related actions.
+    struct Step;
+    enum class Go : uint8_t { Next, Jumped, Exit };
+    using ActionHandler = Go (Interpreter::*)(Step &);
+    static const std::array<ActionHandler, 256> &actionTable();
+    Go branchTo(Step &s, int target);
+    size_t popCount();
+    std::vector<Value> popArgs(size_t n);
+    Go unknownAction(Step &s);
+    Go timelineAction(Step &s);
+    Go setTargetAction(Step &s);
+    Go callFrameAction(Step &s);
+    Go arithmeticAction(Step &s);
+    Go bitwiseAction(Step &s);
+    Go compareAction(Step &s);
+    Go stringAction(Step &s);
+    Go pushAction(Step &s);
+    Go stackAction(Step &s);
+    Go variableAction(Step &s);
+    Go objectAction(Step &s);
+    Go callAction(Step &s);
+    Go defineFunctionAction(Step &s);
+    Go classesAction(Step &s);
+    Go withAction(Step &s);
+    Go tryThrowAction(Step &s);
+    Go branchAction(Step &s);
+    Go clipAction(Step &s);
+    Go hostAction(Step &s);
     Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                      Object *superProto);
     void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
@@ -244,7 +273,10 @@ private:
 };
 
 void installBuiltinFunctions(Interpreter &in);
-// Drawing, bitmaps, colours, loaders and the flash.geom classes (Avm1Display.cpp).
+// The Date class (Avm1Date.cpp).
+void installDateClass(Interpreter &in);
+// Drawing, bitmaps, colours, text formats, loaders and the flash.geom classes
+// (Avm1Display.cpp and the files it names in Avm1DisplayParts.h).
 void installDisplayBuiltins(Interpreter &in);
 // flash.geom.Transform and the display objects' transform property (Avm1Transform.cpp).
 void installTransformBuiltins(Interpreter &in);

@@ -1,6 +1,7 @@
 // The script side of video: Video objects on the stage (attachVideo, clear,
 // smoothing...), NetConnection and NetStream playing FLV files that lie
 // beside the movie.
+#include "Avm1Bindings.h"
 #include "Avm1Interpreter.h"
 #include "LocalFiles.h"
 
@@ -18,40 +19,15 @@
 
 namespace flash::avm1 {
 
+using namespace bind;
+
 namespace {
 
-using Args = std::vector<Value>;
+// Classes that do nothing when called without new.
+Value noCall(Interpreter &, Object *, const Args &) { return Value(); }
 
 // Files a stream may read: a movie cannot make the player hold more.
 constexpr qint64 kMaxStreamFileBytes = 256LL * 1024 * 1024;
-
-Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
-
-void method(Interpreter &in, Object *target, const char *name, const NativeFunction &fn)
-{
-    target->defineOwn(QLatin1String(name), Value(in.newNative(fn)), DontEnum);
-}
-
-void accessor(Interpreter &in, Object *target, const char *name, const NativeFunction &get,
-              const NativeFunction &set = {})
-{
-    Property &slot = target->ownSlot(QLatin1String(name));
-    slot.value = Value();
-    slot.getter = in.newNative(get);
-    slot.setter = set ? in.newNative(set) : nullptr;
-    slot.flags = DontEnum;
-}
-
-FunctionObject *defineClass(Interpreter &in, const char *name, Object *proto,
-                            const NativeFunction &construct)
-{
-    FunctionObject *f = in.newNative([](Interpreter &, Object *, const Args &) { return Value(); });
-    f->constructor = construct;
-    f->defineOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
-    proto->defineOwn(QStringLiteral("constructor"), Value(f), DontEnum);
-    in.global()->defineOwn(QLatin1String(name), Value(f), DontEnum);
-    return f;
-}
 
 // The info object of an onStatus call. for..in visits the newest property
 // first, and scripts expect "level" before "code".
@@ -108,7 +84,7 @@ public:
 void installNetConnection(Interpreter &in)
 {
     Object *proto = in.newObject();
-    defineClass(in, "NetConnection", proto, [proto](Interpreter &in, Object *, const Args &) {
+    defineClass(in, in.global(), "NetConnection", proto, noCall, [proto](Interpreter &in, Object *, const Args &) {
         return Value(in.make<NetConnectionObject>(proto));
     });
     auto self = [](Object *o) { return dynamic_cast<NetConnectionObject *>(o); };
@@ -216,7 +192,7 @@ void startTicking(Interpreter &in, NetStreamObject *ns)
 void installNetStream(Interpreter &in)
 {
     Object *proto = in.newObject();
-    defineClass(in, "NetStream", proto, [proto](Interpreter &in, Object *, const Args &) {
+    defineClass(in, in.global(), "NetStream", proto, noCall, [proto](Interpreter &in, Object *, const Args &) {
         return Value(in.make<NetStreamObject>(proto));
     });
     auto now = [](Interpreter &in) { return in.host().timerMs(); };
@@ -299,7 +275,7 @@ void installVideo(Interpreter &in)
 {
     Object *proto = in.newObject();
     in.protos.video = proto;
-    defineClass(in, "Video", proto, [](Interpreter &, Object *, const Args &) { return Value(); });
+    defineClass(in, in.global(), "Video", proto, noCall, [](Interpreter &, Object *, const Args &) { return Value(); });
     method(in, proto, "attachVideo", [](Interpreter &in, Object *o, const Args &a) {
         if (Clip *v = videoOf(in, o)) {
             NetStreamObject *ns = streamOf(arg(a, 0).asObject());

@@ -4,6 +4,7 @@
 // the clips inside it); one made without a target sets them for the whole
 // movie. The settings live in the mixer, per clip, so every Sound bound to the
 // same clip sees the same values.
+#include "Avm1Bindings.h"
 #include "Avm1Interpreter.h"
 #include "LocalFiles.h"
 
@@ -21,30 +22,14 @@
 
 namespace flash::avm1 {
 
-namespace {
+using namespace bind;
 
-using Args = std::vector<Value>;
+namespace {
 
 // A sound file a script may load: a movie cannot make the player hold more.
 constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
 // Decoded, a loaded file is cut after this long (20 minutes at 44.1 kHz).
 constexpr int64_t kMaxLoadedFrames = int64_t(sound::kMixRate) * 60 * 20;
-
-Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
-
-void method(Interpreter &in, Object *target, const char *name, const NativeFunction &fn)
-{
-    target->defineOwn(QLatin1String(name), Value(in.newNative(fn)), DontEnum);
-}
-
-void accessor(Interpreter &in, Object *target, const char *name, const NativeFunction &get)
-{
-    Property &slot = target->ownSlot(QLatin1String(name));
-    slot.value = Value();
-    slot.getter = in.newNative(get);
-    slot.setter = nullptr;
-    slot.flags = DontEnum;
-}
 
 // Script numbers as the whole percentages the mixer takes: fractions are cut
 // off, and what is no number counts as 0.
@@ -291,10 +276,137 @@ void initSound(Interpreter &in, SoundObject *s, Object *owner, const Args &a)
     }
 }
 
+// Volume, pan and the transform of the sounds a Sound object controls.
+void installSoundMixing(Interpreter &in, Object *proto)
+{
+    method(in, proto, "getVolume", [](Interpreter &in, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        return s ? Value(double(transformOf(in, s).volume)) : Value();
+    });
+    method(in, proto, "setVolume", [](Interpreter &in, Object *o, const Args &a) {
+        if (SoundObject *s = soundOf(o)) {
+            SoundTransform t = transformOf(in, s);
+            t.volume = toPercent(in, arg(a, 0));
+            setTransformOf(in, s, t);
+        }
+        return Value();
+    });
+    method(in, proto, "getPan", [](Interpreter &in, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        return s ? Value(double(transformOf(in, s).pan())) : Value();
+    });
+    method(in, proto, "setPan", [](Interpreter &in, Object *o, const Args &a) {
+        if (SoundObject *s = soundOf(o)) {
+            SoundTransform t = transformOf(in, s);
+            t.setPan(toPercent(in, arg(a, 0)));
+            setTransformOf(in, s, t);
+        }
+        return Value();
+    });
+    method(in, proto, "getTransform", [](Interpreter &in, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        if (!s)
+            return Value();
+        const SoundTransform t = transformOf(in, s);
+        Object *r = in.newObject();
+        r->setOwn(QStringLiteral("ll"), Value(double(t.ll)));
+        r->setOwn(QStringLiteral("lr"), Value(double(t.lr)));
+        r->setOwn(QStringLiteral("rr"), Value(double(t.rr)));
+        r->setOwn(QStringLiteral("rl"), Value(double(t.rl)));
+        return Value(r);
+    });
+    method(in, proto, "setTransform", [](Interpreter &in, Object *o, const Args &a) {
+        SoundObject *s = soundOf(o);
+        Object *from = arg(a, 0).asObject();
+        if (!s || !from)
+            return Value();
+        SoundTransform t = transformOf(in, s);
+        // Only the fields the object has change.
+        auto take = [&](const char *name, int &field) {
+            if (in.hasProperty(from, QLatin1String(name)))
+                field = toPercent(in, in.getMember(Value(from), QLatin1String(name)));
+        };
+        take("ll", t.ll);
+        take("lr", t.lr);
+        take("rl", t.rl);
+        take("rr", t.rr);
+        setTransformOf(in, s, t);
+        return Value();
+    });
+}
+
+// Duration, position, ID3 tags and loading sound files.
+void installSoundLoading(Interpreter &in, Object *proto)
+{
+    static uint32_t nextLoadedKey = SoundEngine::kFirstLoadedKey;
+    auto duration = [](Interpreter &, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        if (!s || (!s->def && !s->loaded))
+            return Value();
+        const int64_t frames = soundFrames(s);
+        return Value(std::round(double(frames) * 1000.0 / sound::kMixRate));
+    };
+    auto position = [](Interpreter &in, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        if (!s || (!s->def && !s->loaded))
+            return Value();
+        SoundEngine *e = engineOf(in);
+        const int64_t pos = e && s->handle ? e->instancePosition(s->handle) : -1;
+        return Value(framesToMs(pos >= 0 ? pos : s->lastPosition));
+    };
+    getter(in, proto, "duration", duration);
+    getter(in, proto, "position", position);
+    method(in, proto, "getDuration", duration);
+    method(in, proto, "getPosition", position);
+    getter(in, proto, "id3", [](Interpreter &in, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        if (!s)
+            return Value();
+        // Tags are not read: scripts find an object with no fields.
+        if (!s->id3)
+            s->id3 = in.newObject();
+        return Value(s->id3);
+    });
+
+    auto bytes = [](Interpreter &, Object *o, const Args &) {
+        SoundObject *s = soundOf(o);
+        // The file is read at once: loaded and total are the same.
+        return s && s->loadedBytes >= 0 ? Value(double(s->loadedBytes)) : Value();
+    };
+    method(in, proto, "getBytesLoaded", bytes);
+    method(in, proto, "getBytesTotal", bytes);
+    method(in, proto, "loadSound", [](Interpreter &in, Object *o, const Args &a) {
+        SoundObject *s = soundOf(o);
+        if (!s)
+            return Value();
+        QByteArray data;
+        std::vector<int16_t> pcm;
+        const bool read = readBesideMovie(in, in.toString(arg(a, 0)), data);
+        if (read)
+            pcm = decodeMp3File(data);
+        s->loadOk = !pcm.empty();
+        s->loadedBytes = read ? int64_t(data.size()) : 0;
+        if (s->loadOk) {
+            s->loaded = std::make_shared<const std::vector<int16_t>>(std::move(pcm));
+            s->loadedKey = nextLoadedKey++;
+            if (nextLoadedKey == 0)
+                nextLoadedKey = SoundEngine::kFirstLoadedKey;
+            s->def = nullptr;
+            s->soundId = 0;
+        }
+        // A streaming sound starts by itself once loaded; either way the
+        // script hears of the load with the next frame.
+        s->startOnLoad = in.toBool(arg(a, 1));
+        s->loadPending = true;
+        startTicking(in, s);
+        return Value();
+    });
+}
+
+// The Sound class: making Sound objects, attaching and playing sounds.
 void installSoundClass(Interpreter &in)
 {
     Object *proto = in.newObject();
-    static uint32_t nextLoadedKey = SoundEngine::kFirstLoadedKey;
 
     FunctionObject *ctor = in.newNative([](Interpreter &in, Object *self, const Args &a) {
         // Called by a subclass's constructor: the state hangs on its instance.
@@ -358,124 +470,8 @@ void installSoundClass(Interpreter &in)
         }
         return Value();
     });
-
-    method(in, proto, "getVolume", [](Interpreter &in, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        return s ? Value(double(transformOf(in, s).volume)) : Value();
-    });
-    method(in, proto, "setVolume", [](Interpreter &in, Object *o, const Args &a) {
-        if (SoundObject *s = soundOf(o)) {
-            SoundTransform t = transformOf(in, s);
-            t.volume = toPercent(in, arg(a, 0));
-            setTransformOf(in, s, t);
-        }
-        return Value();
-    });
-    method(in, proto, "getPan", [](Interpreter &in, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        return s ? Value(double(transformOf(in, s).pan())) : Value();
-    });
-    method(in, proto, "setPan", [](Interpreter &in, Object *o, const Args &a) {
-        if (SoundObject *s = soundOf(o)) {
-            SoundTransform t = transformOf(in, s);
-            t.setPan(toPercent(in, arg(a, 0)));
-            setTransformOf(in, s, t);
-        }
-        return Value();
-    });
-    method(in, proto, "getTransform", [](Interpreter &in, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        if (!s)
-            return Value();
-        const SoundTransform t = transformOf(in, s);
-        Object *r = in.newObject();
-        r->setOwn(QStringLiteral("ll"), Value(double(t.ll)));
-        r->setOwn(QStringLiteral("lr"), Value(double(t.lr)));
-        r->setOwn(QStringLiteral("rr"), Value(double(t.rr)));
-        r->setOwn(QStringLiteral("rl"), Value(double(t.rl)));
-        return Value(r);
-    });
-    method(in, proto, "setTransform", [](Interpreter &in, Object *o, const Args &a) {
-        SoundObject *s = soundOf(o);
-        Object *from = arg(a, 0).asObject();
-        if (!s || !from)
-            return Value();
-        SoundTransform t = transformOf(in, s);
-        // Only the fields the object has change.
-        auto take = [&](const char *name, int &field) {
-            if (in.hasProperty(from, QLatin1String(name)))
-                field = toPercent(in, in.getMember(Value(from), QLatin1String(name)));
-        };
-        take("ll", t.ll);
-        take("lr", t.lr);
-        take("rl", t.rl);
-        take("rr", t.rr);
-        setTransformOf(in, s, t);
-        return Value();
-    });
-
-    auto duration = [](Interpreter &, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        if (!s || (!s->def && !s->loaded))
-            return Value();
-        const int64_t frames = soundFrames(s);
-        return Value(std::round(double(frames) * 1000.0 / sound::kMixRate));
-    };
-    auto position = [](Interpreter &in, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        if (!s || (!s->def && !s->loaded))
-            return Value();
-        SoundEngine *e = engineOf(in);
-        const int64_t pos = e && s->handle ? e->instancePosition(s->handle) : -1;
-        return Value(framesToMs(pos >= 0 ? pos : s->lastPosition));
-    };
-    accessor(in, proto, "duration", duration);
-    accessor(in, proto, "position", position);
-    method(in, proto, "getDuration", duration);
-    method(in, proto, "getPosition", position);
-    accessor(in, proto, "id3", [](Interpreter &in, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        if (!s)
-            return Value();
-        // Tags are not read: scripts find an object with no fields.
-        if (!s->id3)
-            s->id3 = in.newObject();
-        return Value(s->id3);
-    });
-
-    auto bytes = [](Interpreter &, Object *o, const Args &) {
-        SoundObject *s = soundOf(o);
-        // The file is read at once: loaded and total are the same.
-        return s && s->loadedBytes >= 0 ? Value(double(s->loadedBytes)) : Value();
-    };
-    method(in, proto, "getBytesLoaded", bytes);
-    method(in, proto, "getBytesTotal", bytes);
-    method(in, proto, "loadSound", [](Interpreter &in, Object *o, const Args &a) {
-        SoundObject *s = soundOf(o);
-        if (!s)
-            return Value();
-        QByteArray data;
-        std::vector<int16_t> pcm;
-        const bool read = readBesideMovie(in, in.toString(arg(a, 0)), data);
-        if (read)
-            pcm = decodeMp3File(data);
-        s->loadOk = !pcm.empty();
-        s->loadedBytes = read ? int64_t(data.size()) : 0;
-        if (s->loadOk) {
-            s->loaded = std::make_shared<const std::vector<int16_t>>(std::move(pcm));
-            s->loadedKey = nextLoadedKey++;
-            if (nextLoadedKey == 0)
-                nextLoadedKey = SoundEngine::kFirstLoadedKey;
-            s->def = nullptr;
-            s->soundId = 0;
-        }
-        // A streaming sound starts by itself once loaded; either way the
-        // script hears of the load with the next frame.
-        s->startOnLoad = in.toBool(arg(a, 1));
-        s->loadPending = true;
-        startTicking(in, s);
-        return Value();
-    });
+    installSoundMixing(in, proto);
+    installSoundLoading(in, proto);
 }
 
 } // namespace

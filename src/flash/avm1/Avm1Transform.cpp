@@ -3,6 +3,7 @@
 // plus where the object ends up on the stage (concatenated matrix and colour
 // transform, pixel bounds). Movie clips, buttons and text fields carry a
 // `transform` property that hands out such a view.
+#include "Avm1Bindings.h"
 #include "Avm1Interpreter.h"
 
 #include "ShapePaths.h"
@@ -12,31 +13,19 @@
 
 namespace flash::avm1 {
 
+using namespace bind;
+
 namespace {
-
-using Args = std::vector<Value>;
-
-Value arg(const Args &a, size_t i) { return i < a.size() ? a[i] : Value(); }
 
 // A number member of a script object; what is missing or not a number reads
 // as the fallback.
-double member(Interpreter &in, Object *o, const char *name, double fallback)
+double finiteMember(Interpreter &in, Object *o, const char *name, double fallback)
 {
     const Value v = in.getMember(Value(o), QLatin1String(name));
     if (v.isUndefined())
         return fallback;
     const double n = in.toNumber(v);
     return std::isfinite(n) ? n : fallback;
-}
-
-void property(Interpreter &in, Object *proto, const char *name, const NativeFunction &get,
-              const NativeFunction &set)
-{
-    Property &slot = proto->ownSlot(QLatin1String(name));
-    slot.value = Value();
-    slot.getter = in.newNative(get);
-    slot.setter = set ? in.newNative(set, 1) : nullptr;
-    slot.flags = DontEnum;
 }
 
 Value newGeom(Interpreter &in, const char *name, const Args &args)
@@ -103,12 +92,12 @@ Matrix matrixFrom(Interpreter &in, Object *o)
 {
     auto twips = [](double px) { return std::trunc(std::clamp(px * 20, -1e9, 1e9)); };
     Matrix m;
-    m.a = member(in, o, "a", 0);
-    m.b = member(in, o, "b", 0);
-    m.c = member(in, o, "c", 0);
-    m.d = member(in, o, "d", 0);
-    m.tx = twips(member(in, o, "tx", 0));
-    m.ty = twips(member(in, o, "ty", 0));
+    m.a = finiteMember(in, o, "a", 0);
+    m.b = finiteMember(in, o, "b", 0);
+    m.c = finiteMember(in, o, "c", 0);
+    m.d = finiteMember(in, o, "d", 0);
+    m.tx = twips(finiteMember(in, o, "tx", 0));
+    m.ty = twips(finiteMember(in, o, "ty", 0));
     return m;
 }
 
@@ -126,8 +115,8 @@ ColorTransform colorTransformFrom(Interpreter &in, Object *o)
     auto wrap16 = [](double v) {
         return double(int16_t(uint16_t(int64_t(std::clamp(v, -1e15, 1e15)) & 0xFFFF)));
     };
-    auto mul = [&](const char *key) { return wrap16(std::trunc(member(in, o, key, 1) * 256)) / 256; };
-    auto add = [&](const char *key) { return wrap16(std::trunc(member(in, o, key, 0))); };
+    auto mul = [&](const char *key) { return wrap16(std::trunc(finiteMember(in, o, key, 1) * 256)) / 256; };
+    auto add = [&](const char *key) { return wrap16(std::trunc(finiteMember(in, o, key, 0))); };
     ColorTransform ct;
     ct.rMul = mul("redMultiplier");
     ct.gMul = mul("greenMultiplier");

@@ -10,6 +10,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -195,9 +196,52 @@ public:
     std::vector<std::pair<uint32_t, QString>> pendingLabels;
 
 private:
-    // Each returns false when its record was damaged (the tag is then dropped).
-    bool controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &handled);
-    bool definitionTag(uint16_t code, SwfReader &r, bool &handled);
+    // The handler of each tag code. Control tags build the frames of every
+    // timeline; definitions fill the dictionary and stand on the main timeline
+    // only. Each handler returns false when its record was damaged (the tag
+    // is then dropped).
+    enum class TagKind : uint8_t { Unknown, Control, Definition };
+    using TagRead = bool (TagParser::*)(uint16_t code, SwfReader &r, Timeline &tl);
+    struct TagHandler {
+        TagKind kind = TagKind::Unknown;
+        TagRead read = nullptr;
+    };
+    static const std::array<TagHandler, 1024> &tagTable();
+    // Reads one tag: sets handled when the tag means something where it stands.
+    bool readTag(uint16_t code, SwfReader &body, Timeline &tl, bool &handled);
+
+    bool showFrame(uint16_t code, SwfReader &r, Timeline &tl);
+    bool placeObject(uint16_t code, SwfReader &r, Timeline &tl);
+    bool removeObject(uint16_t code, SwfReader &r, Timeline &tl);
+    bool frameLabel(uint16_t code, SwfReader &r, Timeline &tl);
+    bool doAction(uint16_t code, SwfReader &r, Timeline &tl);
+    bool startSound(uint16_t code, SwfReader &r, Timeline &tl);
+    bool soundStreamHead(uint16_t code, SwfReader &r, Timeline &tl);
+    bool soundStreamBlock(uint16_t code, SwfReader &r, Timeline &tl);
+
+    bool backgroundColor(uint16_t code, SwfReader &r, Timeline &tl);
+    bool fileAttributes(uint16_t code, SwfReader &r, Timeline &tl);
+    bool scriptCode(uint16_t code, SwfReader &r, Timeline &tl);
+    bool exports(uint16_t code, SwfReader &r, Timeline &tl);
+    bool scenesAndLabels(uint16_t code, SwfReader &r, Timeline &tl);
+    bool jpegTables(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineShape(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineMorphShape(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineBits(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineFont(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineFontInfo(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineFontName(uint16_t code, SwfReader &r, Timeline &tl);
+    bool fontAlignZones(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineText(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineEditText(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineButton(uint16_t code, SwfReader &r, Timeline &tl);
+    bool buttonColorTransform(uint16_t code, SwfReader &r, Timeline &tl);
+    bool buttonSounds(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineSprite(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineSound(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineVideoStream(uint16_t code, SwfReader &r, Timeline &tl);
+    bool videoFrame(uint16_t code, SwfReader &r, Timeline &tl);
+    bool defineBinaryData(uint16_t code, SwfReader &r, Timeline &tl);
     void addCharacter(std::shared_ptr<CharacterDef> c);
     CharacterDef *find(uint16_t id, CharacterDef::Kind kind);
 
@@ -245,16 +289,9 @@ void TagParser::run(SwfReader &r, Timeline &tl)
         }
         SwfReader body = r.sub(length);
         bool handled = false;
-        bool good = controlTag(code, body, tl, handled);
-        s.charge(kTagOverhead);
-        if (!handled && tl.isRoot) {
-            good = definitionTag(code, body, handled);
+        bool good = readTag(code, body, tl, handled);
+        if (tl.isRoot && handled && tagTable()[code].kind != TagKind::Control)
             s.charge(qint64(length) * kDefinitionGrowth);
-        }
-        else if (!handled && code == tag::VideoFrame)
-            good = definitionTag(code, body, handled); // video embedded in a clip symbol
-        else if (!handled && code == tag::DefineSprite)
-            s.warn(QStringLiteral("%1: sprite inside a sprite ignored").arg(tagName(code)));
         if (!good)
             s.warn(QStringLiteral("%1: damaged record skipped").arg(tagName(code)));
         else if (handled && !body.ok())
@@ -267,93 +304,26 @@ void TagParser::run(SwfReader &r, Timeline &tl)
         s.warn(QStringLiteral("the tags end without an End tag"));
 }
 
-bool TagParser::controlTag(uint16_t code, SwfReader &r, Timeline &tl, bool &handled)
+
+bool TagParser::readTag(uint16_t code, SwfReader &body, Timeline &tl, bool &handled)
 {
-    handled = true;
-    switch (code) {
-    case tag::ShowFrame:
-        tl.close();
-        return true;
-    case tag::PlaceObject:
-    case tag::PlaceObject2:
-    case tag::PlaceObject3: {
-        FrameCommand c;
-        c.kind = FrameCommand::Place;
-        s.charge(kCommandBytes + qint64(r.remaining()) * 4);
-        int version = code == tag::PlaceObject ? 1 : code == tag::PlaceObject2 ? 2 : 3;
-        if (!readPlaceObject(r, version, c.place))
-            return false;
-        tl.current.commands.push_back(std::move(c));
-        return true;
+    const TagHandler &h = tagTable()[code];
+    bool good = true;
+    handled = h.kind == TagKind::Control;
+    if (handled)
+        good = (this->*h.read)(code, body, tl);
+    s.charge(kTagOverhead);
+    if (handled)
+        return good;
+    // Definitions, and tags we do not know, count on the main timeline.
+    // Video frames may also stand inside a clip symbol.
+    if (tl.isRoot || code == tag::VideoFrame) {
+        handled = true;
+        return h.kind == TagKind::Definition ? (this->*h.read)(code, body, tl) : true;
     }
-    case tag::RemoveObject:
-    case tag::RemoveObject2: {
-        FrameCommand c;
-        c.kind = FrameCommand::Remove;
-        s.charge(kCommandBytes);
-        if (code == tag::RemoveObject)
-            c.remove.characterId = r.u16();
-        c.remove.depth = r.u16();
-        if (!r.ok())
-            return false;
-        tl.current.commands.push_back(std::move(c));
-        return true;
-    }
-    case tag::FrameLabel: {
-        QString label = r.string();
-        // A trailing byte of 1 marks a named anchor; it labels the frame all the same.
-        if (!r.ok())
-            return false;
-        s.charge(64 + 2 * label.size());
-        tl.current.labels.push_back(label);
-        return true;
-    }
-    case tag::DoAction:
-    case tag::DoInitAction: {
-        if (code == tag::DoInitAction && !tl.isRoot)
-            return true; // only the main timeline initialises sprites
-        FrameCommand c;
-        c.kind = FrameCommand::DoAction;
-        s.charge(kCommandBytes + qint64(r.remaining()));
-        if (code == tag::DoInitAction)
-            c.action.initSpriteId = r.u16();
-        c.action.code = r.rest();
-        if (!r.ok())
-            return false;
-        tl.current.commands.push_back(std::move(c));
-        return true;
-    }
-    case tag::StartSound:
-    case tag::StartSound2: {
-        FrameCommand c;
-        c.kind = FrameCommand::StartSoundCmd;
-        s.charge(kCommandBytes + qint64(r.remaining()) * 4);
-        if (code == tag::StartSound)
-            c.sound.soundId = r.u16();
-        else
-            c.sound.className = r.string();
-        c.sound.info = readSoundInfo(r);
-        if (!r.ok())
-            return false;
-        tl.current.commands.push_back(std::move(c));
-        return true;
-    }
-    case tag::SoundStreamHead:
-    case tag::SoundStreamHead2: {
-        SoundStreamHead h = readSoundStreamHead(r);
-        if (!r.ok())
-            return false;
-        tl.streamHead = h;
-        return true;
-    }
-    case tag::SoundStreamBlock:
-        s.charge(qint64(r.remaining()));
-        tl.current.soundStreamBlock = r.rest();
-        return true;
-    default:
-        handled = false;
-        return true;
-    }
+    if (code == tag::DefineSprite)
+        s.warn(QStringLiteral("%1: sprite inside a sprite ignored").arg(tagName(code)));
+    return true;
 }
 
 void TagParser::addCharacter(std::shared_ptr<CharacterDef> c)
@@ -374,266 +344,432 @@ CharacterDef *TagParser::find(uint16_t id, CharacterDef::Kind kind)
     return const_cast<CharacterDef *>(it->second.get());
 }
 
-bool TagParser::definitionTag(uint16_t code, SwfReader &r, bool &handled)
+// A new character of the dictionary.
+std::shared_ptr<CharacterDef> newCharacter(CharacterDef::Kind kind, uint16_t id)
 {
-    handled = true;
-    Movie &m = s.movie;
-    auto make = [](CharacterDef::Kind kind, uint16_t id) {
-        auto c = std::make_shared<CharacterDef>();
-        c->kind = kind;
-        c->id = id;
-        return c;
-    };
-    switch (code) {
-    case tag::SetBackgroundColor:
-        m.backgroundColor = r.rgb();
-        return r.ok();
-    case tag::FileAttributes: {
-        uint8_t f = r.u8();
-        m.useDirectBlit = f & 0x40;
-        m.useGpu = f & 0x20;
-        m.hasMetadata = f & 0x10;
-        m.as3 = f & 0x08;
-        m.useNetwork = f & 0x01;
-        return r.ok();
-    }
-    case tag::DoAbc:
-    case tag::DoAbcOld:
-        m.hasAs3Code = true;
-        return true;
-    case tag::ExportAssets:
-    case tag::SymbolClass: {
-        uint16_t n = r.u16();
-        for (uint16_t i = 0; i < n && r.ok(); ++i) {
-            uint16_t id = r.u16();
-            QString name = r.string();
-            if (r.ok())
-                m.exports[name] = id;
-        }
-        return r.ok();
-    }
-    case tag::DefineSceneAndFrameLabelData: {
-        uint32_t n = r.encodedU32();
-        for (uint32_t i = 0; i < n && r.ok(); ++i) {
-            Scene sc;
-            sc.offset = r.encodedU32();
-            sc.name = r.string();
-            if (r.ok())
-                m.scenes.push_back(sc);
-        }
-        uint32_t labels = r.encodedU32();
-        for (uint32_t i = 0; i < labels && r.ok(); ++i) {
-            uint32_t frame = r.encodedU32();
-            QString name = r.string();
-            if (r.ok())
-                pendingLabels.emplace_back(frame, name);
-            s.charge(64 + 2 * name.size());
-        }
-        return r.ok();
-    }
-    case tag::JpegTables:
-        s.jpegTables = r.rest();
-        return true;
-    case tag::DefineShape:
-    case tag::DefineShape2:
-    case tag::DefineShape3:
-    case tag::DefineShape4: {
-        int version = code == tag::DefineShape ? 1 : code == tag::DefineShape2 ? 2 : code == tag::DefineShape3 ? 3 : 4;
-        auto shape = std::make_shared<ShapeDef>();
-        if (!readDefineShape(r, version, *shape))
-            return false;
-        auto c = make(CharacterDef::Shape, shape->id);
-        c->shape = shape;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineMorphShape:
-    case tag::DefineMorphShape2: {
-        auto morph = std::make_shared<MorphShapeDef>();
-        if (!readDefineMorphShape(r, code == tag::DefineMorphShape ? 1 : 2, *morph))
-            return false;
-        auto c = make(CharacterDef::MorphShape, morph->id);
-        c->morph = morph;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineBits:
-    case tag::DefineBitsJpeg2:
-    case tag::DefineBitsJpeg3:
-    case tag::DefineBitsJpeg4:
-    case tag::DefineBitsLossless:
-    case tag::DefineBitsLossless2: {
-        uint16_t id = r.u16();
-        if (!r.ok())
-            return false;
-        auto bitmap = readBitmap(s, code, id, r);
-        if (!bitmap)
-            return true; // readBitmap said why
-        auto c = make(CharacterDef::Bitmap, id);
-        c->bitmap = bitmap;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineFont:
-    case tag::DefineFont2:
-    case tag::DefineFont3: {
-        uint16_t id = r.u16();
-        auto font = std::make_shared<FontDef>();
-        bool good = code == tag::DefineFont ? readDefineFont1(r, *font)
-                                       : readDefineFont23(r, code == tag::DefineFont2 ? 2 : 3, *font);
-        if (!good)
-            return false;
-        auto c = make(CharacterDef::Font, id);
-        c->font = font;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineFontInfo:
-    case tag::DefineFontInfo2: {
-        CharacterDef *c = find(r.u16(), CharacterDef::Font);
-        if (c)
-            readDefineFontInfo(r, code == tag::DefineFontInfo ? 1 : 2, *c->font);
-        return r.ok();
-    }
-    case tag::DefineFontName: {
-        CharacterDef *c = find(r.u16(), CharacterDef::Font);
-        QString name = r.string();
-        if (c && r.ok() && c->font->name.isEmpty())
-            c->font->name = name;
-        return r.ok(); // the copyright text that follows is of no use to us
-    }
-    case tag::DefineFontAlignZones:
-        return true; // hinting for small sizes; outlines are drawn without it
-    case tag::DefineText:
-    case tag::DefineText2: {
-        uint16_t id = r.u16();
-        auto text = std::make_shared<StaticTextDef>();
-        if (!readDefineText(r, code == tag::DefineText ? 1 : 2, *text))
-            return false;
-        auto c = make(CharacterDef::StaticText, id);
-        c->text = text;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineEditText: {
-        uint16_t id = r.u16();
-        auto edit = std::make_shared<EditTextDef>();
-        if (!readDefineEditText(r, *edit))
-            return false;
-        auto c = make(CharacterDef::EditText, id);
-        c->editText = edit;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineButton:
-    case tag::DefineButton2: {
-        uint16_t id = r.u16();
-        auto button = std::make_shared<ButtonDef>();
-        if (!readDefineButton(r, code == tag::DefineButton ? 1 : 2, *button))
-            return false;
-        auto c = make(CharacterDef::Button, id);
-        c->button = button;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineButtonCxform: {
-        CharacterDef *c = find(r.u16(), CharacterDef::Button);
-        ColorTransform t = r.cxform(false);
-        if (!r.ok())
-            return false;
-        if (c)
-            for (ButtonRecord &rec : c->button->records)
-                rec.colorTransform = t;
-        return true;
-    }
-    case tag::DefineButtonSound: {
-        CharacterDef *c = find(r.u16(), CharacterDef::Button);
-        ButtonDef::StateSound sounds[4];
-        for (ButtonDef::StateSound &s : sounds) {
-            s.soundId = r.u16();
-            if (s.soundId != 0)
-                s.info = readSoundInfo(r);
-        }
-        if (!r.ok())
-            return false;
-        if (c)
-            std::copy(std::begin(sounds), std::end(sounds), std::begin(c->button->sounds));
-        return true;
-    }
-    case tag::DefineSprite: {
-        uint16_t id = r.u16();
-        auto sprite = std::make_shared<SpriteDef>();
-        sprite->frameCount = r.u16();
-        if (!r.ok())
-            return false;
-        Timeline tl{sprite->frames, sprite->streamHead, false, sprite->endTagSeen, &s, {}};
-        SwfReader tags = r.sub(r.remaining());
-        run(tags, tl);
-        tl.finish();
-        auto c = make(CharacterDef::Sprite, id);
-        c->sprite = sprite;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineSound: {
-        uint16_t id = r.u16();
-        auto sound = std::make_shared<SoundDef>();
-        uint8_t f = r.u8();
-        sound->format = f >> 4;
-        sound->rate = (f >> 2) & 3;
-        sound->is16Bit = f & 0x02;
-        sound->stereo = f & 0x01;
-        sound->sampleCount = r.u32();
-        sound->data = r.rest();
-        if (!r.ok())
-            return false;
-        auto c = make(CharacterDef::Sound, id);
-        c->sound = sound;
-        addCharacter(c);
-        return true;
-    }
-    case tag::DefineVideoStream: {
-        uint16_t id = r.u16();
-        auto video = std::make_shared<VideoStreamDef>();
-        video->numFrames = r.u16();
-        video->width = r.u16();
-        video->height = r.u16();
-        uint8_t f = r.u8();
-        video->deblocking = (f >> 1) & 7;
-        video->smoothing = f & 1;
-        video->codec = r.u8();
-        if (!r.ok())
-            return false;
-        auto c = make(CharacterDef::Video, id);
-        c->video = video;
-        addCharacter(c);
-        return true;
-    }
-    case tag::VideoFrame: {
-        CharacterDef *c = find(r.u16(), CharacterDef::Video);
-        uint16_t frame = r.u16();
-        if (!r.ok())
-            return false;
-        if (c)
-            c->video->frames[frame] = r.rest();
-        return true;
-    }
-    case tag::DefineBinaryData: {
-        uint16_t id = r.u16();
-        r.u32(); // reserved
-        if (!r.ok())
-            return false;
-        auto c = make(CharacterDef::BinaryData, id);
-        c->binary = r.rest();
-        addCharacter(c);
-        return true;
-    }
-    default:
-        // Protect, EnableDebugger, Metadata, ScriptLimits and tags we do not know:
-        // nothing to draw or run.
-        return true;
-    }
+    auto c = std::make_shared<CharacterDef>();
+    c->kind = kind;
+    c->id = id;
+    return c;
 }
+
+const std::array<TagParser::TagHandler, 1024> &TagParser::tagTable()
+{
+    static const std::array<TagHandler, 1024> table = [] {
+        std::array<TagHandler, 1024> t{};
+        auto set = [&t](TagKind kind, TagRead read, std::initializer_list<tag::Code> codes) {
+            for (tag::Code c : codes)
+                t[c] = TagHandler{kind, read};
+        };
+        set(TagKind::Control, &TagParser::showFrame, {tag::ShowFrame});
+        set(TagKind::Control, &TagParser::placeObject, {tag::PlaceObject, tag::PlaceObject2, tag::PlaceObject3});
+        set(TagKind::Control, &TagParser::removeObject, {tag::RemoveObject, tag::RemoveObject2});
+        set(TagKind::Control, &TagParser::frameLabel, {tag::FrameLabel});
+        set(TagKind::Control, &TagParser::doAction, {tag::DoAction, tag::DoInitAction});
+        set(TagKind::Control, &TagParser::startSound, {tag::StartSound, tag::StartSound2});
+        set(TagKind::Control, &TagParser::soundStreamHead, {tag::SoundStreamHead, tag::SoundStreamHead2});
+        set(TagKind::Control, &TagParser::soundStreamBlock, {tag::SoundStreamBlock});
+        set(TagKind::Definition, &TagParser::backgroundColor, {tag::SetBackgroundColor});
+        set(TagKind::Definition, &TagParser::fileAttributes, {tag::FileAttributes});
+        set(TagKind::Definition, &TagParser::scriptCode, {tag::DoAbc, tag::DoAbcOld});
+        set(TagKind::Definition, &TagParser::exports, {tag::ExportAssets, tag::SymbolClass});
+        set(TagKind::Definition, &TagParser::scenesAndLabels, {tag::DefineSceneAndFrameLabelData});
+        set(TagKind::Definition, &TagParser::jpegTables, {tag::JpegTables});
+        set(TagKind::Definition, &TagParser::defineShape, {tag::DefineShape, tag::DefineShape2, tag::DefineShape3, tag::DefineShape4});
+        set(TagKind::Definition, &TagParser::defineMorphShape, {tag::DefineMorphShape, tag::DefineMorphShape2});
+        set(TagKind::Definition, &TagParser::defineBits, {tag::DefineBits, tag::DefineBitsJpeg2, tag::DefineBitsJpeg3, tag::DefineBitsJpeg4, tag::DefineBitsLossless, tag::DefineBitsLossless2});
+        set(TagKind::Definition, &TagParser::defineFont, {tag::DefineFont, tag::DefineFont2, tag::DefineFont3});
+        set(TagKind::Definition, &TagParser::defineFontInfo, {tag::DefineFontInfo, tag::DefineFontInfo2});
+        set(TagKind::Definition, &TagParser::defineFontName, {tag::DefineFontName});
+        set(TagKind::Definition, &TagParser::fontAlignZones, {tag::DefineFontAlignZones});
+        set(TagKind::Definition, &TagParser::defineText, {tag::DefineText, tag::DefineText2});
+        set(TagKind::Definition, &TagParser::defineEditText, {tag::DefineEditText});
+        set(TagKind::Definition, &TagParser::defineButton, {tag::DefineButton, tag::DefineButton2});
+        set(TagKind::Definition, &TagParser::buttonColorTransform, {tag::DefineButtonCxform});
+        set(TagKind::Definition, &TagParser::buttonSounds, {tag::DefineButtonSound});
+        set(TagKind::Definition, &TagParser::defineSprite, {tag::DefineSprite});
+        set(TagKind::Definition, &TagParser::defineSound, {tag::DefineSound});
+        set(TagKind::Definition, &TagParser::defineVideoStream, {tag::DefineVideoStream});
+        set(TagKind::Definition, &TagParser::videoFrame, {tag::VideoFrame});
+        set(TagKind::Definition, &TagParser::defineBinaryData, {tag::DefineBinaryData});
+        return t;
+    }();
+    return table;
+}
+
+bool TagParser::showFrame(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    tl.close();
+    return true;
+}
+
+bool TagParser::placeObject(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    FrameCommand c;
+    c.kind = FrameCommand::Place;
+    s.charge(kCommandBytes + qint64(r.remaining()) * 4);
+    int version = code == tag::PlaceObject ? 1 : code == tag::PlaceObject2 ? 2 : 3;
+    if (!readPlaceObject(r, version, c.place))
+        return false;
+    tl.current.commands.push_back(std::move(c));
+    return true;
+}
+
+bool TagParser::removeObject(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    FrameCommand c;
+    c.kind = FrameCommand::Remove;
+    s.charge(kCommandBytes);
+    if (code == tag::RemoveObject)
+        c.remove.characterId = r.u16();
+    c.remove.depth = r.u16();
+    if (!r.ok())
+        return false;
+    tl.current.commands.push_back(std::move(c));
+    return true;
+}
+
+bool TagParser::frameLabel(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    QString label = r.string();
+    // A trailing byte of 1 marks a named anchor; it labels the frame all the same.
+    if (!r.ok())
+        return false;
+    s.charge(64 + 2 * label.size());
+    tl.current.labels.push_back(label);
+    return true;
+}
+
+bool TagParser::doAction(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    if (code == tag::DoInitAction && !tl.isRoot)
+        return true; // only the main timeline initialises sprites
+    FrameCommand c;
+    c.kind = FrameCommand::DoAction;
+    s.charge(kCommandBytes + qint64(r.remaining()));
+    if (code == tag::DoInitAction)
+        c.action.initSpriteId = r.u16();
+    c.action.code = r.rest();
+    if (!r.ok())
+        return false;
+    tl.current.commands.push_back(std::move(c));
+    return true;
+}
+
+bool TagParser::startSound(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    FrameCommand c;
+    c.kind = FrameCommand::StartSoundCmd;
+    s.charge(kCommandBytes + qint64(r.remaining()) * 4);
+    if (code == tag::StartSound)
+        c.sound.soundId = r.u16();
+    else
+        c.sound.className = r.string();
+    c.sound.info = readSoundInfo(r);
+    if (!r.ok())
+        return false;
+    tl.current.commands.push_back(std::move(c));
+    return true;
+}
+
+bool TagParser::soundStreamHead(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    SoundStreamHead h = readSoundStreamHead(r);
+    if (!r.ok())
+        return false;
+    tl.streamHead = h;
+    return true;
+}
+
+bool TagParser::soundStreamBlock(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    s.charge(qint64(r.remaining()));
+    tl.current.soundStreamBlock = r.rest();
+    return true;
+}
+
+bool TagParser::backgroundColor(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    Movie &m = s.movie;
+    m.backgroundColor = r.rgb();
+    return r.ok();
+}
+
+bool TagParser::fileAttributes(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    Movie &m = s.movie;
+    uint8_t f = r.u8();
+    m.useDirectBlit = f & 0x40;
+    m.useGpu = f & 0x20;
+    m.hasMetadata = f & 0x10;
+    m.as3 = f & 0x08;
+    m.useNetwork = f & 0x01;
+    return r.ok();
+}
+
+bool TagParser::scriptCode(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    Movie &m = s.movie;
+    m.hasAs3Code = true;
+    return true;
+}
+
+bool TagParser::exports(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    Movie &m = s.movie;
+    uint16_t n = r.u16();
+    for (uint16_t i = 0; i < n && r.ok(); ++i) {
+        uint16_t id = r.u16();
+        QString name = r.string();
+        if (r.ok())
+            m.exports[name] = id;
+    }
+    return r.ok();
+}
+
+bool TagParser::scenesAndLabels(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    Movie &m = s.movie;
+    uint32_t n = r.encodedU32();
+    for (uint32_t i = 0; i < n && r.ok(); ++i) {
+        Scene sc;
+        sc.offset = r.encodedU32();
+        sc.name = r.string();
+        if (r.ok())
+            m.scenes.push_back(sc);
+    }
+    uint32_t labels = r.encodedU32();
+    for (uint32_t i = 0; i < labels && r.ok(); ++i) {
+        uint32_t frame = r.encodedU32();
+        QString name = r.string();
+        if (r.ok())
+            pendingLabels.emplace_back(frame, name);
+        s.charge(64 + 2 * name.size());
+    }
+    return r.ok();
+}
+
+bool TagParser::jpegTables(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    s.jpegTables = r.rest();
+    return true;
+}
+
+bool TagParser::defineShape(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    int version = code == tag::DefineShape ? 1 : code == tag::DefineShape2 ? 2 : code == tag::DefineShape3 ? 3 : 4;
+    auto shape = std::make_shared<ShapeDef>();
+    if (!readDefineShape(r, version, *shape))
+        return false;
+    auto c = newCharacter(CharacterDef::Shape, shape->id);
+    c->shape = shape;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineMorphShape(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    auto morph = std::make_shared<MorphShapeDef>();
+    if (!readDefineMorphShape(r, code == tag::DefineMorphShape ? 1 : 2, *morph))
+        return false;
+    auto c = newCharacter(CharacterDef::MorphShape, morph->id);
+    c->morph = morph;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineBits(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    if (!r.ok())
+        return false;
+    auto bitmap = readBitmap(s, code, id, r);
+    if (!bitmap)
+        return true; // readBitmap said why
+    auto c = newCharacter(CharacterDef::Bitmap, id);
+    c->bitmap = bitmap;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineFont(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto font = std::make_shared<FontDef>();
+    bool good = code == tag::DefineFont ? readDefineFont1(r, *font)
+                                   : readDefineFont23(r, code == tag::DefineFont2 ? 2 : 3, *font);
+    if (!good)
+        return false;
+    auto c = newCharacter(CharacterDef::Font, id);
+    c->font = font;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineFontInfo(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    CharacterDef *c = find(r.u16(), CharacterDef::Font);
+    if (c)
+        readDefineFontInfo(r, code == tag::DefineFontInfo ? 1 : 2, *c->font);
+    return r.ok();
+}
+
+bool TagParser::defineFontName(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    CharacterDef *c = find(r.u16(), CharacterDef::Font);
+    QString name = r.string();
+    if (c && r.ok() && c->font->name.isEmpty())
+        c->font->name = name;
+    return r.ok(); // the copyright text that follows is of no use to us
+}
+
+bool TagParser::fontAlignZones(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    return true; // hinting for small sizes; outlines are drawn without it
+}
+
+bool TagParser::defineText(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto text = std::make_shared<StaticTextDef>();
+    if (!readDefineText(r, code == tag::DefineText ? 1 : 2, *text))
+        return false;
+    auto c = newCharacter(CharacterDef::StaticText, id);
+    c->text = text;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineEditText(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto edit = std::make_shared<EditTextDef>();
+    if (!readDefineEditText(r, *edit))
+        return false;
+    auto c = newCharacter(CharacterDef::EditText, id);
+    c->editText = edit;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineButton(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto button = std::make_shared<ButtonDef>();
+    if (!readDefineButton(r, code == tag::DefineButton ? 1 : 2, *button))
+        return false;
+    auto c = newCharacter(CharacterDef::Button, id);
+    c->button = button;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::buttonColorTransform(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    CharacterDef *c = find(r.u16(), CharacterDef::Button);
+    ColorTransform t = r.cxform(false);
+    if (!r.ok())
+        return false;
+    if (c)
+        for (ButtonRecord &rec : c->button->records)
+            rec.colorTransform = t;
+    return true;
+}
+
+bool TagParser::buttonSounds(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    CharacterDef *c = find(r.u16(), CharacterDef::Button);
+    ButtonDef::StateSound sounds[4];
+    for (ButtonDef::StateSound &s : sounds) {
+        s.soundId = r.u16();
+        if (s.soundId != 0)
+            s.info = readSoundInfo(r);
+    }
+    if (!r.ok())
+        return false;
+    if (c)
+        std::copy(std::begin(sounds), std::end(sounds), std::begin(c->button->sounds));
+    return true;
+}
+
+bool TagParser::defineSprite(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto sprite = std::make_shared<SpriteDef>();
+    sprite->frameCount = r.u16();
+    if (!r.ok())
+        return false;
+    Timeline own{sprite->frames, sprite->streamHead, false, sprite->endTagSeen, &s, {}};
+    SwfReader tags = r.sub(r.remaining());
+    run(tags, own);
+    own.finish();
+    auto c = newCharacter(CharacterDef::Sprite, id);
+    c->sprite = sprite;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineSound(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto sound = std::make_shared<SoundDef>();
+    uint8_t f = r.u8();
+    sound->format = f >> 4;
+    sound->rate = (f >> 2) & 3;
+    sound->is16Bit = f & 0x02;
+    sound->stereo = f & 0x01;
+    sound->sampleCount = r.u32();
+    sound->data = r.rest();
+    if (!r.ok())
+        return false;
+    auto c = newCharacter(CharacterDef::Sound, id);
+    c->sound = sound;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::defineVideoStream(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    auto video = std::make_shared<VideoStreamDef>();
+    video->numFrames = r.u16();
+    video->width = r.u16();
+    video->height = r.u16();
+    uint8_t f = r.u8();
+    video->deblocking = (f >> 1) & 7;
+    video->smoothing = f & 1;
+    video->codec = r.u8();
+    if (!r.ok())
+        return false;
+    auto c = newCharacter(CharacterDef::Video, id);
+    c->video = video;
+    addCharacter(c);
+    return true;
+}
+
+bool TagParser::videoFrame(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    CharacterDef *c = find(r.u16(), CharacterDef::Video);
+    uint16_t frame = r.u16();
+    if (!r.ok())
+        return false;
+    if (c)
+        c->video->frames[frame] = r.rest();
+    return true;
+}
+
+bool TagParser::defineBinaryData(uint16_t code, SwfReader &r, Timeline &tl)
+{
+    uint16_t id = r.u16();
+    r.u32(); // reserved
+    if (!r.ok())
+        return false;
+    auto c = newCharacter(CharacterDef::BinaryData, id);
+    c->binary = r.rest();
+    addCharacter(c);
+    return true;
+}
+
 
 } // namespace
 

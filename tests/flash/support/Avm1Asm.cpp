@@ -50,7 +50,7 @@ Asm &Asm::push(std::initializer_list<PushItem> items)
             break;
         }
     }
-    return act(0x96, p);
+    return act(op::Push, p);
 }
 
 Asm &Asm::constantPool(const QStringList &strings)
@@ -59,14 +59,14 @@ Asm &Asm::constantPool(const QStringList &strings)
     u16(p, int(strings.size()));
     for (const QString &s : strings)
         cstr(p, s);
-    return act(0x88, p);
+    return act(op::ConstantPool, p);
 }
 
-Asm &Asm::storeRegister(int n) { QByteArray p; u8(p, n); return act(0x87, p); }
-Asm &Asm::gotoFrame(int f) { QByteArray p; u16(p, f); return act(0x81, p); }
-Asm &Asm::gotoLabel(const QString &l) { QByteArray p; cstr(p, l); return act(0x8C, p); }
-Asm &Asm::setTarget(const QString &t) { QByteArray p; cstr(p, t); return act(0x8B, p); }
-Asm &Asm::getUrl2(uint8_t flags) { QByteArray p; u8(p, flags); return act(0x9A, p); }
+Asm &Asm::storeRegister(int n) { QByteArray p; u8(p, n); return act(op::StoreRegister, p); }
+Asm &Asm::gotoFrame(int f) { QByteArray p; u16(p, f); return act(op::GotoFrame, p); }
+Asm &Asm::gotoLabel(const QString &l) { QByteArray p; cstr(p, l); return act(op::GotoLabel, p); }
+Asm &Asm::setTarget(const QString &t) { QByteArray p; cstr(p, t); return act(op::SetTarget, p); }
+Asm &Asm::getUrl2(uint8_t flags) { QByteArray p; u8(p, flags); return act(op::GetUrl2, p); }
 
 Asm &Asm::gotoFrame2(bool play, int bias)
 {
@@ -74,7 +74,7 @@ Asm &Asm::gotoFrame2(bool play, int bias)
     u8(p, (play ? 1 : 0) | (bias >= 0 ? 2 : 0));
     if (bias >= 0)
         u16(p, bias);
-    return act(0x9F, p);
+    return act(op::GotoFrame2, p);
 }
 
 Asm &Asm::getUrl(const QString &url, const QString &target)
@@ -82,7 +82,7 @@ Asm &Asm::getUrl(const QString &url, const QString &target)
     QByteArray p;
     cstr(p, url);
     cstr(p, target);
-    return act(0x83, p);
+    return act(op::GetUrl, p);
 }
 
 Asm &Asm::label(const QString &name)
@@ -93,14 +93,14 @@ Asm &Asm::label(const QString &name)
 
 Asm &Asm::jump(const QString &l)
 {
-    act(0x99, QByteArray(2, '\0'));
+    act(op::Jump, QByteArray(2, '\0'));
     m_fixups.emplace_back(int(m_bytes.size()) - 2, l);
     return *this;
 }
 
 Asm &Asm::ifTrue(const QString &l)
 {
-    act(0x9D, QByteArray(2, '\0'));
+    act(op::If, QByteArray(2, '\0'));
     m_fixups.emplace_back(int(m_bytes.size()) - 2, l);
     return *this;
 }
@@ -114,7 +114,7 @@ Asm &Asm::defineFunction(const QString &name, const QStringList &params, const A
     for (const QString &s : params)
         cstr(p, s);
     u16(p, int(code.size()));
-    act(0x9B, p);
+    act(op::DefineFunction, p);
     m_bytes.append(code);
     return *this;
 }
@@ -133,7 +133,7 @@ Asm &Asm::defineFunction2(const QString &name, int registers, uint16_t flags,
         cstr(p, prm.name);
     }
     u16(p, int(code.size()));
-    act(0x8E, p);
+    act(op::DefineFunction2, p);
     m_bytes.append(code);
     return *this;
 }
@@ -143,7 +143,7 @@ Asm &Asm::with(const Asm &body)
     QByteArray code = body.code();
     QByteArray p;
     u16(p, int(code.size()));
-    act(0x94, p);
+    act(op::With, p);
     m_bytes.append(code);
     return *this;
 }
@@ -163,7 +163,7 @@ Asm &Asm::tryBlock(const Asm &body, const Asm *catchBody, const Asm *finallyBody
         u8(p, catchReg);
     else
         cstr(p, catchName);
-    act(0x8F, p);
+    act(op::Try, p);
     m_bytes.append(t + c + f);
     return *this;
 }

@@ -1,0 +1,352 @@
+// flash.display.BitmapData, and movie clips that draw with or show bitmaps.
+#include "Avm1Bindings.h"
+#include "Avm1DisplayParts.h"
+#include "Avm1Interpreter.h"
+
+#include "BitmapData.h"
+#include "DrawingApi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace flash::avm1 {
+
+using namespace bind;
+using namespace displayparts;
+
+namespace {
+
+// ---------------------------------------------------------------- BitmapData
+
+class BitmapDataObject : public Object {
+public:
+    BitmapDataObject(Object *proto, std::shared_ptr<BitmapSurface> s)
+        : Object(Kind::Plain, proto), surface(std::move(s)) {}
+    int64_t ownBytes() const override { return surface ? int64_t(surface->image.sizeInBytes()) : 0; }
+    std::shared_ptr<BitmapSurface> surface;
+};
+
+BitmapSurface *surfaceOf(const Value &v)
+{
+    auto *o = dynamic_cast<BitmapDataObject *>(v.asObject());
+    return o && o->surface && !o->surface->disposed ? o->surface.get() : nullptr;
+}
+
+constexpr int kMaxBitmapSide = 2880;
+
+// A flash.geom.Matrix from a script (pixels) as a placement in twips: the
+// identity when the script gives none.
+Matrix scriptMatrix(Interpreter &in, const Value &v)
+{
+    Matrix m;
+    if (Object *o = v.asObject()) {
+        auto finite = [&](const char *key, double fallback) {
+            const double n = member(in, o, key, fallback);
+            return std::isfinite(n) ? std::clamp(n, -1e9, 1e9) : 0.0;
+        };
+        m.a = finite("a", 1);
+        m.b = finite("b", 0);
+        m.c = finite("c", 0);
+        m.d = finite("d", 1);
+        m.tx = finite("tx", 0) * 20;
+        m.ty = finite("ty", 0) * 20;
+    }
+    return m;
+}
+
+// A placement in twips as a bitmap fill's matrix (bitmap pixels to twips).
+Matrix scaling20(Matrix m)
+{
+    m.a *= 20;
+    m.b *= 20;
+    m.c *= 20;
+    m.d *= 20;
+    return m;
+}
+
+// A blend mode by name or number; anything else is normal.
+BlendMode blendModeOf(Interpreter &in, const Value &v)
+{
+    static const char *const names[] = {"normal", "layer", "multiply", "screen", "lighten",
+                                        "darken", "difference", "add", "subtract", "invert",
+                                        "alpha", "erase", "overlay", "hardlight"};
+    if (v.isString()) {
+        for (int i = 0; i < 14; ++i)
+            if (v.asString() == QLatin1String(names[i]))
+                return BlendMode(i + 1);
+    } else if (v.isNumber() && std::isfinite(v.asNumber())) {
+        const int n = int(v.asNumber());
+        if (n >= 1 && n <= 14)
+            return BlendMode(n);
+    }
+    return BlendMode::Normal;
+}
+
+
+// Reading and changing pixels.
+void installBitmapPixels(Interpreter &in, Object *proto)
+{
+    auto pixel = [](bool withAlpha) {
+        return [withAlpha](Interpreter &in, Object *self, const Args &a) -> Value {
+            BitmapSurface *s = surfaceOf(Value(self));
+            if (!s)
+                return Value(-1);
+            const uint32_t p = bitmap::getPixel32(*s, toInt(in, arg(a, 0), -1), toInt(in, arg(a, 1), -1));
+            return withAlpha ? Value(double(int32_t(p))) : Value(double(p & 0xFFFFFF));
+        };
+    };
+    method(in, proto, "getPixel", pixel(false));
+    method(in, proto, "getPixel32", pixel(true));
+    auto setPixel = [](bool withAlpha) {
+        return [withAlpha](Interpreter &in, Object *self, const Args &a) -> Value {
+            BitmapSurface *s = surfaceOf(Value(self));
+            if (!s || a.size() < 3)
+                return Value();
+            const int x = toInt(in, a[0], -1), y = toInt(in, a[1], -1);
+            uint32_t c = toUint32(in.toNumber(a[2]));
+            if (!withAlpha) // setPixel keeps the pixel's alpha
+                c = (bitmap::getPixel32(*s, x, y) & 0xFF000000u) | (c & 0xFFFFFF);
+            bitmap::setPixel32(*s, x, y, c);
+            return Value();
+        };
+    };
+    method(in, proto, "setPixel", setPixel(false));
+    method(in, proto, "setPixel32", setPixel(true));
+    method(in, proto, "fillRect", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (s && a.size() >= 2)
+            bitmap::fillRect(*s, rectOf(in, a[0]), toUint32(in.toNumber(a[1])));
+        return Value();
+    });
+    method(in, proto, "copyPixels", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        BitmapSurface *src = surfaceOf(arg(a, 0));
+        if (!s || !src || a.size() < 3)
+            return Value();
+        const BitmapSurface *alpha = surfaceOf(arg(a, 3));
+        // mergeAlpha left out means true with an alpha bitmap, false without.
+        const bool merge = a.size() >= 6 ? in.toBool(a[5]) : alpha != nullptr;
+        bitmap::copyPixels(*s, *src, rectOf(in, a[1]), pointOf(in, a[2]), alpha, pointOf(in, arg(a, 4)),
+                           merge);
+        return Value();
+    });
+    method(in, proto, "perlinNoise", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        bitmap::PerlinNoise p;
+        p.baseX = in.toNumber(arg(a, 0));
+        p.baseY = in.toNumber(arg(a, 1));
+        // Octaves past about thirty change no channel by a step; more only cost time.
+        p.octaves = int(std::min<uint32_t>(toUint32(in.toNumber(arg(a, 2))), 32));
+        p.seed = toInt32(in.toNumber(arg(a, 3)));
+        p.stitch = in.toBool(arg(a, 4));
+        p.fractal = in.toBool(arg(a, 5));
+        p.channels = a.size() > 6 ? toUint32(in.toNumber(a[6])) & 0xF : 7;
+        p.grayscale = in.toBool(arg(a, 7));
+        if (Object *offsets = arg(a, 8).asObject()) {
+            for (int i = 0; i < p.octaves; ++i) {
+                Object *pt = in.getMember(Value(offsets), QString::number(i)).asObject();
+                p.offsets.push_back(pt ? QPointF(member(in, pt, "x"), member(in, pt, "y")) : QPointF());
+            }
+        }
+        // A pixel of one octave costs some 20 ns per channel: charged row by row.
+        bitmap::perlinNoise(*s, p, [&in](int64_t cost) { in.chargeWork(cost * 80); });
+        return Value(-1);
+    });
+    method(in, proto, "pixelDissolve", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        // The rectangle must carry its own x, y, width and height.
+        Object *r = arg(a, 1).asObject();
+        for (const char *key : {"x", "y", "width", "height"})
+            if (!r || !r->findOwn(QLatin1String(key)))
+                return Value(-4);
+        BitmapSurface *src = surfaceOf(arg(a, 0));
+        if (!src)
+            return Value(-1);
+        if (a.size() < 5)
+            return Value(0);
+        auto field = [&](const char *key) {
+            const double n = in.toNumber(in.getMember(Value(r), QLatin1String(key)));
+            return std::isfinite(n) ? int(std::clamp(std::trunc(n), -1e7, 1e7)) : 0;
+        };
+        const QRect rect(field("x"), field("y"), std::max(field("width"), 0), std::max(field("height"), 0));
+        const int32_t seed = toInt32(in.toNumber(arg(a, 3)));
+        const int32_t pixels = toInt32(in.toNumber(a[4]));
+        const uint32_t fill = toUint32(in.toNumber(arg(a, 5)));
+        return Value(double(bitmap::pixelDissolve(*s, *src, rect, pointOf(in, a[2]), seed, pixels, fill)));
+    });
+    method(in, proto, "colorTransform", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        Object *t = arg(a, 1).asObject();
+        if (!s || !t)
+            return Value();
+        bitmap::colorTransform(*s, rectOf(in, a[0]), scriptColorTransform(in, t));
+        return Value();
+    });
+}
+
+// Copies of whole bitmaps, and what each whole-bitmap operation costs.
+void installBitmapCopies(Interpreter &in, Object *proto)
+{
+    auto make = [proto](Interpreter &in, std::shared_ptr<BitmapSurface> s) -> Value {
+        return Value(in.make<BitmapDataObject>(proto, std::move(s)));
+    };
+    method(in, proto, "clone", [make](Interpreter &in, Object *self, const Args &) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value();
+        return make(in, std::make_shared<BitmapSurface>(*s));
+    });
+    method(in, proto, "dispose", [](Interpreter &, Object *self, const Args &) -> Value {
+        if (BitmapSurface *s = surfaceOf(Value(self))) {
+            s->disposed = true;
+            s->image = QImage();
+        }
+        return Value();
+    });
+
+    method(in, proto, "draw", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.empty())
+            return Value();
+        const Matrix m = scriptMatrix(in, arg(a, 1));
+        const ColorTransform ct = arg(a, 2).asObject() ? scriptColorTransform(in, arg(a, 2).asObject())
+                                                       : ColorTransform();
+        const BlendMode mode = blendModeOf(in, arg(a, 3));
+        const QRect clip = arg(a, 4).asObject() ? rectOf(in, a[4]) : s->image.rect();
+        RenderList list;
+        if (BitmapSurface *src = surfaceOf(a[0])) {
+            RenderCommand c;
+            c.kind = RenderCommand::DrawBitmap;
+            c.bitmap = &src->image;
+            c.matrix = m;
+            c.colorTransform = ct;
+            c.smoothing = in.toBool(arg(a, 5));
+            list.commands.push_back(c);
+        } else if (Clip *o = in.clipOf(a[0]); o && o->renderContent(m, ct, list)) {
+            // The object as it is inside, without its own placement.
+        } else {
+            return Value();
+        }
+        bitmap::draw(*s, std::move(list), mode, clip);
+        return Value();
+    });
+
+    // Whole-bitmap operations are charged by the pixels of the bitmap they
+    // work on, so that a script keeping large bitmaps busy meets the tick's
+    // deadline (a clone or a copy is a new bitmap besides).
+    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw"}) {
+        auto *f = static_cast<FunctionObject *>(in.getMember(Value(proto), QLatin1String(name)).asObject());
+        if (!f || !f->native)
+            continue;
+        const bool makesBitmap = QLatin1String(name) == QLatin1String("clone");
+        f->native = [inner = f->native, makesBitmap](Interpreter &in, Object *self, const Args &a) -> Value {
+            if (BitmapSurface *s = surfaceOf(Value(self))) {
+                const int64_t pixels = int64_t(s->image.width()) * s->image.height();
+                in.chargeWork(pixels * ScriptClock::kPixelUnits);
+                if (makesBitmap)
+                    in.chargeBytes(pixels * 4);
+            }
+            return inner(in, self, a);
+        };
+    }
+}
+
+// Movie clips filled with and showing bitmaps.
+void installBitmapFills(Interpreter &in)
+{
+    method(in, in.protos.movieClip, "beginBitmapFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Drawing *d = drawingOf(in, self);
+        if (!d)
+            return Value();
+        auto *bmd = dynamic_cast<BitmapDataObject *>(arg(a, 0).asObject());
+        if (!bmd || !bmd->surface || bmd->surface->disposed) {
+            d->setFill(std::nullopt);
+            return Value();
+        }
+        // Repeated and unsmoothed unless asked otherwise.
+        const bool repeat = arg(a, 2).isUndefined() || in.toBool(a[2]);
+        const bool smooth = in.toBool(arg(a, 3));
+        FillStyle f;
+        f.type = repeat ? (smooth ? FillStyle::RepeatingBitmap : FillStyle::NonSmoothedRepeatingBitmap)
+                        : (smooth ? FillStyle::ClippedBitmap : FillStyle::NonSmoothedClippedBitmap);
+        // Bitmap pixels to the clip's twips.
+        f.matrix = scaling20(scriptMatrix(in, arg(a, 1)));
+        f.bitmapId = 0xFFFF;
+        f.image = std::shared_ptr<const QImage>(bmd->surface, &bmd->surface->image);
+        d->setFill(f);
+        return Value();
+    });
+
+    method(in, in.protos.movieClip, "attachBitmap", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = in.clipOfObject(self);
+        auto *bmd = dynamic_cast<BitmapDataObject *>(arg(a, 0).asObject());
+        if (c && bmd && a.size() >= 2)
+            c->attachBitmap(bmd->surface, toInt(in, a[1]), in.toBool(arg(a, 3)));
+        return Value();
+    });
+}
+
+} // namespace
+
+// flash.display.BitmapData: the class, its size and how it is made.
+void installBitmapData(Interpreter &in, Object *display)
+{
+    Object *proto = in.newObject();
+    auto make = [proto](Interpreter &in, std::shared_ptr<BitmapSurface> s) -> Value {
+        return Value(in.make<BitmapDataObject>(proto, std::move(s)));
+    };
+    FunctionObject *ctor = defineClass(
+        in, display, "BitmapData", proto, [](Interpreter &, Object *, const Args &) { return Value(); },
+        [make](Interpreter &in, Object *, const Args &a) -> Value {
+            const int w = toInt(in, arg(a, 0)), h = toInt(in, arg(a, 1));
+            if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+                return Value();
+            in.chargeBytes(int64_t(w) * h * 4);
+            auto s = std::make_shared<BitmapSurface>();
+            s->transparent = arg(a, 2).isUndefined() || in.toBool(a[2]);
+            s->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            const uint32_t fill = arg(a, 3).isUndefined() ? 0xFFFFFFFFu : toUint32(in.toNumber(a[3]));
+            bitmap::fillRect(*s, s->image.rect(), fill);
+            return make(in, std::move(s));
+        });
+    method(in, ctor, "loadBitmap", [make](Interpreter &in, Object *, const Args &a) -> Value {
+        const QImage img = in.host().exportedBitmap(in.toString(arg(a, 0)));
+        if (img.isNull())
+            return Value();
+        in.chargeBytes(int64_t(img.width()) * img.height() * 4);
+        auto s = std::make_shared<BitmapSurface>();
+        s->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        s->transparent = img.hasAlphaChannel();
+        return make(in, std::move(s));
+    });
+
+    auto size = [](bool width) {
+        return [width](Interpreter &, Object *self, const Args &) -> Value {
+            BitmapSurface *s = surfaceOf(Value(self));
+            return s ? Value(width ? s->image.width() : s->image.height()) : Value(-1);
+        };
+    };
+    getter(in, proto, "width", size(true));
+    getter(in, proto, "height", size(false));
+    getter(in, proto, "transparent", [](Interpreter &, Object *self, const Args &) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        return s ? Value(s->transparent) : Value(-1);
+    });
+    getter(in, proto, "rectangle", [](Interpreter &in, Object *self, const Args &) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        return newInstance(in, "geom", "Rectangle", {Value(0), Value(0), Value(s->image.width()),
+                                                       Value(s->image.height())});
+    });
+    installBitmapPixels(in, proto);
+    installBitmapCopies(in, proto);
+    installBitmapFills(in);
+}
+
+
+} // namespace flash::avm1
