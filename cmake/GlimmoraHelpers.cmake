@@ -15,11 +15,24 @@ function(glimmora_test_main)
     GLIMMORA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
+function(glimmora_test_support)
+  if(TARGET glimmora_test_support)
+    return()
+  endif()
+  # The helpers every test program shares (files, environment, a private
+  # home), compiled once.
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.h)
+  add_library(glimmora_test_support STATIC ${sources})
+  target_include_directories(glimmora_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(glimmora_test_support PUBLIC GTest::gtest Qt6::Core)
+endfunction()
+
 function(glimmora_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   glimmora_test_main()
+  glimmora_test_support()
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:glimmora_test_main>)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} glimmora_test_support GTest::gtest Qt6::Core Qt6::Gui Qt6::Widgets)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests that draw on the shared Xvfb display (they read GLIMMORA_TEST_DISPLAY)
   # must not run at the same time: each one checks the screen's pixels.

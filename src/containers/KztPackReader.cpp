@@ -1,6 +1,6 @@
-// Reading side of KztZipUnit without any user interface: index parsing,
-// entry copy-out and inflation. UnpackFile (KztZipUnit.cpp) adds the
-// folders and the messages.
+// Reading side of KztZipUnit: index parsing, entry copy-out and inflation.
+// UnpackFile (KztZipUnit.cpp) adds the folders; every failure goes back to
+// the caller as a PackError, which the caller shows.
 #include "KztZipUnit.h"
 
 #include "IndexText.h"

@@ -7,19 +7,15 @@
 
 namespace KztZipUnit {
 
-void UnpackFile(const QString &packPath, const QString &destFolder)
+PackError UnpackFile(const QString &packPath, const QString &destFolder)
 {
-    if (!QFileInfo::exists(packPath)) {
-        Share::ShowMsg(packErrorKind(PackError::PackMissing), packErrorMessage(PackError::PackMissing));
-        return;
-    }
+    if (!QFileInfo::exists(packPath))
+        return PackError::PackMissing;
     // A private folder of our own, never a fixed name in the shared temporary
     // folder that anyone could have planted first (or linked elsewhere).
     QTemporaryDir work(Share::GetTempFolderPath() + QStringLiteral("kzt-XXXXXX"));
-    if (!work.isValid()) {
-        Share::ShowMsg(packErrorKind(PackError::Write), packErrorMessage(PackError::Write));
-        return;
-    }
+    if (!work.isValid())
+        return PackError::Write;
     const QString workFolder = work.path() + u'/';
 
     QString dest = destFolder;
@@ -27,9 +23,7 @@ void UnpackFile(const QString &packPath, const QString &destFolder)
         dest.chop(1);
     Share::MakeDir(dest);
 
-    const UnpackResult result = unpackEntries(packPath, dest, workFolder);
-    if (result.error != PackError::None)
-        Share::ShowMsg(packErrorKind(result.error), packErrorMessage(result.error));
+    return unpackEntries(packPath, dest, workFolder).error;
 }
 
 } // namespace KztZipUnit

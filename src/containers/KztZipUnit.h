@@ -29,7 +29,8 @@ enum class PackError {
     Write,       // a file that cannot be written (or a name that reduces to nothing)
 };
 
-// The message (and message kind of ShowMsg) that UnpackFile shows for an error.
+// The message (and message kind of Share::ShowMsg) that callers of UnpackFile
+// show for an error.
 QString packErrorMessage(PackError error);
 int packErrorKind(PackError error);
 
@@ -75,8 +76,9 @@ UnpackResult unpackEntries(const QString &packPath, const QString &destFolder,
                            const QString &workFolder);
 
 // Unpacks every entry of the pack into destFolder (created one level when
-// missing) and reports failures itself through Share::ShowMsg.
-void UnpackFile(const QString &packPath, const QString &destFolder);
+// missing) through a private work folder of its own, and returns the failure
+// met (None when all went well). Entries taken before a failure stay.
+PackError UnpackFile(const QString &packPath, const QString &destFolder);
 
 // Inflates an entry that was copied to a file of its own into destPath,
 // replacing it. Memory stays bounded whatever the announced size.

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,11 @@
 // TRzBackground: the show's background layer. It paints a two-colour
 // gradient in one of ten directions, or a wallpaper picture centred,
 // stretched or tiled, over the whole of its parent.
+// The gradient itself (directions, colours) is BackgroundGradient.h of the
+// controls, shared with the maker's sample.
 #pragma once
+
+#include "BackgroundGradient.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,18 +13,7 @@
 
 namespace vespra {
 
-enum class GradientDirection {
-    BigSquareBox, DiagonalDown, DiagonalUp, HorizontalBox, HorizontalCenter,
-    HorizontalEnd, SquareBox, VerticalBox, VerticalCenter, VerticalEnd,
-};
 enum class ImageStyle { Center, Stretch, Tile };
-
-// "B_ComGradient" 0..9 in the maker's list order; false for other values.
-bool GradientFromIndex(int index, GradientDirection &direction);
-
-// The gradient's colour at a point: `from` at the start of the direction,
-// `to` at its end. Used by the layer and handy for checking pixels.
-QColor GradientColorAt(GradientDirection direction, const QColor &from, const QColor &to, QSize size, QPoint at);
 
 class TRzBackground : public QWidget {
     Q_OBJECT

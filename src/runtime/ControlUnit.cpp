@@ -7,6 +7,7 @@
 #include "KrSkinForm.h"
 #include "Messages.h"
 #include "RzLabel.h"
+#include "ShareWidgets.h"
 #include "Startup.h"
 #include "krBevel.h"
 #include "krImgBtn.h"

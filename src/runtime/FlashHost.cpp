@@ -4,15 +4,6 @@
 
 namespace vespra {
 
-void TMyFlash::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    TShockwaveFlash::mousePressEvent(event);
-}
-
 TMyFlash *CreateFlashHost(QWidget *panel, bool fill)
 {
     auto *flash = new TMyFlash(panel);

@@ -1,15 +1,10 @@
 #include "HostWindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QWindow>
 
-#include <X11/Xlib.h>
-
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+#include "TerminationSignals.h"
+#include "X11Windows.h"
 
 namespace vespra {
 
@@ -41,32 +36,7 @@ std::optional<quint64> HostWindowId(const QStringList &arguments, const QString 
     return std::nullopt;
 }
 
-namespace {
-
-// Our own Xlib connection for the host queries: Qt talks xcb and keeps its
-// connection to itself. Xlib's default error handler ends the process, and a
-// host that vanished answers BadWindow, so errors are only recorded.
-Display *hostDisplay()
-{
-    static Display *display = [] {
-        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-        return XOpenDisplay(nullptr);
-    }();
-    return display;
-}
-
-} // namespace
-
-std::optional<QSize> HostWindowSize(quint64 id)
-{
-    Display *display = hostDisplay();
-    if (!display)
-        return std::nullopt;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, Window(id), &attributes))
-        return std::nullopt;
-    return QSize(attributes.width, attributes.height);
-}
+std::optional<QSize> HostWindowSize(quint64 id) { return platform::x11WindowSize(id); }
 
 HostFollower::HostFollower(QWidget *form, quint64 id, QObject *parent)
     : QObject(parent), m_form(form), m_id(id)
@@ -77,7 +47,7 @@ HostFollower::HostFollower(QWidget *form, quint64 id, QObject *parent)
 
 bool HostFollower::embed()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!platform::onX11())
         return false;
     const std::optional<QSize> size = HostWindowSize(m_id);
     if (!size)
@@ -110,40 +80,11 @@ void HostFollower::poll()
     }
 }
 
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    // Only async-signal-safe calls here; the event loop does the rest.
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-}
-
-} // namespace
-
 void InstallTerminationHandler()
 {
-    if (g_signalPipe[0] >= 0)
-        return;
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char buffer[16];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        // exit, not quit: quit asks every top-level window first, and a
-        // form living inside a foreign host window is not asked.
-        QCoreApplication::exit(0);
-    });
-    struct sigaction action{};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &action, nullptr);
+    // exit, not quit: quit asks every top-level window first, and a form
+    // living inside a foreign host window is not asked.
+    platform::onTerminationSignal([] { QCoreApplication::exit(0); });
 }
 
 } // namespace vespra

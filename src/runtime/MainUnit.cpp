@@ -400,9 +400,9 @@ void TFrmMain::stopCurrent(bool keepPicture)
     Timer1.stop();
     TimerPicture.stop();
     TimerSkip.stop();
-    if (Flash && Flash->Movie() != kUnloadPath) {
+    if (Flash && !Flash->MovieUnloaded()) {
         // A movie left running behind another item would still use the CPU and play its sound.
-        Flash->setMovie(kUnloadPath);
+        Flash->UnloadMovie();
     }
     PnlTV->hide();
     if (Video->HasFile())
@@ -607,7 +607,7 @@ void TFrmMain::NextItem()
 
 void TFrmMain::PollFrame()
 {
-    if (m_currentKind != QLatin1String("Flash") || !Flash || Flash->Movie() == kUnloadPath)
+    if (m_currentKind != QLatin1String("Flash") || !Flash || Flash->MovieUnloaded())
         return;
     const int frame = Flash->CurrentFrame();
     if (frame != m_lastPolled && !Flash->Failed())
@@ -618,7 +618,7 @@ void TFrmMain::PollFrame()
 
 void TFrmMain::MovieFailed()
 {
-    if (m_closing || !Flash || !Flash->Failed() || Flash->Movie() == kUnloadPath)
+    if (m_closing || !Flash || !Flash->Failed() || Flash->MovieUnloaded())
         return;
     ItemFailed();
 }

@@ -1,12 +1,11 @@
 #include "ShowRules.h"
 
 #include "PicShowList.h"
+#include "SwfParser.h"
 
 #include <QFile>
 
 #include <algorithm>
-
-#include <zlib.h>
 
 namespace vespra {
 
@@ -89,76 +88,17 @@ bool ExitTest(const ExitRules &rules, const InputMessage &message, QPoint cursor
     return false;
 }
 
-namespace {
-
-// The frame rectangle needs at most 5 + 4 * 31 bits.
-constexpr int kRectBytes = 17;
-
-bool readRect(const unsigned char *p, qsizetype n, QSize &size)
-{
-    if (n < 1)
-        return false;
-    const int bits = p[0] >> 3;
-    const qsizetype need = (5 + 4 * bits + 7) / 8;
-    if (n < need)
-        return false;
-    qint64 pos = 5;
-    auto read = [&](int count) {
-        quint32 v = 0;
-        for (int i = 0; i < count; ++i, ++pos)
-            v = (v << 1) | ((p[pos >> 3] >> (7 - (pos & 7))) & 1u);
-        return v;
-    };
-    read(bits);                  // Xmin
-    const quint32 xmax = read(bits);
-    read(bits);                  // Ymin
-    const quint32 ymax = read(bits);
-    size = QSize(int(xmax / 20), int(ymax / 20));
-    return true;
-}
-
-// Inflates only the first bytes of the body: the rectangle is all we need,
-// and a hostile stream must not make us allocate its full declared size.
-bool inflateHead(const QByteArray &body, QByteArray &out)
-{
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return false;
-    out.resize(kRectBytes);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
-    zs.avail_in = uInt(body.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    int rc = Z_OK;
-    while (zs.avail_out > 0 && rc == Z_OK)
-        rc = inflate(&zs, Z_NO_FLUSH);
-    const qsizetype got = out.size() - zs.avail_out;
-    inflateEnd(&zs);
-    out.resize(got);
-    return rc == Z_OK || rc == Z_STREAM_END;
-}
-
-} // namespace
-
 bool MovieSizeFromBytes(const QByteArray &bytes, QSize &size)
 {
     size = QSize(480, 320);
-    if (bytes.size() < 3)
+    // Only plain and zlib-compressed movies are measured; anything else plays
+    // at the usual size.
+    if (!bytes.startsWith("FWS") && !bytes.startsWith("CWS"))
         return true;
-    const QByteArray sig = bytes.left(3);
-    if (sig == "FWS") {
-        if (bytes.size() <= 8)
-            return false;
-        return readRect(reinterpret_cast<const unsigned char *>(bytes.constData()) + 8, bytes.size() - 8, size);
-    }
-    if (sig == "CWS") {
-        if (bytes.size() <= 8)
-            return false;
-        QByteArray head;
-        if (!inflateHead(bytes.mid(8), head))
-            return false;
-        return readRect(reinterpret_cast<const unsigned char *>(head.constData()), head.size(), size);
-    }
+    flash::SwfHeader header;
+    if (!flash::readSwfHeader(bytes, header))
+        return false;
+    size = QSize(int(header.frameSize.xMax / 20), int(header.frameSize.yMax / 20));
     return true;
 }
 

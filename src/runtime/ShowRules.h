@@ -51,9 +51,10 @@ struct ExitRules {
 // press that is not a system key (Alt held, Alt itself, F10).
 bool ExitTest(const ExitRules &rules, const InputMessage &message, QPoint cursor, QPoint startCursor);
 
-// Width and height in pixels of the movie's frame rectangle, read from the
-// header of an "FWS" or "CWS" file; 480 x 320 for any other file. False when
-// the file cannot be read or its header is cut short or does not inflate.
+// Width and height in pixels of the movie's frame rectangle, read by the
+// player's header reader from an "FWS" or "CWS" file; 480 x 320 for any
+// other file. False when the file cannot be read or its header is cut short
+// or does not inflate.
 bool MovieSize(const QString &path, QSize &size);
 // The same over the file's bytes.
 bool MovieSizeFromBytes(const QByteArray &bytes, QSize &size);

@@ -2,38 +2,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include <algorithm>
-#include <vector>
+#include "X11Windows.h"
 
 namespace vespra {
 
 namespace {
-
-// Qt's own Xlib connection when it has one: our requests then travel in
-// order with Qt's, so the state is in place before Qt maps the window and
-// reads the property back. Otherwise a connection of our own, synchronised.
-Display *x11Display(bool *shared)
-{
-    *shared = false;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        if (Display *display = x11->display()) {
-            *shared = true;
-            return display;
-        }
-    }
-    static Display *own = XOpenDisplay(nullptr);
-    return own;
-}
 
 bool isTopLevel(const QWidget *widget)
 {
@@ -74,61 +51,10 @@ protected:
 
 void MarkSkipTaskbar(QWidget *window)
 {
-    if (!window || !isTopLevel(window))
+    // Asking for the window id makes a native window: only where it is one.
+    if (!window || !platform::onX11() || !isTopLevel(window))
         return;
-    bool shared = false;
-    Display *display = x11Display(&shared);
-    if (!display)
-        return;
-    const Window id = Window(window->winId());
-    if (!id)
-        return;
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                           XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
-
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, id, &attributes))
-        return;
-    if (attributes.map_state != IsUnmapped) {
-        // Mapped: the window manager owns the property now and must be asked.
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = id;
-        message.xclient.message_type = state;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
-        message.xclient.data.l[1] = long(wanted[0]);
-        message.xclient.data.l[2] = long(wanted[1]);
-        message.xclient.data.l[3] = 1; // from a normal application
-        XSendEvent(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-    } else {
-        // Not mapped yet: add the atoms to whatever the property holds.
-        std::vector<Atom> atoms;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, id, state, 0, 1024, False, XA_ATOM, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            if (type == XA_ATOM && format == 32) {
-                const auto *existing = reinterpret_cast<const Atom *>(data);
-                atoms.assign(existing, existing + count);
-            }
-            XFree(data);
-        }
-        for (Atom atom : wanted) {
-            if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
-                atoms.push_back(atom);
-        }
-        XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(atoms.data()), int(atoms.size()));
-    }
-    if (shared)
-        XFlush(display);
-    else
-        XSync(display, False);
+    platform::x11SkipTaskbar(quint64(window->winId()));
 }
 
 void InstallSkipTaskbarHints()

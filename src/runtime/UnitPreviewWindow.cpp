@@ -85,7 +85,7 @@ void TFrmPreviewWindow::create(const QString &projectPath)
         panelLayout->addWidget(Flash);
         // Queued: the next item must not start from inside the player's own signal.
         connect(Flash, &TShockwaveFlash::movieFailed, this, [this] {
-            if (Flash->Failed() && Flash->Movie() != kUnloadPath)
+            if (Flash->Failed() && !Flash->MovieUnloaded())
                 ItemFailed();
         }, Qt::QueuedConnection);
     }
@@ -105,7 +105,7 @@ void TFrmPreviewWindow::Reset()
 {
     Image_Show->hide();
     if (Flash) {
-        Flash->setMovie(kUnloadPath);
+        Flash->UnloadMovie();
         Flash->hide();
     }
     TimerPicture.stop();
@@ -221,7 +221,7 @@ void TFrmPreviewWindow::ItemFailed()
 void TFrmPreviewWindow::EndCheck()
 {
     TimerCheck.stop();
-    if (m_currentKind == QLatin1String("Flash") && Flash && Flash->Movie() != kUnloadPath && !Flash->Failed()) {
+    if (m_currentKind == QLatin1String("Flash") && Flash && !Flash->MovieUnloaded() && !Flash->Failed()) {
         if (Flash->CurrentFrame() > 1)
             m_skips.Played();
         const bool atEnd = Flash->TotalFrames() == Flash->CurrentFrame();

@@ -8,7 +8,7 @@
 #include "UnitPreviewWindow.h"
 #include "VideoView.h"
 
-#include "IconSlot.h"
+#include "SlotIcon.h"
 
 #include <QApplication>
 #include <QIcon>

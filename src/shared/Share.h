@@ -1,5 +1,7 @@
-// Share: the flat helper unit both programs use (folders, INI access, messages,
-// shell actions, processes, media classification, picture chores).
+// Share: the flat helper unit both programs use (folders, INI access, shell
+// actions, processes, media classification, picture chores). Its helpers
+// for widgets (messages, fitting a picture into a label, list rows) are in
+// ShareWidgets.h of the controls.
 // Folder results end with "/" (the platform's separator).
 #pragma once
 
@@ -12,13 +14,11 @@
 #include "Processes.h"
 
 class QImage;
-class QLabel;
 class QWidget;
-class QTreeWidget;
 
 namespace Share {
 
-// Raised by FileSizeOf and ShowPictureFit when a file cannot be opened or read.
+// Raised by FileSizeOf and ShowPictureFit (ShareWidgets.h) when a file cannot be opened or read.
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -42,8 +42,7 @@ void WriteIniString(const QString &section, const QString &key, const QString &v
                     const QString &fileName);
 void EraseIniSection(const QString &section, const QString &fileName);
 
-// Messages, shell, processes ----------------------------------------------
-void ShowMsg(int kind, const QString &text);
+// Shell, processes ----------------------------------------------------------
 void ShellOpen(QWidget *owner, const QString &target);
 void WriteLog(const QString &message);
 qint64 FindProcess(const QString &name, bool exact);
@@ -57,14 +56,6 @@ void RegisterFileType(const QString &extension, const QString &className,
 qint32 FileSizeOf(const QString &path); // throws Share::FileError when the file cannot be opened
 QString FileSizeText(const QString &path);
 QString GetMediaKind(const QString &fileName);
-void ShowPictureFit(const QString &pictureFile, QLabel *image, QWidget *box); // throws Share::FileError
 void MaskBlend(const QImage &source, const QImage &mask, QImage &target);
-// Rows are top-level items; the image index of a row lives in Qt::UserRole of
-// column 0. When the tree has the dynamic property ListImagesProperty (a
-// QList<QIcon> stored with QVariant::fromValue), the row's icon follows its index.
-void SwapListItems(QTreeWidget *list, int rowA, int rowB, int imageForB, int imageForA);
-inline constexpr const char *ListImagesProperty = "imageList";
-// Sets a row's image index (and icon, as above); a negative index clears the icon.
-void SetListItemImage(QTreeWidget *list, int row, int imageIndex);
 
 } // namespace Share

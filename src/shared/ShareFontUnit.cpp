@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <limits>
@@ -303,7 +302,7 @@ void TextToFont(const QString &text, Font &font)
     TextToFontStyle(itemValue(items, u"Style"), font);
 }
 
-// Widgets ---------------------------------------------------------------------
+// Screen -----------------------------------------------------------------------
 
 QColor ToQColor(TColor color)
 {
@@ -313,7 +312,7 @@ QColor ToQColor(TColor color)
         return QColor();
     const quint32 bits = quint32(color);
     if ((bits & 0xFF000000u) == 0xFF000000u) {
-        const QPalette pal = QApplication::palette();
+        const QPalette pal = QGuiApplication::palette();
         switch (bits & 0xFFu) {
         case 0x00: return pal.color(QPalette::Button);            // scroll bar
         case 0x01: return pal.color(QPalette::Dark);              // desktop background
@@ -397,21 +396,6 @@ Font FromQFont(const QFont &qfont, const QColor &color)
         font.style |= fsStrikeOut;
     font.color = FromQColor(color);
     return font;
-}
-
-void ApplyFont(QWidget *widget, const Font &font)
-{
-    if (!widget)
-        return;
-    widget->setFont(ToQFont(font));
-    const QColor c = ToQColor(font.color);
-    if (c.isValid()) {
-        QPalette pal = widget->palette();
-        pal.setColor(QPalette::WindowText, c);
-        pal.setColor(QPalette::Text, c);
-        pal.setColor(QPalette::ButtonText, c);
-        widget->setPalette(pal);
-    }
 }
 
 } // namespace ShareFontUnit

@@ -17,7 +17,6 @@
 
 class QColor;
 class QFont;
-class QWidget;
 
 namespace ShareFontUnit {
 
@@ -133,7 +132,7 @@ QString FontStyleToText(const Font &font);
 void TextToFont(const QString &text, Font &font);
 void TextToFontStyle(const QString &styles, Font &font);
 
-// Widgets ------------------------------------------------------------------
+// Screen --------------------------------------------------------------------
 // Colour to show on screen: RGB colours as they are, system colours from the
 // application palette, clNone as transparent, clDefault as an invalid QColor
 // (meaning "leave the widget's own colour").
@@ -144,7 +143,5 @@ TColor FromQColor(const QColor &color);
 QFont ToQFont(const Font &font);
 // Font from a QFont plus a text colour.
 Font FromQFont(const QFont &qfont, const QColor &color);
-// Gives a widget the font and its colour as text (foreground) colour.
-void ApplyFont(QWidget *widget, const Font &font);
 
 } // namespace ShareFontUnit

@@ -3,8 +3,8 @@
 // from its controls and writes it, the saver's show and preview read it.
 //
 // Keys, the order they are written in and the value each reader takes for a
-// missing key are those of the project document (Part 1.1); the defaults
-// below are the "when missing" column, which is also what the saver uses.
+// missing key are those the project format has always had; the defaults
+// below are what a missing key reads as, in both programs.
 #pragma once
 
 #include "IniFile.h"
@@ -62,7 +62,7 @@ struct ShowOptions
     // (readers then leave everything as it is). Every key the section lacks
     // keeps the default above; an unreadable colour does too.
     static std::optional<ShowOptions> read(const ini::IniFile &file);
-    // Writes every key, in the order of Part 1.1, key by key (existing keys
+    // Writes every key, in the project format's order, key by key (existing keys
     // replaced in place, so keys nobody writes stay).
     void write(ini::IniFile &file) const;
 

@@ -28,7 +28,7 @@ protected:
 
     KztZipUnit::UnpackResult unpack(const QByteArray &packBytes)
     {
-        writeFile(path(QStringLiteral("setup.pack")), packBytes);
+        writeBytes(path(QStringLiteral("setup.pack")), packBytes);
         return KztZipUnit::unpackEntries(path(QStringLiteral("setup.pack")), m_dest, m_work);
     }
 
@@ -59,7 +59,7 @@ TEST_F(PackTest, OneEntryStartsAtOffsetZeroAndUnpacks)
     const auto result = unpack(bytes);
     EXPECT_EQ(result.error, PackError::None);
     EXPECT_EQ(result.unpacked, 1);
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/ISCC.exe")), content);
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/ISCC.exe")), content);
     EXPECT_TRUE(QDir(m_work).isEmpty()) << "work files are deleted";
 }
 
@@ -79,7 +79,7 @@ TEST_F(PackTest, EntriesAreTakenLastLineFirst)
 
     EXPECT_EQ(unpack(bytes).unpacked, 3);
     EXPECT_EQ(destFiles(), QStringList({"Default.isl", "WizModernImage.bmp", "setup.iss"}));
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/WizModernImage.bmp")), noise(70000, 3));
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/WizModernImage.bmp")), noise(70000, 3));
 }
 
 TEST_F(PackTest, BadFileSizeStopsAfterTheEntriesTakenBeforeIt)
@@ -104,11 +104,11 @@ TEST_F(PackTest, StoredNameLosesItsLastFourCharactersWithOrWithoutTmp)
 TEST_F(PackTest, DestinationWithTrailingSeparatorGivesTheSameResult)
 {
     const QByteArray bytes = packBytes({packPart(QStringLiteral("a.bin"), "A")});
-    writeFile(path(QStringLiteral("setup.pack")), bytes);
+    writeBytes(path(QStringLiteral("setup.pack")), bytes);
     EXPECT_EQ(KztZipUnit::unpackEntries(path(QStringLiteral("setup.pack")), m_dest + u'/', m_work + u'/').error,
               PackError::None);
     EXPECT_EQ(destFiles(), QStringList({"a.bin"}));
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/a.bin")), "A");
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/a.bin")), "A");
 }
 
 // Names in the index are data: they may not choose a folder.
@@ -207,7 +207,7 @@ TEST_F(PackTest, MissingPackIsReportedBeforeAnythingElse)
 
 TEST_F(PackTest, MissingDestinationFolderIsAWriteFailure)
 {
-    writeFile(path(QStringLiteral("setup.pack")), packBytes({packPart(QStringLiteral("a"), "A")}));
+    writeBytes(path(QStringLiteral("setup.pack")), packBytes({packPart(QStringLiteral("a"), "A")}));
     EXPECT_EQ(KztZipUnit::unpackEntries(path(QStringLiteral("setup.pack")), path(QStringLiteral("absent")), m_work)
                   .error,
               PackError::Write);
@@ -268,31 +268,31 @@ class InflateTest : public ScratchTest {};
 TEST_F(InflateTest, LargeEntryInflatesInFullAndReplacesTheDestination)
 {
     const QByteArray content = noise(3'000'000, 21);
-    writeFile(path(QStringLiteral("e.Tmp")), packEntry(content));
-    writeFile(path(QStringLiteral("out.bin")), "old content");
+    writeBytes(path(QStringLiteral("e.Tmp")), packEntry(content));
+    writeBytes(path(QStringLiteral("out.bin")), "old content");
     EXPECT_EQ(KztZipUnit::InflateEntry(path(QStringLiteral("e.Tmp")), path(QStringLiteral("out.bin"))),
               PackError::None);
-    EXPECT_EQ(readFile(path(QStringLiteral("out.bin"))), content);
+    EXPECT_EQ(readBytes(path(QStringLiteral("out.bin"))), content);
 }
 
 TEST_F(InflateTest, OnlyTheLowFourBytesOfTheSizeCountAndOnlyThatManyAreWritten)
 {
     // High bytes set: 0x0000'0001'0000'0004 means 4 bytes.
-    writeFile(path(QStringLiteral("e.Tmp")), packEntry("abcdefgh", 0x1'0000'0004ull));
+    writeBytes(path(QStringLiteral("e.Tmp")), packEntry("abcdefgh", 0x1'0000'0004ull));
     EXPECT_EQ(KztZipUnit::InflateEntry(path(QStringLiteral("e.Tmp")), path(QStringLiteral("out.bin"))),
               PackError::None);
-    EXPECT_EQ(readFile(path(QStringLiteral("out.bin"))), "abcd");
+    EXPECT_EQ(readBytes(path(QStringLiteral("out.bin"))), "abcd");
 }
 
 TEST_F(InflateTest, FailedInflationLeavesTheOldDestination)
 {
     QByteArray entry = packEntry(noise(1000, 22));
     entry.truncate(entry.size() / 2);
-    writeFile(path(QStringLiteral("e.Tmp")), entry);
-    writeFile(path(QStringLiteral("out.bin")), "keep me");
+    writeBytes(path(QStringLiteral("e.Tmp")), entry);
+    writeBytes(path(QStringLiteral("out.bin")), "keep me");
     EXPECT_EQ(KztZipUnit::InflateEntry(path(QStringLiteral("e.Tmp")), path(QStringLiteral("out.bin"))),
               PackError::Inflate);
-    EXPECT_EQ(readFile(path(QStringLiteral("out.bin"))), "keep me");
+    EXPECT_EQ(readBytes(path(QStringLiteral("out.bin"))), "keep me");
 }
 
 TEST_F(InflateTest, MissingEntryFileIsAReadFailure)
@@ -309,10 +309,10 @@ class PackWriterTest : public PackTest {};
 TEST_F(PackWriterTest, WritesTheDocumentedLayout)
 {
     const QByteArray content = noise(2000, 31);
-    writeFile(path(QStringLiteral("Setup.e32")), content);
+    writeBytes(path(QStringLiteral("Setup.e32")), content);
     ASSERT_EQ(KztPack::writePack(path(QStringLiteral("out.pack")), {path(QStringLiteral("Setup.e32"))}),
               KztPack::WriteError::None);
-    const QByteArray bytes = readFile(path(QStringLiteral("out.pack")));
+    const QByteArray bytes = readBytes(path(QStringLiteral("out.pack")));
 
     EXPECT_EQ(bytes.left(8), le64(2000));
     EXPECT_EQ(bytes.mid(8, 2), QByteArray("\x78\xDA"));
@@ -332,7 +332,7 @@ TEST_F(PackWriterTest, RoundTripGivesBackEveryFile)
     };
     QStringList paths;
     for (const auto &[name, bytes] : files) {
-        writeFile(src + u'/' + name, bytes);
+        writeBytes(src + u'/' + name, bytes);
         paths << src + u'/' + name;
     }
     ASSERT_EQ(KztPack::writePack(path(QStringLiteral("setup.pack")), paths), KztPack::WriteError::None);
@@ -340,14 +340,14 @@ TEST_F(PackWriterTest, RoundTripGivesBackEveryFile)
     ASSERT_EQ(result.error, PackError::None);
     EXPECT_EQ(result.unpacked, files.size());
     for (const auto &[name, bytes] : files)
-        EXPECT_EQ(readFile(m_dest + u'/' + name), bytes) << name.toStdString();
+        EXPECT_EQ(readBytes(m_dest + u'/' + name), bytes) << name.toStdString();
 }
 
 TEST_F(PackWriterTest, RefusesNamesTheIndexCannotCarryAndWritesNothing)
 {
     for (const char *name : {"with blank.txt", "hash#.txt", "a=b.txt", "\"quoted.txt"}) {
         const QString file = path(QString::fromUtf8(name));
-        writeFile(file, "x");
+        writeBytes(file, "x");
         QString failed;
         EXPECT_EQ(KztPack::writePack(path(QStringLiteral("bad.pack")), {file}, &failed), KztPack::WriteError::BadName)
             << name;
@@ -358,10 +358,10 @@ TEST_F(PackWriterTest, RefusesNamesTheIndexCannotCarryAndWritesNothing)
 
 TEST_F(PackWriterTest, MissingSourceLeavesAnEarlierPackUntouched)
 {
-    writeFile(path(QStringLiteral("old.pack")), "old");
+    writeBytes(path(QStringLiteral("old.pack")), "old");
     EXPECT_EQ(KztPack::writePack(path(QStringLiteral("old.pack")), {path(QStringLiteral("none.bin"))}),
               KztPack::WriteError::SourceUnreadable);
-    EXPECT_EQ(readFile(path(QStringLiteral("old.pack"))), "old");
+    EXPECT_EQ(readBytes(path(QStringLiteral("old.pack"))), "old");
 }
 
 // --- kztpack tool ----------------------------------------------------------------
@@ -381,13 +381,13 @@ protected:
 
 TEST_F(KztpackToolTest, PacksTheFilesGivenAndFailsWithoutThem)
 {
-    writeFile(path(QStringLiteral("a.txt")), "alpha");
-    writeFile(path(QStringLiteral("b.bmp")), noise(9000, 51));
+    writeBytes(path(QStringLiteral("a.txt")), "alpha");
+    writeBytes(path(QStringLiteral("b.bmp")), noise(9000, 51));
     ASSERT_EQ(run({path(QStringLiteral("tool.pack")), path(QStringLiteral("a.txt")), path(QStringLiteral("b.bmp"))}),
               0);
     ASSERT_EQ(KztZipUnit::unpackEntries(path(QStringLiteral("tool.pack")), m_dest, m_work).error, PackError::None);
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/a.txt")), "alpha");
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/b.bmp")), noise(9000, 51));
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/a.txt")), "alpha");
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/b.bmp")), noise(9000, 51));
 
     EXPECT_EQ(run({path(QStringLiteral("only.pack"))}), 2);
     EXPECT_EQ(run({path(QStringLiteral("x.pack")), path(QStringLiteral("missing.bin"))}), 1);

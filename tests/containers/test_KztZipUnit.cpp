@@ -1,13 +1,13 @@
 // UnpackFile as the installer build calls it: folders it makes and the
-// messages it shows.
+// errors it hands back for the build to show.
 #include "ContainerFixtures.h"
 #include "KztZipUnit.h"
-#include "Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 using namespace fixtures;
+using KztZipUnit::PackError;
 
 namespace {
 
@@ -30,14 +30,15 @@ protected:
     // The work folder is private and goes with the unpacking.
     bool tempLeftEmpty() const { return QDir(m_tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
-    void expectOneMessage(const QString &caption, const QString &text) const
+    // The error, and the box its caller shows for it (kind 1 is an error
+    // box, kind 2 a warning).
+    static void expectError(PackError got, PackError wanted, int kind, const QString &text)
     {
-        ASSERT_EQ(m_messages.messages().size(), 1u);
-        EXPECT_EQ(m_messages.messages()[0].caption, caption);
-        EXPECT_EQ(m_messages.messages()[0].text, text);
+        EXPECT_EQ(got, wanted);
+        EXPECT_EQ(KztZipUnit::packErrorKind(got), kind);
+        EXPECT_EQ(KztZipUnit::packErrorMessage(got), text);
     }
 
-    platform::MessageRecorder m_messages;
     QByteArray m_oldTmp;
     QString m_tmp;
     QString m_pack;
@@ -46,18 +47,17 @@ protected:
 
 TEST_F(UnpackFileTest, MissingPackWarnsAndCreatesNothing)
 {
-    KztZipUnit::UnpackFile(m_pack, m_dest);
-    expectOneMessage(QStringLiteral("Warning"), QStringLiteral("Can not open the file!"));
+    expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::PackMissing, 2,
+                QStringLiteral("Can not open the file!"));
     EXPECT_FALSE(QFileInfo::exists(m_dest));
     EXPECT_TRUE(tempLeftEmpty());
 }
 
 TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
 {
-    writeFile(m_pack, QByteArray("packed") + le32(0));
-    KztZipUnit::UnpackFile(m_pack, m_dest);
-    expectOneMessage(QStringLiteral("Error"),
-                     QStringLiteral("The procedure carried out the illegal operation, will soon close."));
+    writeBytes(m_pack, QByteArray("packed") + le32(0));
+    expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::EmptyIndex, 1,
+                QStringLiteral("The procedure carried out the illegal operation, will soon close."));
     EXPECT_TRUE(tempLeftEmpty());
     EXPECT_TRUE(QFileInfo(m_dest).isDir());
     EXPECT_TRUE(QDir(m_dest).isEmpty());
@@ -65,14 +65,13 @@ TEST_F(UnpackFileTest, IndexLengthZeroShowsTheIllegalOperationError)
 
 TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
 {
-    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1)),
+    writeBytes(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1)),
                                  packPart(QStringLiteral("setup.iss"), "[Setup]")}));
     for (const QString &dest : {m_dest, path(QStringLiteral("Other/"))}) {
-        KztZipUnit::UnpackFile(m_pack, dest);
+        EXPECT_EQ(KztZipUnit::UnpackFile(m_pack, dest), PackError::None);
         EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), QStringList({"ISCC.exe", "setup.iss"}));
-        EXPECT_EQ(readFile(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+        EXPECT_EQ(readBytes(dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
     }
-    EXPECT_TRUE(m_messages.messages().empty());
     EXPECT_TRUE(tempLeftEmpty());
 }
 
@@ -81,16 +80,15 @@ TEST_F(UnpackFileTest, UnpacksSilentlyWithOrWithoutTrailingSeparator)
 // was and nothing is written where it points.
 TEST_F(UnpackFileTest, PlantedWorkFolderIsNeverUsed)
 {
-    writeFile(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1))}));
+    writeBytes(m_pack, packBytes({packPart(QStringLiteral("ISCC.exe"), noise(4000, 1))}));
     const QString victim = makeFolder(QStringLiteral("victim"));
-    writeFile(victim + QStringLiteral("/ISCC.exe.Tmp"), "keep me");
+    writeBytes(victim + QStringLiteral("/ISCC.exe.Tmp"), "keep me");
     ASSERT_TRUE(QFile::link(victim, workFolder()));
 
-    KztZipUnit::UnpackFile(m_pack, m_dest);
-    EXPECT_TRUE(m_messages.messages().empty());
-    EXPECT_EQ(readFile(m_dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
+    EXPECT_EQ(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::None);
+    EXPECT_EQ(readBytes(m_dest + QStringLiteral("/ISCC.exe")), noise(4000, 1));
     EXPECT_EQ(QDir(victim).entryList(QDir::Files), QStringList{"ISCC.exe.Tmp"});
-    EXPECT_EQ(readFile(victim + QStringLiteral("/ISCC.exe.Tmp")), QByteArray("keep me"));
+    EXPECT_EQ(readBytes(victim + QStringLiteral("/ISCC.exe.Tmp")), QByteArray("keep me"));
     EXPECT_EQ(QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"kzt"});
 }
 
@@ -98,9 +96,8 @@ TEST_F(UnpackFileTest, DamagedEntryShowsTheErrorAndKeepsEntriesTakenBefore)
 {
     PackPart damaged = packPart(QStringLiteral("isbzip.dll"), noise(600, 2));
     damaged.bytes[9] = '\x00';
-    writeFile(m_pack, packBytes({damaged, packPart(QStringLiteral("unins000.dat"), "dat")}));
-    KztZipUnit::UnpackFile(m_pack, m_dest);
-    expectOneMessage(QStringLiteral("Error"), kSorry);
+    writeBytes(m_pack, packBytes({damaged, packPart(QStringLiteral("unins000.dat"), "dat")}));
+    expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::Inflate, 1, kSorry);
     EXPECT_EQ(QDir(m_dest).entryList(QDir::Files), QStringList({"unins000.dat"}));
 }
 
@@ -108,9 +105,8 @@ TEST_F(UnpackFileTest, NonNumericSizeShowsTheError)
 {
     PackPart bad = packPart(QStringLiteral("a.dll"), "a");
     bad.line = "FileName=a.dll.Tmp#FileSize=many";
-    writeFile(m_pack, packBytes({bad}));
-    KztZipUnit::UnpackFile(m_pack, m_dest);
-    expectOneMessage(QStringLiteral("Error"), kSorry);
+    writeBytes(m_pack, packBytes({bad}));
+    expectError(KztZipUnit::UnpackFile(m_pack, m_dest), PackError::Number, 1, kSorry);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
     QString saverWithStub(const QByteArray &stub)
     {
         const QString saver = path(QStringLiteral("Clouds.scr"));
-        writeFile(saver, stub);
+        writeBytes(saver, stub);
         return saver;
     }
 };
@@ -64,7 +64,7 @@ TEST_F(PayloadWriterTest, OneEntrySaverMatchesTheDocumentedBytes)
     const QByteArray stub = noise(333, 1);
     const QByteArray config = noise(1000, 2);
     const QString saver = saverWithStub(stub);
-    writeFile(path(QStringLiteral("config.dat")), config);
+    writeBytes(path(QStringLiteral("config.dat")), config);
 
     Payload::PayloadWriter writer(saver, kBuildTime);
     ASSERT_EQ(writer.appendFile(path(QStringLiteral("config.dat"))), Payload::WriteError::None);
@@ -72,7 +72,7 @@ TEST_F(PayloadWriterTest, OneEntrySaverMatchesTheDocumentedBytes)
 
     const QByteArray index = "1\r\n20070303140509\r\nconfig.dat\r\n1000\r\n";
     ASSERT_EQ(index.size(), 37);
-    EXPECT_EQ(readFile(saver), stub + config + index + le32(41));
+    EXPECT_EQ(readBytes(saver), stub + config + index + le32(41));
     EXPECT_EQ(writer.indexLines(),
               QStringList({"1", "20070303140509", "config.dat", "1000"}));
 }
@@ -82,21 +82,21 @@ TEST_F(PayloadWriterTest, ProjectableSaverEndsWithIndexZeroAndLengthSeven)
     const QByteArray stub = noise(64, 3);
     const QString saver = saverWithStub(stub);
     ASSERT_EQ(Payload::writeProjectableTrailer(saver), Payload::WriteError::None);
-    EXPECT_EQ(readFile(saver), stub + QByteArray("0\r\n") + le32(7));
+    EXPECT_EQ(readBytes(saver), stub + QByteArray("0\r\n") + le32(7));
 }
 
 TEST_F(PayloadWriterTest, ZeroSizeEntryIsListedAndOccupiesNoBytes)
 {
     const QString saver = saverWithStub("STUB");
-    writeFile(path(QStringLiteral("empty.txt")), {});
-    writeFile(path(QStringLiteral("config.dat")), "cfg");
+    writeBytes(path(QStringLiteral("empty.txt")), {});
+    writeBytes(path(QStringLiteral("config.dat")), "cfg");
 
     Payload::PayloadWriter writer(saver, kBuildTime);
     ASSERT_EQ(writer.appendFiles({path(QStringLiteral("empty.txt")), path(QStringLiteral("config.dat"))}),
               Payload::WriteError::None);
     ASSERT_EQ(writer.finish(), Payload::WriteError::None);
 
-    EXPECT_EQ(readFile(saver),
+    EXPECT_EQ(readBytes(saver),
               payloadBytes("STUB", "cfg", {"1", "20070303140509", "empty.txt", "0", "config.dat", "3"}));
 }
 
@@ -106,7 +106,8 @@ TEST_F(PayloadWriterTest, EntryNamesAreReducedToBareNames)
 {
     const QString saver = saverWithStub("S");
     const QString oddName = path(QStringLiteral("D:\\Work\\intro.swf"));
-    ASSERT_TRUE(writeFile(oddName, "swf"));
+    writeBytes(oddName, "swf");
+    ASSERT_TRUE(exists(oddName));
 
     Payload::PayloadWriter writer(saver, kBuildTime);
     ASSERT_EQ(writer.appendFile(oddName), Payload::WriteError::None);
@@ -120,7 +121,7 @@ TEST_F(PayloadWriterTest, EntryNamesAreReducedToBareNames)
 TEST_F(PayloadWriterTest, MoreFilesThanTheReaderTakesAreRefused)
 {
     const QString saver = saverWithStub("S");
-    writeFile(path(QStringLiteral("a.swf")), "a");
+    writeBytes(path(QStringLiteral("a.swf")), "a");
     Payload::PayloadWriter writer(saver, kBuildTime);
     for (int i = 0; i < Payload::kMaxEntries; ++i)
         ASSERT_EQ(writer.appendFile(path(QStringLiteral("a.swf"))), Payload::WriteError::None) << i;
@@ -143,7 +144,7 @@ TEST_F(PayloadWriterTest, FailedAppendLeavesNeitherBytesNorIndexLines)
 
 TEST_F(PayloadWriterTest, MissingSaverFileIsReportedOnEveryStep)
 {
-    writeFile(path(QStringLiteral("a.swf")), "a");
+    writeBytes(path(QStringLiteral("a.swf")), "a");
     Payload::PayloadWriter writer(path(QStringLiteral("nowhere/x.scr")), kBuildTime);
     EXPECT_EQ(writer.appendFile(path(QStringLiteral("a.swf"))), Payload::WriteError::OutputUnavailable);
     EXPECT_EQ(writer.finish(), Payload::WriteError::OutputUnavailable);
@@ -154,7 +155,7 @@ TEST_F(PayloadWriterTest, MissingSaverFileIsReportedOnEveryStep)
 TEST_F(PayloadWriterTest, NothingCanBeAppendedAfterTheIndex)
 {
     const QString saver = saverWithStub("S");
-    writeFile(path(QStringLiteral("a.swf")), "a");
+    writeBytes(path(QStringLiteral("a.swf")), "a");
     Payload::PayloadWriter writer(saver, kBuildTime);
     ASSERT_EQ(writer.finish(), Payload::WriteError::None);
     const qint64 size = QFileInfo(saver).size();
@@ -169,7 +170,7 @@ TEST_F(PayloadWriterTest, NothingCanBeAppendedAfterTheIndex)
 TEST_F(PayloadWriterTest, PayloadReachingTwoGibibytesIsRefusedBeforeWriting)
 {
     const QString saver = saverWithStub("STUB");
-    writeFile(path(QStringLiteral("small.swf")), "small");
+    writeBytes(path(QStringLiteral("small.swf")), "small");
     QFile big(path(QStringLiteral("big.bin")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     const qint64 largestFitting = Payload::kMaxPayloadBytes - 44;
@@ -376,7 +377,7 @@ protected:
     Payload::ExtractResult extract(const QByteArray &bytes, const QString &dest)
     {
         const QString saver = path(QStringLiteral("saver.scr"));
-        writeFile(saver, bytes);
+        writeBytes(saver, bytes);
         QFile file(saver);
         file.open(QIODevice::ReadOnly);
         const Payload::Walk walk = Payload::walkPayload(file);
@@ -388,20 +389,20 @@ protected:
 TEST_F(PayloadExtractTest, WritesEveryEntryReplacingOlderFiles)
 {
     const QString dest = makeFolder(QStringLiteral("work"));
-    writeFile(dest + QStringLiteral("/config.dat"), "an older and longer config");
+    writeBytes(dest + QStringLiteral("/config.dat"), "an older and longer config");
     const auto result = extract(payloadBytes("STUB", "SWF!cfg", {"1", "s", "intro.swf", "4", "config.dat", "3"}),
                                 dest + u'/');
     EXPECT_EQ(result.status, Payload::ExtractStatus::Done);
     EXPECT_EQ(result.written, 2);
-    EXPECT_EQ(readFile(dest + QStringLiteral("/intro.swf")), "SWF!");
-    EXPECT_EQ(readFile(dest + QStringLiteral("/config.dat")), "cfg");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/intro.swf")), "SWF!");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/config.dat")), "cfg");
 }
 
 TEST_F(PayloadExtractTest, OfTwoEntriesOfOneNameTheFirstListedRemains)
 {
     const QString dest = makeFolder(QStringLiteral("work"));
     extract(payloadBytes("S", "firstsecond", {"1", "s", "intro.swf", "5", "intro.swf", "6"}), dest);
-    EXPECT_EQ(readFile(dest + QStringLiteral("/intro.swf")), "first");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/intro.swf")), "first");
 }
 
 TEST_F(PayloadExtractTest, ZeroSizeEntryBecomesAnEmptyFile)
@@ -425,9 +426,9 @@ TEST_F(PayloadExtractTest, NamesCannotLeaveTheDestinationFolder)
     EXPECT_EQ(result.status, Payload::ExtractStatus::Done);
     EXPECT_EQ(result.written, 3);
     EXPECT_EQ(result.skippedNames, QStringList({"sub/", ".."}));
-    EXPECT_EQ(readFile(dest + QStringLiteral("/escape.txt")), "AA");
-    EXPECT_EQ(readFile(dest + QStringLiteral("/up.txt")), "BB");
-    EXPECT_EQ(readFile(dest + QStringLiteral("/config.dat")), "E");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/escape.txt")), "AA");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/up.txt")), "BB");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/config.dat")), "E");
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escape.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("work/escape.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("work/up.txt"))));
@@ -456,7 +457,7 @@ TEST_F(PayloadExtractTest, UnreadableEntryStopsAndKeepsEarlierFiles)
     const auto result = Payload::extractEntries(buffer, walk, dest);
     EXPECT_EQ(result.status, Payload::ExtractStatus::ReadFailed);
     EXPECT_EQ(result.failedName, QStringLiteral("a"));
-    EXPECT_EQ(readFile(dest + QStringLiteral("/config.dat")), "b");
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/config.dat")), "b");
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/a")));
 }
 
@@ -475,7 +476,7 @@ TEST_F(PayloadWriterTest, WrittenPayloadWalksAndUnpacksToTheSameFiles)
     };
     QStringList paths;
     for (const auto &[name, bytes] : files) {
-        writeFile(src + u'/' + name, bytes);
+        writeBytes(src + u'/' + name, bytes);
         paths << src + u'/' + name;
     }
     const QString saver = saverWithStub(noise(12345, 14));
@@ -495,7 +496,7 @@ TEST_F(PayloadWriterTest, WrittenPayloadWalksAndUnpacksToTheSameFiles)
     const auto result = Payload::extractEntries(file, walk, dest);
     ASSERT_EQ(result.status, Payload::ExtractStatus::Done);
     for (const auto &[name, bytes] : files)
-        EXPECT_EQ(readFile(dest + u'/' + name), bytes) << name.toStdString();
+        EXPECT_EQ(readBytes(dest + u'/' + name), bytes) << name.toStdString();
 }
 
 } // namespace

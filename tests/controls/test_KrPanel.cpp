@@ -1,4 +1,5 @@
 #include "KrPanel.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,24 +12,13 @@ namespace {
 
 const QString kGreeting = QStringLiteral("Please input to bless the language!");
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // Every panel of these tests reads its default text from an empty program
 // folder of its own.
 class KrPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("GLIMMORA_HOME", home.path().toUtf8() + '/');
-    }
-    void TearDown() override { qunsetenv("GLIMMORA_HOME"); }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
     QTemporaryDir home;
+    ScopedEnv programFolder{"GLIMMORA_HOME", home.path() + u'/'};
 };
 
 TEST_F(KrPanelTest, NewPanelDefaults)
@@ -52,7 +42,7 @@ TEST_F(KrPanelTest, NewPanelDefaults)
 
 TEST_F(KrPanelTest, DefaultTextComesFromTheProgramConfig)
 {
-    writeFile(home.filePath(QStringLiteral("config.ini")), "[Control]\r\nKrPanel=Hello there\r\n");
+    writeBytes(home.filePath(QStringLiteral("config.ini")), "[Control]\r\nKrPanel=Hello there\r\n");
     TKrPanel panel;
     EXPECT_EQ(panel.KrText(), QStringList{QStringLiteral("Hello there")});
 }
@@ -61,9 +51,9 @@ TEST_F(KrPanelTest, DefaultTextRules)
 {
     const QString path = home.filePath(QStringLiteral("other.ini"));
     EXPECT_EQ(TKrPanel::DefaultText(path), kGreeting) << "missing file";
-    writeFile(path, "[Control]\r\nOther=1\r\n");
+    writeBytes(path, "[Control]\r\nOther=1\r\n");
     EXPECT_EQ(TKrPanel::DefaultText(path), kGreeting) << "missing key";
-    writeFile(path, "[Control]\r\nKrPanel=\r\n");
+    writeBytes(path, "[Control]\r\nKrPanel=\r\n");
     EXPECT_EQ(TKrPanel::DefaultText(path), QString()) << "key present but empty";
 }
 

@@ -2,9 +2,10 @@
 // the test copy, failures that must leave nothing behind, file names made from
 // titles, the icon slot patch, the XScreenSaver settings file and the
 // command-line build of the example project.
+#include "ProgramStarter.h"
 #include "MakerTestEnv.h"
 
-#include "../../src/runtime/IconSlot.h"
+#include "IconSlot.h"
 #include "builder/SaverBuild.h"
 #include "builder/ScreenSaverSetup.h"
 
@@ -654,7 +655,7 @@ TEST(XScreenSaverFile, InstallWritesTheDesktopStoreAndOpensSettings)
 {
     TempHome home;
     QStringList started;
-    const auto previous = builder::SetProgramStarter([&](const QString &program, const QStringList &args) {
+    const auto previous = platform::setProgramStartInterceptor([&](const QString &program, const QStringList &args) {
         started << program + u' ' + args.join(u' ');
         return true;
     });
@@ -668,7 +669,7 @@ TEST(XScreenSaverFile, InstallWritesTheDesktopStoreAndOpensSettings)
 
     EXPECT_TRUE(builder::InstallAsScreenSaver(QStringLiteral("/sys/Rain.scr")));
     qputenv("PATH", path);
-    builder::SetProgramStarter(previous);
+    platform::setProgramStartInterceptor(previous);
 
     ini::IniFile desktop;
     ASSERT_TRUE(desktop.load(builder::DesktopSettingsPath()));

@@ -1,6 +1,7 @@
 // The Build Output page inside the main window: the standard build shows its
 // saver, a failed build hands every control back, and the test copy is tried
 // or installed as the main window's requests say.
+#include "ProgramStarter.h"
 #include "MakerTestEnv.h"
 
 #include "GeneralUnit.h"
@@ -35,11 +36,11 @@ protected:
     std::unique_ptr<TFrmMain> main = std::make_unique<TFrmMain>();
     QStringList started;
     QList<QUrl> shown;
-    builder::ProgramStarter previousStarter;
+    platform::ProgramStartInterceptor previousStarter;
 
     void SetUp() override
     {
-        previousStarter = builder::SetProgramStarter([this](const QString &program, const QStringList &args) {
+        previousStarter = platform::setProgramStartInterceptor([this](const QString &program, const QStringList &args) {
             started << program + u' ' + args.join(u' ');
             return true;
         });
@@ -57,16 +58,16 @@ protected:
         doc.setValue(QStringLiteral("Media"), QStringLiteral("ItemCaption0"), QStringLiteral("intro"));
         doc.save(rain);
         main->OpenProject(rain);
-        ASSERT_TRUE(main->FrmBuilder);
+        ASSERT_TRUE(main->FrmBuilder());
     }
 
     void TearDown() override
     {
-        builder::SetProgramStarter(previousStarter);
+        platform::setProgramStartInterceptor(previousStarter);
         platform::setShellInterceptor({});
     }
 
-    maker::TFrmBuilder &page() { return *main->FrmBuilder; }
+    maker::TFrmBuilder &page() { return *main->FrmBuilder(); }
     QStringList errors() const
     {
         QStringList texts;
@@ -80,14 +81,14 @@ protected:
         EXPECT_TRUE(page().BtnSta->isEnabled());
         EXPECT_TRUE(page().BtnPro->isEnabled());
         EXPECT_TRUE(page().BtnExe->isEnabled());
-        EXPECT_TRUE(main->Gauge1->isHidden());
+        EXPECT_TRUE(part<QProgressBar>(*main, "Gauge1")->isHidden());
         EXPECT_FALSE(page().InstallerMode);
     }
 };
 
 TEST_F(BuilderPage, StandardBuildWritesTheSaverAndShowsIt)
 {
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("Rain"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("Rain"));
     page().BtnStaClick();
 
     const QString saver = home.projectFolder() + QStringLiteral("SCR/Rain.scr");
@@ -108,7 +109,7 @@ TEST_F(BuilderPage, FailedBuildNamesTheFileAndHandsBackEverything)
     const QString missing = home.root() + QStringLiteral("/media/intro.swf");
     QFile::remove(missing);
     page().InstallerMode = true;
-    main->WantFullScreenTest = true;
+    main->SetTestRequested(maker::TestRun::FullScreen, true);
 
     page().BtnStaClick();
 
@@ -117,7 +118,7 @@ TEST_F(BuilderPage, FailedBuildNamesTheFileAndHandsBackEverything)
     EXPECT_FALSE(exists(home.projectFolder() + QStringLiteral("SCR/Rain.scr")));
     EXPECT_TRUE(shown.isEmpty());
     expectControlsHandedBack();
-    EXPECT_FALSE(main->WantFullScreenTest);
+    EXPECT_FALSE(main->TestRequested(maker::TestRun::FullScreen));
 }
 
 // The three outcomes of the projectable build.
@@ -137,8 +138,8 @@ TEST_F(BuilderPage, ProjectableBuildTriesOrInstallsTheTestCopy)
     for (const auto &c : cases) {
         started.clear();
         QFile::remove(builder::DesktopSettingsPath());
-        main->WantFullScreenTest = c.fullScreen;
-        main->WantSettingsTest = c.settings;
+        main->SetTestRequested(maker::TestRun::FullScreen, c.fullScreen);
+        main->SetTestRequested(maker::TestRun::Settings, c.settings);
 
         page().BtnProClick();
 
@@ -146,8 +147,8 @@ TEST_F(BuilderPage, ProjectableBuildTriesOrInstallsTheTestCopy)
         EXPECT_EQ(page().ScrFileName, saver) << c.name;
         EXPECT_EQ(readBytes(saver).right(7), QByteArray("0\r\n\x07\0\0\0", 7)) << c.name;
         EXPECT_TRUE(exists(builder::SaverBuild::dataFolder(QStringLiteral("Rain")) + QStringLiteral("config.dat")));
-        EXPECT_FALSE(main->WantFullScreenTest) << c.name;
-        EXPECT_EQ(main->WantSettingsTest, c.fullScreen && c.settings) << c.name << ": only the request used is cleared";
+        EXPECT_FALSE(main->TestRequested(maker::TestRun::FullScreen)) << c.name;
+        EXPECT_EQ(main->TestRequested(maker::TestRun::Settings), c.fullScreen && c.settings) << c.name << ": only the request used is cleared";
         if (c.started.isEmpty()) {
             EXPECT_EQ(Share::ReadIniString(builder::DesktopSection, QStringLiteral("SCRNSAVE.EXE"),
                                            builder::DesktopSettingsPath()),
@@ -159,8 +160,8 @@ TEST_F(BuilderPage, ProjectableBuildTriesOrInstallsTheTestCopy)
             EXPECT_FALSE(exists(builder::DesktopSettingsPath())) << c.name;
         }
         EXPECT_TRUE(page().BtnPro->isEnabled());
-        EXPECT_TRUE(main->Gauge1->isHidden());
-        main->WantSettingsTest = false;
+        EXPECT_TRUE(part<QProgressBar>(*main, "Gauge1")->isHidden());
+        main->SetTestRequested(maker::TestRun::Settings, false);
     }
     EXPECT_TRUE(shown.isEmpty()) << "the projectable build shows no folder";
 }

@@ -6,6 +6,7 @@
 // background and the movie, and with its default settings window. The test
 // build into the system folder then runs from there with the movies where the
 // project names them.
+#include "ProgramStarter.h"
 #include "MakerTestEnv.h"
 #include "runtime/support/SaverDisplay.h"
 
@@ -83,7 +84,7 @@ protected:
         // The savers' extraction markers stay in the private tree too.
         screen.setEnv(QStringLiteral("TMPDIR"), home.root() + QStringLiteral("/tmp"));
         QDir().mkpath(home.root() + QStringLiteral("/tmp"));
-        builder::SetProgramStarter([this](const QString &program, const QStringList &arguments) {
+        platform::setProgramStartInterceptor([this](const QString &program, const QStringList &arguments) {
             started << (QStringList{program} + arguments);
             return true;
         });
@@ -93,7 +94,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        builder::SetProgramStarter({});
+        platform::setProgramStartInterceptor({});
         platform::setShellInterceptor({});
         if (saver.state() != QProcess::NotRunning) {
             saver.kill();
@@ -151,24 +152,24 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
 
     // ---- The author's session.
     ASSERT_TRUE(main->New());
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("Northern Sky"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("Northern Sky"));
 
     main->EnterPage(2);
     auto previousDialog = maker::TOpenMediaDialog::setInterceptor([&](maker::TOpenMediaDialog &) {
         return std::optional<QStringList>(QStringList{movies + QStringLiteral("aurora.swf"),
                                                       movies + QStringLiteral("meadow.swf")});
     });
-    main->FrmMedia->AddMideaClick();
+    main->FrmMedia()->AddMideaClick();
     maker::TOpenMediaDialog::setInterceptor(previousDialog);
-    ASSERT_EQ(main->FrmMedia->Count(), 2);
-    main->FrmMedia->krListBox1->setCurrentRow(0);
-    main->FrmMedia->EdtTitle->setText(QStringLiteral("Northern lights"));
+    ASSERT_EQ(main->FrmMedia()->Count(), 2);
+    main->FrmMedia()->krListBox1->setCurrentRow(0);
+    main->FrmMedia()->EdtTitle->setText(QStringLiteral("Northern lights"));
 
     main->EnterPage(3);
-    main->FrmOption->RadioSoild->setChecked(true);
-    main->FrmOption->ColorSoild->setColor(ShareFontUnit::clRed);
-    main->FrmOption->ComFlashSize->setCurrentIndex(5); // 50 % of the screen
-    main->FrmOption->CheckBoxSplash->setChecked(false);
+    main->FrmOption()->RadioSoild->setChecked(true);
+    main->FrmOption()->ColorSoild->setColor(ShareFontUnit::clRed);
+    main->FrmOption()->ComFlashSize->setCurrentIndex(5); // 50 % of the screen
+    main->FrmOption()->CheckBoxSplash->setChecked(false);
 
     // ---- Standard build through the main window's command.
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -180,12 +181,12 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     const QString scr = home.projectFolder() + QStringLiteral("SCR/Northern Sky.scr");
     ASSERT_TRUE(QFileInfo(scr).isExecutable());
     EXPECT_EQ(shown, QStringList{scr}) << "the finished saver is shown in the file manager";
-    EXPECT_TRUE(main->Gauge1->isHidden());
+    EXPECT_TRUE(part<QProgressBar>(*main, "Gauge1")->isHidden());
 
     // The payload: the runtime Glimmora carries, both movies in list order, config.dat (the
     // saved project, byte for byte) last, then the index and its length.
     const QByteArray project = readBytes(main->ProjectPath());
-    const QStringList index = main->FrmBuilder->PayloadIndex;
+    const QStringList index = main->FrmBuilder()->PayloadIndex;
     ASSERT_EQ(index.size(), 8) << index.join(u'|').toStdString();
     const QDateTime stamp = QDateTime::fromString(index[1], QStringLiteral("yyyyMMddHHmmss"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$")).match(index[1]).hasMatch());
@@ -240,13 +241,13 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     expectShow();
     stop();
     EXPECT_FALSE(QFileInfo::exists(workDir + QStringLiteral("aurora.swf"))) << "nothing is unpacked";
-    EXPECT_FALSE(main->WantFullScreenTest) << "the request is used up";
+    EXPECT_FALSE(main->TestRequested(maker::TestRun::FullScreen)) << "the request is used up";
 
     // ---- The settings test rebuilds the test copy and opens its settings window.
     started.clear();
     main->SettingsTest();
     EXPECT_EQ(started, QList<QStringList>{(QStringList{testCopy, "/c"})});
-    EXPECT_FALSE(main->WantSettingsTest);
+    EXPECT_FALSE(main->TestRequested(maker::TestRun::Settings));
     EXPECT_EQ(readBytes(workDir + QStringLiteral("config.dat")), readBytes(main->ProjectPath()))
         << "a fresh config.dat, not the one the last run relocated";
 }

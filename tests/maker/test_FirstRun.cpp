@@ -52,10 +52,10 @@ protected:
     QStringList effectList(maker::TFrmMain &main) const
     {
         QStringList names;
-        if (!main.FrmOption)
+        if (!main.FrmOption())
             return names;
-        for (int i = 0; i < main.FrmOption->CheckListBox1->count(); ++i)
-            names << main.FrmOption->CheckListBox1->item(i)->text();
+        for (int i = 0; i < main.FrmOption()->CheckListBox1->count(); ++i)
+            names << main.FrmOption()->CheckListBox1->item(i)->text();
         return names;
     }
 };
@@ -79,7 +79,7 @@ TEST_F(FirstRun, TheTransitionListIsFilledAndTheFoldersHoldPictures)
     ASSERT_EQ(effects.size(), picshow::ListLength);
     for (int p = 0; p < picshow::ListLength; ++p) {
         EXPECT_EQ(effects[p], picshow::nameAtPosition(p)) << "position " << p;
-        EXPECT_EQ(main->FrmOption->CheckListBox1->item(p)->checkState(), Qt::Checked);
+        EXPECT_EQ(main->FrmOption()->CheckListBox1->item(p)->checkState(), Qt::Checked);
     }
 
     const auto loads = [](QSize size) {

@@ -80,7 +80,7 @@ TEST_F(MainWindow, StartsWithTheProjectFolderMadeAndNoProject)
     EXPECT_EQ(folder(), home.projectFolder());
     EXPECT_TRUE(exists(folder()));
     EXPECT_FALSE(main->HasProject());
-    EXPECT_EQ(main->LblTitle->text(), QStringLiteral("Quorvex Glimmora"));
+    EXPECT_EQ(part<QLabel>(*main, "LblTitle")->text(), QStringLiteral("Quorvex Glimmora"));
     EXPECT_EQ(main->size(), QSize(800, 560));
 }
 
@@ -92,16 +92,16 @@ TEST_F(MainWindow, NewReplacesProject1AndShowsTheInformationPage)
     EXPECT_EQ(main->ProjectPath(), project1());
     EXPECT_EQ(readBytes(project1()), project::headerComment());
     EXPECT_FALSE(exists(snapshot(project1()))) << "a new project has no snapshot until it is saved";
-    EXPECT_EQ(main->LblTitle->text(), QStringLiteral("Quorvex Glimmora - Project1"));
-    EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("QVP Project1"));
+    EXPECT_EQ(part<QLabel>(*main, "LblTitle")->text(), QStringLiteral("Quorvex Glimmora - Project1"));
+    EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("QVP Project1"));
     for (int page = 1; page <= TFrmMain::PageCount; ++page)
         EXPECT_NE(main->PageForm(page), nullptr) << page;
-    EXPECT_EQ(main->CurrentPage, 1);
-    EXPECT_TRUE(main->PageButton[1]->isChecked());
-    EXPECT_TRUE(main->FrmGeneral->isVisibleTo(main.get()));
+    EXPECT_EQ(main->CurrentPage(), 1);
+    EXPECT_TRUE(pageButton(*main, 1)->isChecked());
+    EXPECT_TRUE(main->FrmGeneral()->isVisibleTo(main.get()));
     EXPECT_FALSE(main->PageForm(2)->isVisibleTo(main.get()));
-    EXPECT_TRUE(main->Modified) << "entering page 1 marks the project modified";
-    EXPECT_TRUE(main->Gauge1->isHidden());
+    EXPECT_TRUE(main->Modified()) << "entering page 1 marks the project modified";
+    EXPECT_TRUE(part<QProgressBar>(*main, "Gauge1")->isHidden());
 }
 
 TEST_F(MainWindow, SnapshotFollowsOpenSaveDeclineAndClose)
@@ -109,10 +109,10 @@ TEST_F(MainWindow, SnapshotFollowsOpenSaveDeclineAndClose)
     const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("Rain"));
 
     main->OpenProject(rain);
-    EXPECT_EQ(main->LblTitle->text(), QStringLiteral("Quorvex Glimmora - Rain"));
+    EXPECT_EQ(part<QLabel>(*main, "LblTitle")->text(), QStringLiteral("Quorvex Glimmora - Rain"));
     EXPECT_EQ(readBytes(snapshot(rain)), readBytes(rain)) << "open makes the snapshot";
 
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("Rain saved"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("Rain saved"));
     ASSERT_TRUE(main->Save());
     EXPECT_EQ(storedTitle(rain), QStringLiteral("Rain saved"));
     EXPECT_EQ(readBytes(snapshot(rain)), readBytes(rain)) << "every save refreshes the snapshot";
@@ -120,7 +120,7 @@ TEST_F(MainWindow, SnapshotFollowsOpenSaveDeclineAndClose)
     // Something written into the file after the save (as the designer does)
     // is unsaved work: No at the prompt throws it away.
     Share::WriteIniString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("scribble"), rain);
-    main->Modified = true;
+    main->SetModified(true);
     prompts.setAnswer(QMessageBox::No);
     ASSERT_TRUE(main->CloseAll());
     EXPECT_EQ(storedTitle(rain), QStringLiteral("Rain saved"));
@@ -129,7 +129,7 @@ TEST_F(MainWindow, SnapshotFollowsOpenSaveDeclineAndClose)
 
     // Closing without a prompt deletes the snapshot too.
     main->OpenProject(rain);
-    main->Modified = false;
+    main->SetModified(false);
     ASSERT_TRUE(main->CloseAll());
     EXPECT_FALSE(exists(snapshot(rain)));
     EXPECT_EQ(promptCount(), 1);
@@ -163,7 +163,7 @@ TEST_P(SavePrompt, AnswerDecidesWhatHappensToTheWorkAndTheCommand)
     const PromptCase c = GetParam();
     const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("saved"));
     main->OpenProject(rain);
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("typed"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("typed"));
     Share::WriteIniString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("scribble"), rain);
     prompts.setAnswer(c.answer);
 
@@ -171,7 +171,7 @@ TEST_P(SavePrompt, AnswerDecidesWhatHappensToTheWorkAndTheCommand)
         SCOPED_TRACE(command == 0 ? "New" : "Exit");
         if (command == 1 && c.goesOn) {
             main->OpenProject(rain);
-            main->FrmGeneral->EdtTitle->setText(QStringLiteral("typed"));
+            main->FrmGeneral()->EdtTitle->setText(QStringLiteral("typed"));
             Share::WriteIniString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("scribble"), rain);
         }
         prompts.clear();
@@ -189,7 +189,7 @@ TEST_P(SavePrompt, AnswerDecidesWhatHappensToTheWorkAndTheCommand)
         } else {
             EXPECT_EQ(main->ProjectPath(), rain);
             EXPECT_TRUE(main->HasProject());
-            EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("typed"));
+            EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("typed"));
             EXPECT_TRUE(exists(snapshot(rain)));
         }
     }
@@ -205,9 +205,9 @@ TEST_F(MainWindow, NothingButASaveSinceTheLastPageChangeAsksNothing)
 {
     const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("t"));
     main->OpenProject(rain);
-    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(main->Modified());
     ASSERT_TRUE(main->Save());
-    EXPECT_FALSE(main->Modified);
+    EXPECT_FALSE(main->Modified());
     ASSERT_TRUE(main->Exit());
     EXPECT_EQ(promptCount(), 0);
 }
@@ -226,11 +226,11 @@ TEST_F(MainWindow, SaveOnProject1AsksForANameAndCancelSavesNothing)
     EXPECT_EQ(main->ProjectPath(), project1());
 
     dialogs.push(folder() + QStringLiteral("Sunset"));
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("Sunset"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("Sunset"));
     ASSERT_TRUE(main->Save());
     const QString sunset = folder() + QStringLiteral("Sunset.qvp");
     EXPECT_EQ(main->ProjectPath(), sunset);
-    EXPECT_EQ(main->LblTitle->text(), QStringLiteral("Quorvex Glimmora - Sunset"));
+    EXPECT_EQ(part<QLabel>(*main, "LblTitle")->text(), QStringLiteral("Quorvex Glimmora - Sunset"));
     EXPECT_EQ(storedTitle(sunset), QStringLiteral("Sunset"));
     EXPECT_TRUE(readBytes(sunset).startsWith(project::headerComment())) << "saved from a copy of Project1.qvp";
     EXPECT_EQ(readBytes(snapshot(sunset)), readBytes(sunset));
@@ -245,7 +245,7 @@ TEST_F(MainWindow, FailedSaveSaysSoAndKeepsTheWork)
     const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("before"));
     main->OpenProject(rain);
     const QByteArray saved = readBytes(rain);
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("after"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("after"));
     const auto errors = [&] {
         int n = 0;
         for (const auto &m : prompts.messages())
@@ -255,7 +255,7 @@ TEST_F(MainWindow, FailedSaveSaysSoAndKeepsTheWork)
     {
         const FileSizeLimit full(16);
         EXPECT_FALSE(main->Save());
-        EXPECT_TRUE(main->Modified);
+        EXPECT_TRUE(main->Modified());
         EXPECT_EQ(errors(), 1);
         // Leaving: Yes at the prompt saves, which fails again, so the program stays.
         EXPECT_FALSE(main->Exit());
@@ -267,7 +267,7 @@ TEST_F(MainWindow, FailedSaveSaysSoAndKeepsTheWork)
 
     // With room again the same work is saved whole.
     ASSERT_TRUE(main->Save());
-    EXPECT_FALSE(main->Modified);
+    EXPECT_FALSE(main->Modified());
     EXPECT_EQ(storedTitle(rain), QStringLiteral("after"));
     EXPECT_EQ(readBytes(snapshot(rain)), readBytes(rain));
 }
@@ -281,10 +281,10 @@ TEST_F(MainWindow, UnreadableProjectIsNotOverwritten)
     ASSERT_TRUE(QFile::remove(rain));
     ASSERT_TRUE(QDir().mkpath(rain)); // a folder where the project was: nothing can read it
     EXPECT_FALSE(main->Save());
-    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(main->Modified());
     EXPECT_TRUE(QFileInfo(rain).isDir());
     ASSERT_TRUE(QDir(rain).removeRecursively());
-    main->Modified = false;
+    main->SetModified(false);
 }
 
 TEST_F(MainWindow, SaveOnAnyOtherNameSavesInPlaceWithoutADialog)
@@ -293,12 +293,12 @@ TEST_F(MainWindow, SaveOnAnyOtherNameSavesInPlaceWithoutADialog)
         SCOPED_TRACE(name.toStdString());
         const QString path = makeProject(name, QStringLiteral("before"));
         main->OpenProject(path);
-        main->FrmGeneral->EdtTitle->setText(QStringLiteral("after"));
+        main->FrmGeneral()->EdtTitle->setText(QStringLiteral("after"));
         FileDialogScript dialogs;
         ASSERT_TRUE(main->Save());
         EXPECT_TRUE(dialogs.requests().empty());
         EXPECT_EQ(storedTitle(path), QStringLiteral("after"));
-        main->Modified = false;
+        main->SetModified(false);
         ASSERT_TRUE(main->CloseAll());
     }
 }
@@ -333,7 +333,7 @@ TEST_F(MainWindow, YesThenCancelledSaveDialogAbandonsTheCommand)
 {
     // Project1.qvp needs a name; the author says Yes and then cancels the name.
     ASSERT_TRUE(main->New());
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("unsaved work"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("unsaved work"));
     FileDialogScript dialogs; // every dialog cancelled
     prompts.setAnswer(QMessageBox::Yes);
 
@@ -342,7 +342,7 @@ TEST_F(MainWindow, YesThenCancelledSaveDialogAbandonsTheCommand)
     EXPECT_FALSE(main->Open());
     EXPECT_EQ(dialogs.requests().size(), 3u) << "only the save dialogs; Open never got to its own";
     EXPECT_TRUE(main->HasProject());
-    EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("unsaved work"));
+    EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("unsaved work"));
 }
 
 TEST_F(MainWindow, OpenUsesTheDialogAndACancelledOneLeavesNoProject)
@@ -355,7 +355,7 @@ TEST_F(MainWindow, OpenUsesTheDialogAndACancelledOneLeavesNoProject)
         EXPECT_EQ(dialogs.requests()[0].kind, FileDialogKind::Open);
         EXPECT_EQ(dialogs.requests()[0].directory, folder());
         EXPECT_EQ(dialogs.requests()[0].filter, QStringLiteral("kzt ScreenSaver(*.qvp)|*.qvp"));
-        EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("Rain title"));
+        EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("Rain title"));
     }
     prompts.setAnswer(QMessageBox::No);
     FileDialogScript dialogs; // cancel
@@ -364,13 +364,13 @@ TEST_F(MainWindow, OpenUsesTheDialogAndACancelledOneLeavesNoProject)
 
     // Every command must bear the empty state.
     for (int page = 1; page <= TFrmMain::PageCount; ++page)
-        main->PageButton[page]->click();
-    main->BtnNext->click();
-    for (QAction *a : {main->Save1, main->MenuSaveas, main->MenuTest, main->PreviewSettingsDialogsBox1,
-                       main->BuildaprojectScreenSaver1, main->BuildaScreenSaverFileSRC1, main->MenuInstall})
-        a->trigger();
+        pageButton(*main, page)->click();
+    part<QPushButton>(*main, "BtnNext")->click();
+    for (const char *name : {"Save1", "MenuSaveas", "MenuTest", "PreviewSettingsDialogsBox1",
+                             "BuildaprojectScreenSaver1", "BuildaScreenSaverFileSRC1", "MenuInstall"})
+        part<QAction>(*main, name)->trigger();
     EXPECT_FALSE(main->HasProject());
-    EXPECT_FALSE(main->BtnNext->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(*main, "BtnNext")->isEnabled());
     const auto before = prompts.messages().size();
     EXPECT_TRUE(main->Exit());
     EXPECT_EQ(prompts.messages().size(), before) << "nothing open, nothing to ask";
@@ -380,19 +380,19 @@ TEST_F(MainWindow, PageButtonsMoveTheArrowAndNextStopsAtTheLastPage)
 {
     ASSERT_TRUE(main->New());
     for (int page = 2; page <= TFrmMain::PageCount; ++page) {
-        ASSERT_TRUE(main->BtnNext->isEnabled()) << page;
-        main->BtnNext->click();
-        EXPECT_EQ(main->CurrentPage, page);
-        EXPECT_TRUE(main->PageButton[page]->isChecked());
-        EXPECT_EQ(main->ImgArrow->y(), page * 40 + 60);
+        ASSERT_TRUE(part<QPushButton>(*main, "BtnNext")->isEnabled()) << page;
+        part<QPushButton>(*main, "BtnNext")->click();
+        EXPECT_EQ(main->CurrentPage(), page);
+        EXPECT_TRUE(pageButton(*main, page)->isChecked());
+        EXPECT_EQ(part<QLabel>(*main, "ImgArrow")->y(), page * 40 + 60);
         EXPECT_TRUE(main->PageForm(page)->isVisibleTo(main.get()));
     }
-    EXPECT_FALSE(main->BtnNext->isEnabled());
-    main->PageButton[3]->click();
-    EXPECT_EQ(main->CurrentPage, 3);
-    EXPECT_TRUE(main->BtnNext->isEnabled());
-    EXPECT_FALSE(main->FrmPreviewWindow->isVisibleTo(main.get()));
-    EXPECT_TRUE(main->FrmPreviewWindow->StopRequested);
+    EXPECT_FALSE(part<QPushButton>(*main, "BtnNext")->isEnabled());
+    pageButton(*main, 3)->click();
+    EXPECT_EQ(main->CurrentPage(), 3);
+    EXPECT_TRUE(part<QPushButton>(*main, "BtnNext")->isEnabled());
+    EXPECT_FALSE(main->FrmPreviewWindow()->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->FrmPreviewWindow()->StopRequested);
 }
 
 TEST_F(MainWindow, EnteringThePreviewWindowPageSavesFirst)
@@ -403,17 +403,17 @@ TEST_F(MainWindow, EnteringThePreviewWindowPageSavesFirst)
     ASSERT_TRUE(main->Save());
     ASSERT_TRUE(main->CloseAll());
     main->OpenProject(rain);
-    main->FrmGeneral->EdtTitle->setText(QStringLiteral("new"));
+    main->FrmGeneral()->EdtTitle->setText(QStringLiteral("new"));
 
-    main->PageButton[4]->click();
+    pageButton(*main, 4)->click();
     EXPECT_EQ(storedTitle(rain), QStringLiteral("new"));
     EXPECT_EQ(readBytes(snapshot(rain)), readBytes(rain));
     EXPECT_EQ(Share::ReadConfig(QStringLiteral("Finished"), QStringLiteral("Item0")), rain);
     EXPECT_EQ(Share::ReadConfig(QStringLiteral("Finished"), QStringLiteral("Item1")), other);
-    EXPECT_TRUE(main->Modified) << "entering the page marks it modified again after the save";
-    EXPECT_FALSE(main->FrmPreviewWindow->StopRequested);
-    EXPECT_TRUE(main->FrmPreviewWindow->RestartPending);
-    EXPECT_EQ(main->FrmPreviewWindow->TimerCheck->interval(), 4000);
+    EXPECT_TRUE(main->Modified()) << "entering the page marks it modified again after the save";
+    EXPECT_FALSE(main->FrmPreviewWindow()->StopRequested);
+    EXPECT_TRUE(main->FrmPreviewWindow()->RestartPending);
+    EXPECT_EQ(main->FrmPreviewWindow()->TimerCheck->interval(), 4000);
 }
 
 TEST_F(MainWindow, CommandLineWithExactlyOneArgumentOpensIt)
@@ -422,7 +422,7 @@ TEST_F(MainWindow, CommandLineWithExactlyOneArgumentOpensIt)
     main->FormShow({rain}, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->HasProject(); }));
     EXPECT_EQ(main->ProjectPath(), rain);
-    EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("from the command line"));
+    EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("from the command line"));
 
     TFrmMain second;
     second.FormShow({rain, rain}, false);
@@ -437,14 +437,14 @@ TEST_F(MainWindow, RecentEntryClosesAndOpensTheProjectItNames)
     main->OpenProject(rain);
     ASSERT_TRUE(main->Save());
     ASSERT_TRUE(main->New());
-    const QList<QAction *> entries = main->Repont1->actions();
+    const QList<QAction *> entries = part<QMenu>(*main, "Repont1")->actions();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]->toolTip(), rain);
 
     prompts.setAnswer(QMessageBox::No);
     entries[0]->trigger();
     EXPECT_EQ(main->ProjectPath(), rain);
-    EXPECT_EQ(main->FrmGeneral->EdtTitle->text(), QStringLiteral("rain"));
+    EXPECT_EQ(main->FrmGeneral()->EdtTitle->text(), QStringLiteral("rain"));
 }
 
 } // namespace
@@ -453,11 +453,11 @@ namespace {
 
 TEST_F(MainWindow, ToolMenuOpensTheManagerAndTheProjectFolder)
 {
-    EXPECT_EQ(main->MenuDisplay->text(), QStringLiteral("Display Properties"));
-    EXPECT_EQ(main->SystemScreenSaverProperties1->text(), QStringLiteral("System Screen Saver Manage"));
-    EXPECT_EQ(main->MyScreenSaverDocument1->text(), QStringLiteral("Screen Saver Librarian"));
+    EXPECT_EQ(part<QAction>(*main, "MenuDisplay")->text(), QStringLiteral("Display Properties"));
+    EXPECT_EQ(part<QAction>(*main, "SystemScreenSaverProperties1")->text(), QStringLiteral("System Screen Saver Manage"));
+    EXPECT_EQ(part<QAction>(*main, "MyScreenSaverDocument1")->text(), QStringLiteral("Screen Saver Librarian"));
     // The manager of installed savers opens modally and goes when closed.
-    ASSERT_TRUE(main->SystemScreenSaverProperties1->isEnabled());
+    ASSERT_TRUE(part<QAction>(*main, "SystemScreenSaverProperties1")->isEnabled());
     QString shown;
     QTimer::singleShot(0, [&shown] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -466,21 +466,21 @@ TEST_F(MainWindow, ToolMenuOpensTheManagerAndTheProjectFolder)
                 manager->BtnClose->click();
             }
     });
-    main->SystemScreenSaverProperties1->trigger();
+    part<QAction>(*main, "SystemScreenSaverProperties1")->trigger();
     EXPECT_EQ(shown, QStringLiteral("System Screen Saver Progerties"));
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<maker::TFrmSystemSaver *>(w), nullptr);
     // The desktop's screen-saver settings need XScreenSaver's program.
     const bool settingsProgram = !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings")).isEmpty() ||
                                  !QStandardPaths::findExecutable(QStringLiteral("xscreensaver-demo")).isEmpty();
-    EXPECT_EQ(main->MenuDisplay->isEnabled(), settingsProgram);
+    EXPECT_EQ(part<QAction>(*main, "MenuDisplay")->isEnabled(), settingsProgram);
     if (!settingsProgram) {
-        EXPECT_FALSE(main->MenuDisplay->toolTip().isEmpty());
+        EXPECT_FALSE(part<QAction>(*main, "MenuDisplay")->toolTip().isEmpty());
     }
 
     QList<QUrl> opened;
     platform::setShellInterceptor([&opened](const QUrl &url, bool) { opened.append(url); });
-    main->MyScreenSaverDocument1->trigger();
+    part<QAction>(*main, "MyScreenSaverDocument1")->trigger();
     platform::setShellInterceptor({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).canonicalFilePath(), QFileInfo(folder()).canonicalFilePath());
@@ -490,7 +490,7 @@ TEST_F(MainWindow, HelpAndF1OpenTheUserGuideOfTheProgramFolder)
 {
     QList<QUrl> opened;
     platform::setShellInterceptor([&opened](const QUrl &url, bool) { opened.append(url); });
-    main->Help->trigger();
+    part<QAction>(*main, "Help")->trigger();
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using maker::TMyFlash;
 
 namespace {
 
@@ -42,6 +41,7 @@ TEST(MakerFlash, PreviewSaysCannotPlayOnlyForAMovieThePlayerGaveUpOn)
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".swf"));
         writeBytes(path, c.bytes);
         TMyFlash flash;
+        flash.setFailureText(maker::CannotPlayText);
         flash.resize(200, 150);
         int failures = 0;
         QObject::connect(&flash, &TShockwaveFlash::movieFailed, [&] { ++failures; });
@@ -60,6 +60,8 @@ TEST(MakerFlash, PreviewSaysCannotPlayOnlyForAMovieThePlayerGaveUpOn)
     }
     // Unloading by the placeholder path is no failure.
     TMyFlash flash;
-    flash.setMovie(maker::UnloadMoviePath);
+    flash.setFailureText(maker::CannotPlayText);
+    flash.UnloadMovie();
+    EXPECT_TRUE(flash.MovieUnloaded());
     EXPECT_FALSE(flash.Failed());
 }

@@ -251,7 +251,7 @@ TEST_F(MediaPage, RemoveAllEmptiesEverythingAndStopsThePreview)
     EXPECT_FALSE(page.DeleteAll1->isEnabled());
     EXPECT_FALSE(page.Flash->isVisibleTo(&page));
     EXPECT_FALSE(page.Image_Show->isVisibleTo(&page));
-    EXPECT_EQ(page.Flash->Movie(), maker::UnloadMoviePath);
+    EXPECT_EQ(page.Flash->Movie(), TMyFlash::UnloadPath);
 }
 
 TEST_F(MediaPage, CaptionEditTakesOnlyRealChanges)

@@ -324,11 +324,21 @@ TEST_F(OptionsPage, GradientPositionsMapToTheBackgroundDirections)
 {
     TFrmOption &p = make();
     p.RadioGradient->setChecked(true);
-    const int directions[] = {9, 1, 0, 4, 3, 2, 8, 7, 6, 5};
+    using D = GradientDirection;
+    const struct {
+        D direction;
+        const char *name;
+    } directions[] = {{D::BigSquareBox, "BigSquareBox"},   {D::DiagonalDown, "DiagonalDown"},
+                      {D::DiagonalUp, "DiagonalUp"},       {D::HorizontalBox, "HorizontalBox"},
+                      {D::HorizontalCenter, "HorizontalCenter"}, {D::HorizontalEnd, "HorizontalEnd"},
+                      {D::SquareBox, "SquareBox"},         {D::VerticalBox, "VerticalBox"},
+                      {D::VerticalCenter, "VerticalCenter"}, {D::VerticalEnd, "VerticalEnd"}};
     for (int position = 0; position < 10; ++position) {
         options({{QStringLiteral("B_ComGradient"), QString::number(position)}});
         p.LoadFromProject(project);
-        EXPECT_EQ(p.Background->GradientDirection(), directions[position]) << position;
+        EXPECT_EQ(p.Background->GradientDirection(), directions[position].direction) << position;
+        // The list names the direction the sample draws.
+        EXPECT_EQ(p.ComGradient->itemText(position), QLatin1String(directions[position].name)) << position;
     }
     options({{QStringLiteral("B_ComGradient"), QStringLiteral("3")}});
     p.LoadFromProject(project);

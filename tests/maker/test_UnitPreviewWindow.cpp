@@ -181,7 +181,7 @@ TEST_F(PreviewPage, FlashEntryFinishesOnItsLastFrame)
     page.Timer1Timer();
     EXPECT_EQ(page.CycleIndex, 1);
     EXPECT_EQ(page.CurrentKind, QStringLiteral("Image"));
-    EXPECT_EQ(page.Flash->Movie(), maker::UnloadMoviePath);
+    EXPECT_EQ(page.Flash->Movie(), TMyFlash::UnloadPath);
     EXPECT_FALSE(page.Flash->isVisibleTo(&page));
 }
 
@@ -191,7 +191,7 @@ TEST_F(PreviewPage, StopRequestEndsTheCycleAtTheNextCheck)
     page.StartPreviewCycle();
     page.StopRequested = true;
     page.TimerCheckTimer();
-    EXPECT_EQ(page.Flash->Movie(), maker::UnloadMoviePath);
+    EXPECT_EQ(page.Flash->Movie(), TMyFlash::UnloadPath);
     EXPECT_FALSE(page.TimerCheck->isActive());
     EXPECT_FALSE(page.Timer1->isActive());
 }

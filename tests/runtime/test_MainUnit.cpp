@@ -213,8 +213,8 @@ TEST_F(ShowTest, StallRecoveryPushesOnTenFramesButNotInTheEndZone)
     EXPECT_EQ(form->Flash->CurrentFrame(), 95);
 }
 
-// Part 7.2 froze the show on an item that is no movie; now a picture that
-// cannot be shown (here: missing) is skipped after a short time.
+// A picture that cannot be shown (here: missing) is skipped after a short
+// time instead of holding the show on it.
 TEST_F(ShowTest, MissingPictureIsSkippedForTheNextItem)
 {
     const QString a = movie("a.swf", {100, 100}, 10);
@@ -270,7 +270,7 @@ TEST_F(ShowTest, FailedMoviesHandOverAndLeaveTheBackgroundWhenNoneIsLeft)
         QTest::qWait(int(c.media.size()) * SkipRecord::SkipDelayMs + 500);
         if (c.playing.isEmpty()) {
             EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
-            EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
+            EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath);
             EXPECT_FALSE(form->TimerFlash.isActive());
         } else {
             EXPECT_TRUE(form->PnlTV->isVisibleTo(form.get()));

@@ -55,7 +55,7 @@ TEST_F(PreviewTest, MoviesPlayInListOrderWhateverTheMediaOrder)
     const QString a = movie("a.swf", 5), b = movie("b.swf", 5), c = movie("c.swf", 5);
     auto form = preview({a, b, c}, {"RadioCheck=1"}, {"MediaOrder=1"});
     ASSERT_NE(form->Flash, nullptr);
-    EXPECT_EQ(form->Flash->Movie(), kUnloadPath); // created hidden and reset
+    EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath); // created hidden and reset
     form->show();
     EXPECT_EQ(form->Flash->Movie(), a);
     EXPECT_TRUE(form->TimerCheck.isActive());
@@ -85,8 +85,8 @@ TEST_F(PreviewTest, EndCheckWaitsForTheLastFrame)
     EXPECT_TRUE(form->Timer1.isActive());
 }
 
-// Part 7.4 stopped the cycle on an item that is no movie; pictures and
-// videos now play in list order too, and a missing one is skipped.
+// Pictures and videos play in list order as movies do, and a missing one is
+// skipped instead of stopping the cycle.
 TEST_F(PreviewTest, PicturesAndVideosPlayInListOrderToo)
 {
     const QString photo = folders.root() + "photo.gif";
@@ -135,7 +135,7 @@ TEST_F(PreviewTest, PictureModeBringsThePictureInAndLoadsNoMovie)
         EXPECT_EQ(form->Image_Show->Delay(), 50);
         EXPECT_EQ(form->Image_Show->Step(), 5);
         EXPECT_TRUE(form->Image_Show->Busy() || form->Image_Show->Showing());
-        EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
+        EXPECT_EQ(form->Flash->Movie(), TMyFlash::UnloadPath);
         EXPECT_FALSE(form->TimerCheck.isActive());
     }
 }

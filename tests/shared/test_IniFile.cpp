@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ProcessLimits.h"
 #include "Share.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,21 +17,6 @@
 using ini::IniFile;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 IniFile parse(const char *text)
 {

@@ -4,6 +4,7 @@
 #include "ProgramDataSeed.h"
 
 #include "IniFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 class Seeding : public ::testing::Test
 {
 public:
@@ -36,8 +23,8 @@ public:
     QString installed = dir.path() + QStringLiteral("/share/glimmora/");
     QString user = dir.path() + QStringLiteral("/home/glimmora/");
 
-    void install(const QString &relative, const QByteArray &bytes) { writeAll(installed + relative, bytes); }
-    QByteArray mine(const QString &relative) const { return readAll(user + relative); }
+    void install(const QString &relative, const QByteArray &bytes) { writeBytes(installed + relative, bytes); }
+    QByteArray mine(const QString &relative) const { return readBytes(user + relative); }
     programdata::SeedResult seed() const { return programdata::Seed(installed, user); }
 };
 
@@ -77,7 +64,7 @@ TEST_F(Seeding, ALaterStartReplacesOnlyWhatTheUserLeftAsSeeded)
         {"unchanged, installed updated", [&](Seeding &s) { s.install(file, "v2"); }, "v2", 1},
         {"changed by the user, installed updated",
          [&](Seeding &s) {
-             writeAll(s.user + file, "mine");
+             writeBytes(s.user + file, "mine");
              s.install(file, "v2");
          },
          "mine", 0},
@@ -103,8 +90,8 @@ TEST_F(Seeding, ALaterStartReplacesOnlyWhatTheUserLeftAsSeeded)
 
 TEST_F(Seeding, TheUsersOwnFilesAndAnEarlierCopyWithoutManifestStayAsTheyAre)
 {
-    writeAll(user + QStringLiteral("Stuff/Icons/Moon.ico"), "from an older copy");
-    writeAll(user + QStringLiteral("Stuff/Icons/Mine.ico"), "mine");
+    writeBytes(user + QStringLiteral("Stuff/Icons/Moon.ico"), "from an older copy");
+    writeBytes(user + QStringLiteral("Stuff/Icons/Mine.ico"), "mine");
     install(QStringLiteral("Stuff/Icons/Moon.ico"), "moon");
 
     const programdata::SeedResult result = seed();
@@ -117,7 +104,7 @@ TEST_F(Seeding, ConfigIniOnlyGainsTheKeysItLacks)
 {
     install(programdata::ConfigName,
             "[Finished]\r\nNumber=10\r\n[FrmPicture]\r\nStyleName1=Wipe;Fade;\r\n[Control]\r\nKrPanel=Hello\r\n");
-    writeAll(user + programdata::ConfigName, "[Finished]\r\nNumber=3\r\nItem0=/home/me/Rain.qvp\r\n"
+    writeBytes(user + programdata::ConfigName, "[Finished]\r\nNumber=3\r\nItem0=/home/me/Rain.qvp\r\n"
                                              "[Control]\r\nKrPanel=\r\n");
 
     const programdata::SeedResult result = seed();
@@ -135,13 +122,13 @@ TEST_F(Seeding, ConfigIniOnlyGainsTheKeysItLacks)
     QFile::remove(user + programdata::ConfigName);
     QFile::remove(user + programdata::ManifestName);
     EXPECT_EQ(seed().copied, 1);
-    EXPECT_EQ(mine(programdata::ConfigName), readAll(installed + programdata::ConfigName));
+    EXPECT_EQ(mine(programdata::ConfigName), readBytes(installed + programdata::ConfigName));
 }
 
 TEST_F(Seeding, LinksAndOversizedFilesOfTheInstalledTreeAreSkipped)
 {
     const QString outside = dir.path() + QStringLiteral("/secret.txt");
-    writeAll(outside, "not program data");
+    writeBytes(outside, "not program data");
     QDir().mkpath(installed + QStringLiteral("Stuff"));
     ASSERT_TRUE(QFile::link(outside, installed + QStringLiteral("Stuff/link.txt")));
     ASSERT_TRUE(QFile::link(dir.path(), installed + QStringLiteral("Stuff/linkdir")));
@@ -165,7 +152,7 @@ TEST_F(Seeding, ADamagedManifestCountsEveryExistingFileAsTheUsers)
 {
     install(QStringLiteral("Help.html"), "v1");
     ASSERT_EQ(seed().copied, 1);
-    writeAll(user + programdata::ManifestName, "garbage\nno hash here\n");
+    writeBytes(user + programdata::ManifestName, "garbage\nno hash here\n");
     install(QStringLiteral("Help.html"), "v2");
     EXPECT_EQ(seed().updated, 0);
     EXPECT_EQ(mine(QStringLiteral("Help.html")), QByteArray("v1"));

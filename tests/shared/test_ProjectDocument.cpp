@@ -2,6 +2,7 @@
 // in, play-list, colour and font values, and the snapshot beside the project.
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,21 +12,6 @@ using project::MediaEntry;
 using project::ProjectDocument;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class ProjectTest : public ::testing::Test
 {

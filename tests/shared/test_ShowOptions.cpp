@@ -33,7 +33,7 @@ TEST(ShowOptions, NoSectionReadsNothing)
     EXPECT_TRUE(ShowOptions::read(fromLines(QStringLiteral("options"), {})));
 }
 
-// Every key missing: the defaults of Part 1.1's "when missing" column.
+// Every key missing: each reads as its default.
 TEST(ShowOptions, MissingKeysReadAsTheirDefaults)
 {
     const std::optional<ShowOptions> read = ShowOptions::read(fromLines(QStringLiteral("Options"), {"Other=1"}));
@@ -71,7 +71,7 @@ TEST(ShowOptions, MissingKeysReadAsTheirDefaults)
     EXPECT_EQ(o, ShowOptions{});
 }
 
-// Written in the order of Part 1.1, each value as the page wrote it.
+// Written in the project format's order, each value as the page wrote it.
 TEST(ShowOptions, WritesEveryKeyInOrder)
 {
     ShowOptions o;
@@ -146,7 +146,7 @@ TEST(ShowOptions, RoundTrip)
     EXPECT_EQ(existing.value(QStringLiteral("Options"), QStringLiteral("Unknown")), QStringLiteral("5"));
 }
 
-// The reading rules of Part 1.1's edge cases.
+// How odd stored values are read.
 TEST(ShowOptions, ReadingRules)
 {
     const std::optional<ShowOptions> read = ShowOptions::read(fromLines(

@@ -1,15 +1,15 @@
 #include "InstallerBuild.h"
 
+#include "ChildProcesses.h"
 #include "InstallerScript.h"
 #include "KztZipUnit.h"
 #include "SaverBuild.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace builder {
 
@@ -18,48 +18,22 @@ namespace {
 // Enough of the compiler's complaint to say what went wrong.
 constexpr qsizetype kMaxReasonChars = 2000;
 
-struct CompilerRun {
-    bool started = false;
-    bool timedOut = false;
-    QString output; // standard output
-    QString errors; // standard error
-};
-
-CompilerRun runCompiler(const InstallerRequest &request, const QString &folder, const QString &script)
+platform::ProgramRun runCompiler(const InstallerRequest &request, const QString &folder, const QString &script)
 {
-    CompilerRun run;
-    QProcess compiler;
-    compiler.setProgram(folder + u'/' + CompilerProgram);
-    compiler.setArguments({script});
-    compiler.setStandardInputFile(QProcess::nullDevice());
-    compiler.start();
-    run.started = compiler.waitForStarted(10000);
-    if (!run.started)
-        return run;
-    QElapsedTimer clock;
-    clock.start();
-    while (!compiler.waitForFinished(100)) {
-        if (compiler.state() == QProcess::NotRunning)
-            break;
-        if (request.waiting)
-            request.waiting();
-        if (clock.elapsed() > request.compilerTimeoutMs) {
-            run.timedOut = true;
-            compiler.kill();
-            compiler.waitForFinished(5000);
-            break;
-        }
-    }
-    run.output = QString::fromLocal8Bit(compiler.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(compiler.readAllStandardError()).trimmed().left(kMaxReasonChars);
-    return run;
+    return platform::runProgram(folder + u'/' + CompilerProgram, {script}, request.compilerTimeoutMs, request.waiting);
+}
+
+// What the compiler wrote on standard error, as much as a message can take.
+QString compilerErrors(const platform::ProgramRun &run)
+{
+    return QString::fromLocal8Bit(run.errors).trimmed().left(kMaxReasonChars);
 }
 
 // The installer the compiler names on its last line of output, else the one
 // the script asks for.
-QString writtenInstaller(const CompilerRun &run, const InstallerSettings &settings)
+QString writtenInstaller(const platform::ProgramRun &run, const InstallerSettings &settings)
 {
-    const QStringList lines = run.output.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromLocal8Bit(run.output).split(u'\n', Qt::SkipEmptyParts);
     if (!lines.isEmpty() && QFileInfo(lines.last().trimmed()).isFile())
         return QFileInfo(lines.last().trimmed()).absoluteFilePath();
     const QString expected = settings.outputFolder + u'/' + InstallerBaseName(settings.title) + QStringLiteral(".run");
@@ -105,7 +79,9 @@ InstallerResult BuildInstaller(const InstallerRequest &request)
     }
     // A folder left by an earlier run (or put there by someone else) goes first.
     Share::DeleteDir(folder);
-    KztZipUnit::UnpackFile(pack, folder);
+    const KztZipUnit::PackError unpacked = KztZipUnit::UnpackFile(pack, folder);
+    if (unpacked != KztZipUnit::PackError::None)
+        Share::ShowMsg(KztZipUnit::packErrorKind(unpacked), KztZipUnit::packErrorMessage(unpacked));
     QFile::setPermissions(folder + u'/' + CompilerProgram,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -114,7 +90,7 @@ InstallerResult BuildInstaller(const InstallerRequest &request)
     result.error = WriteSetupScript(script, settings);
     if (result.error.isEmpty()) {
         CopyWizardPictures(settings, folder);
-        const CompilerRun run = runCompiler(request, folder, script);
+        const platform::ProgramRun run = runCompiler(request, folder, script);
         result.installerPath = run.timedOut ? QString() : writtenInstaller(run, settings);
         if (!run.started)
             result.error = QStringLiteral("The installer compiler could not be started.");
@@ -122,7 +98,7 @@ InstallerResult BuildInstaller(const InstallerRequest &request)
             result.error = QStringLiteral("The installer compiler did not finish and was stopped.");
         else if (result.installerPath.isEmpty())
             result.error = QStringLiteral("No installer was built.")
-                + (run.errors.isEmpty() ? QString() : u'\n' + run.errors);
+                + (compilerErrors(run).isEmpty() ? QString() : u'\n' + compilerErrors(run));
     }
     step(request);
     QFile::remove(pack);

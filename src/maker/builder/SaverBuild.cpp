@@ -1,6 +1,6 @@
 #include "SaverBuild.h"
 
-#include "../../runtime/IconSlot.h"
+#include "IconSlot.h"
 
 #include "FileSystem.h"
 #include "IniFile.h"

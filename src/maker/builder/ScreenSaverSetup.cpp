@@ -2,30 +2,17 @@
 
 #include "Folders.h"
 #include "IniFile.h"
+#include "ProgramStarter.h"
 #include "Share.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace builder {
 
 namespace {
-
-ProgramStarter &starter()
-{
-    static ProgramStarter s;
-    return s;
-}
-
-bool startProgram(const QString &program, const QStringList &arguments)
-{
-    if (starter())
-        return starter()(program, arguments);
-    return QProcess::startDetached(program, arguments);
-}
 
 // One physical line of the programs list as XScreenSaver writes it.
 QString programsLine(const QString &entry, bool last)
@@ -162,22 +149,15 @@ bool InstallAsScreenSaver(const QString &saverPath)
     for (const char *program : {"xscreensaver-settings", "xscreensaver-demo"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (!found.isEmpty()) {
-            startProgram(found, {});
+            platform::startDetached(found, {});
             break;
         }
     }
     return ok;
 }
 
-bool StartFullScreenTest(const QString &saverPath) { return startProgram(saverPath, {QStringLiteral("/s")}); }
+bool StartFullScreenTest(const QString &saverPath) { return platform::startDetached(saverPath, {QStringLiteral("/s")}); }
 
-bool StartSettingsTest(const QString &saverPath) { return startProgram(saverPath, {QStringLiteral("/c")}); }
-
-ProgramStarter SetProgramStarter(ProgramStarter s)
-{
-    ProgramStarter previous = std::move(starter());
-    starter() = std::move(s);
-    return previous;
-}
+bool StartSettingsTest(const QString &saverPath) { return platform::startDetached(saverPath, {QStringLiteral("/c")}); }
 
 } // namespace builder

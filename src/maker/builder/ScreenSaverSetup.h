@@ -41,9 +41,4 @@ bool InstallAsScreenSaver(const QString &saverPath);
 bool StartFullScreenTest(const QString &saverPath);
 bool StartSettingsTest(const QString &saverPath);
 
-// Test hook: every program the builder starts goes through this function;
-// an empty function restores the real start (detached QProcess).
-using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
-ProgramStarter SetProgramStarter(ProgramStarter starter);
-
 } // namespace builder

@@ -154,10 +154,9 @@ void TFrmGeneral::WriteToProject(project::ProjectDocument &doc)
     doc.setValue(s, QStringLiteral("LblDescription"), EdtDescription->text().trimmed());
 }
 
-void TFrmGeneral::LoadFromProject(const QString &path)
+void TFrmGeneral::LoadFromProject(const project::ProjectDocument &doc)
 {
     namespace d = project::general_default;
-    const project::ProjectDocument doc(path);
     const QString &s = project::section::General;
     const QString icon = doc.value(s, QStringLiteral("Icon"), d::Icon);
     if (icon != DefaultIcon) {

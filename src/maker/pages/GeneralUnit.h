@@ -24,7 +24,8 @@ public:
     explicit TFrmGeneral(const QString &projectPath, QWidget *parent = nullptr);
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // Built-in icon back in place.
     void BtnDefaultClick();

@@ -2,38 +2,18 @@
 
 #include "MediaPlayer.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 namespace maker {
 
-void TMyFlash::mousePressEvent(QMouseEvent *event)
+TMyFlash *NewMakerFlash(QWidget *parent)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        Q_EMIT RightButtonDown(event->globalPosition().toPoint());
-        return;
-    }
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT LeftButtonDown(event->globalPosition().toPoint());
-    TShockwaveFlash::mousePressEvent(event);
-}
-
-void TMyFlash::paintEvent(QPaintEvent *event)
-{
-    if (!Failed()) {
-        TShockwaveFlash::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    p.fillRect(rect(), QColor(32, 32, 32));
-    p.setPen(QColor(224, 224, 224));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, CannotPlayText);
+    auto *flash = new TMyFlash(parent);
+    flash->setFailureText(CannotPlayText);
+    return flash;
 }
 
 TMyFlash *CreatePageFlash(QWidget *panel)
 {
-    auto *flash = new TMyFlash(panel);
+    auto *flash = NewMakerFlash(panel);
     flash->setGeometry(0, 0, panel->width(), panel->height());
     flash->setBackgroundColor(0);
     flash->setQuality(TShockwaveFlash::QualityHigh);

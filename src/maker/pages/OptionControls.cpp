@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <algorithm>
-#include <cmath>
 
 namespace maker {
 
@@ -157,11 +155,11 @@ TBackgroundSample::TBackgroundSample(QWidget *parent)
 {
 }
 
-void TBackgroundSample::setGradient(const QColor &from, const QColor &to, int direction)
+void TBackgroundSample::setGradient(const QColor &from, const QColor &to, ::GradientDirection direction)
 {
     m_from = from;
     m_to = to;
-    m_direction = std::clamp(direction, int(DiagonalUp), int(BigSquareBox));
+    m_direction = direction;
     update();
 }
 
@@ -184,52 +182,12 @@ void TBackgroundSample::setShowImage(bool on)
     update();
 }
 
-namespace {
-
-// 0 at the `from` colour, 1 at the `to` colour.
-double gradientT(int direction, QSize size, int px, int py)
-{
-    const double w = std::max(1, size.width() - 1);
-    const double h = std::max(1, size.height() - 1);
-    const double x = px / w, y = py / h;
-    const double dx = std::abs(x - 0.5) * 2, dy = std::abs(y - 0.5) * 2;
-    switch (direction) {
-    case TBackgroundSample::DiagonalUp: return (x + (1 - y)) / 2;
-    case TBackgroundSample::DiagonalDown: return (x + y) / 2;
-    case TBackgroundSample::HorizontalEnd: return x;
-    case TBackgroundSample::HorizontalCenter: return 1 - dx;
-    case TBackgroundSample::HorizontalBox: return dy;
-    case TBackgroundSample::VerticalEnd: return y;
-    case TBackgroundSample::VerticalCenter: return 1 - dy;
-    case TBackgroundSample::VerticalBox: return dx;
-    case TBackgroundSample::SquareBox: {
-        const double half = std::max(1.0, std::min(w, h) / 2);
-        return 1 - std::min(1.0, std::max(std::abs(px - w / 2), std::abs(py - h / 2)) / half);
-    }
-    default: return 1 - std::max(dx, dy); // BigSquareBox
-    }
-}
-
-QRgb mix(const QColor &a, const QColor &b, double t)
-{
-    return qRgb(int(std::lround(a.red() + (b.red() - a.red()) * t)),
-                int(std::lround(a.green() + (b.green() - a.green()) * t)),
-                int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
-}
-
-} // namespace
-
 QImage TBackgroundSample::Render() const
 {
     QImage out(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     out.fill(palette().color(QPalette::Window));
-    if (m_showGradient) {
-        for (int y = 0; y < out.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x)
-                row[x] = mix(m_from, m_to, gradientT(m_direction, out.size(), x, y));
-        }
-    }
+    if (m_showGradient)
+        PaintGradient(out, m_direction, m_from, m_to);
     if (m_showImage && !m_image.isNull()) {
         QPainter p(&out);
         switch (m_imageStyle) {

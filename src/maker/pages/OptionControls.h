@@ -3,6 +3,8 @@
 // background sample (gradient in one of ten directions, or a wallpaper).
 #pragma once
 
+#include "BackgroundGradient.h"
+
 #include "ShareFontUnit.h"
 
 #include <QComboBox>
@@ -69,15 +71,12 @@ class TBackgroundSample : public QWidget
 {
     Q_OBJECT
 public:
-    // The background control's directions, in its own order.
-    enum Direction { DiagonalUp, DiagonalDown, HorizontalEnd, HorizontalCenter, HorizontalBox,
-                     VerticalEnd, VerticalCenter, VerticalBox, SquareBox, BigSquareBox };
     enum ImageStyle { Center, Stretch, Tile };
 
     explicit TBackgroundSample(QWidget *parent = nullptr);
 
-    void setGradient(const QColor &from, const QColor &to, int direction);
-    int GradientDirection() const { return m_direction; }
+    void setGradient(const QColor &from, const QColor &to, ::GradientDirection direction);
+    ::GradientDirection GradientDirection() const { return m_direction; }
     QColor FromColor() const { return m_from; }
     QColor ToColor() const { return m_to; }
     void setShowGradient(bool on);
@@ -98,7 +97,7 @@ protected:
 private:
     QColor m_from = Qt::blue;
     QColor m_to = Qt::black;
-    int m_direction = HorizontalEnd;
+    ::GradientDirection m_direction = ::GradientDirection::HorizontalEnd;
     bool m_showGradient = false;
     QImage m_image;
     int m_imageStyle = Center;

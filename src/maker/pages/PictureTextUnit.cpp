@@ -37,7 +37,7 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
 
 void TFrmPictureText::WriteToProject(project::ProjectDocument &) {}
 
-void TFrmPictureText::LoadFromProject(const QString &) {}
+void TFrmPictureText::LoadFromProject(const project::ProjectDocument &) {}
 
 void TFrmPictureText::LoadDescription(const QString &) {}
 

@@ -12,7 +12,8 @@ public:
     explicit TFrmPictureText(QWidget *parent = nullptr);
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // The designer's pair: the window and index sections of the settings
     // window description.

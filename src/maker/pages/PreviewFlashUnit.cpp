@@ -29,7 +29,7 @@ TFrmPreviewFlash::TFrmPreviewFlash(const QString &path, QWidget *parent)
     layout->addWidget(PnlFlash);
     PnlFlash->installEventFilter(this);
 
-    m_flash = new TMyFlash(PnlFlash);
+    m_flash = NewMakerFlash(PnlFlash);
     m_flash->setBackgroundColor(0);
     m_flash->setQuality(TShockwaveFlash::QualityHigh);
     connect(m_flash, &TMyFlash::RightButtonDown, this, &TFrmPreviewFlash::FlashRightButtonDown);
@@ -101,7 +101,7 @@ void TFrmPreviewFlash::Close1Click()
     Close1->hide();
     Close1->setParent(this);
     if (m_flash) {
-        m_flash->setMovie(FullPreviewUnloadPath);
+        m_flash->UnloadMovie();
         m_flash->hide();
         m_flash->deleteLater();
         m_flash = nullptr;

@@ -3,6 +3,8 @@
 // at the mouse, the left button takes that button away again.
 #pragma once
 
+#include "MyFlash.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -12,7 +14,6 @@ class TkrImgBtn;
 namespace maker {
 
 class TEscapeHotKey;
-class TMyFlash;
 
 class TFrmPreviewFlash : public QDialog
 {

@@ -1,6 +1,7 @@
 #include "PreviewPicUnit.h"
 
 #include "Share.h"
+#include "ShareWidgets.h"
 
 #include <QEvent>
 #include <QKeyEvent>

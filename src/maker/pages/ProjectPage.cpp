@@ -30,4 +30,9 @@ bool TProjectPage::SaveToProject(const QString &path)
     return doc.save();
 }
 
+void TProjectPage::LoadFromProject(const QString &path)
+{
+    LoadFromProject(project::ProjectDocument(path));
+}
+
 } // namespace maker

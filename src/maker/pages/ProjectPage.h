@@ -1,7 +1,10 @@
 // TProjectPage: what every wizard page offers the main window. A page keeps
-// its values in its controls and writes its section(s) of the project file
-// when the project is saved; opening a project hands the file to every page.
+// its values in its controls, loads its section(s) from the project document
+// when a project opens and writes them into it when the project is saved.
+// What a page needs of the window around it, it asks its host.
 #pragma once
+
+#include "ProjectSession.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,6 +15,8 @@ class ProjectDocument;
 
 namespace maker {
 
+class PageHost;
+
 // The file-name part of a stored path. Projects written on Windows carry "\"
 // separators, so both separators split.
 QString fileNamePart(const QString &path);
@@ -19,7 +24,7 @@ QString fileNamePart(const QString &path);
 // name without its last four characters ("Rain.qvp" -> "Rain").
 QString projectDisplayName(const QString &path);
 
-class TProjectPage : public QWidget
+class TProjectPage : public QWidget, public ProjectSection
 {
     Q_OBJECT
 public:
@@ -29,15 +34,25 @@ public:
 
     explicit TProjectPage(QWidget *parent = nullptr);
 
-    // Writes the page's keys into the document. The main window hands every
-    // page the same document and writes it once, so a save is whole or not
-    // at all.
-    virtual void WriteToProject(project::ProjectDocument &doc) = 0;
-    // The page alone: loads the project at path, writes the page's keys into
-    // it and saves it. False when the file could not be written.
+    // The window holding the page; null for a page on its own.
+    PageHost *host() const { return m_host; }
+    void setHost(PageHost *host) { m_host = host; }
+
+    // Writes the page's keys into the document. The project session hands
+    // every page the same document and writes it once, so a save is whole or
+    // not at all.
+    void WriteToProject(project::ProjectDocument &doc) override = 0;
+    // Reads the page's keys from the document into the controls.
+    void LoadFromProject(const project::ProjectDocument &doc) override = 0;
+
+    // The page alone, on a file: loads the project at path, writes the
+    // page's keys into it and saves it. False when the file could not be written.
     bool SaveToProject(const QString &path);
-    // Reads the page's keys from the project at path into the controls.
-    virtual void LoadFromProject(const QString &path) = 0;
+    // The page alone, from a file: reads the project at path and loads from it.
+    void LoadFromProject(const QString &path);
+
+private:
+    PageHost *m_host = nullptr;
 };
 
 } // namespace maker

@@ -1,9 +1,9 @@
 #include "UnitBuilder.h"
 
-#include "GeneralUnit.h"
-#include "MainUnit.h"
 #include "PageHeading.h"
+#include "PageHost.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 #include "builder/InstallerBuild.h"
 #include "builder/SaverBuild.h"
 #include "builder/ScreenSaverSetup.h"
@@ -11,12 +11,10 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace maker {
 
@@ -83,24 +81,18 @@ TFrmBuilder::TFrmBuilder(QWidget *parent)
 
 void TFrmBuilder::WriteToProject(project::ProjectDocument &) {}
 
-void TFrmBuilder::LoadFromProject(const QString &) {}
+void TFrmBuilder::LoadFromProject(const project::ProjectDocument &) {}
 
 void TFrmBuilder::setGauge(int value, int maximum)
 {
-    TFrmMain *main = FrmMain();
-    if (!main || !main->Gauge1)
-        return;
-    QProgressBar *gauge = main->Gauge1;
-    gauge->setRange(0, std::max(0, maximum));
-    gauge->setValue(std::clamp(value, gauge->minimum(), gauge->maximum()));
-    gauge->show();
-    gauge->repaint();
+    if (host())
+        host()->showProgress(value, maximum);
 }
 
 void TFrmBuilder::hideGauge()
 {
-    if (TFrmMain *main = FrmMain(); main && main->Gauge1)
-        main->Gauge1->hide();
+    if (host())
+        host()->hideProgress();
 }
 
 void TFrmBuilder::failBuild(const QString &message)
@@ -114,22 +106,20 @@ void TFrmBuilder::failBuild(const QString &message)
     InstallerMode = false;
     // The requests belong to the build that failed; they must not fire after
     // some later, unrelated build.
-    if (TFrmMain *main = FrmMain()) {
-        main->WantFullScreenTest = false;
-        main->WantSettingsTest = false;
-    }
+    if (host())
+        host()->clearTestRequests();
     Share::ShowMsg(1, message);
 }
 
 bool TFrmBuilder::prepareRequest(builder::BuildRequest &request)
 {
-    TFrmMain *main = FrmMain();
-    if (!main || !main->FrmGeneral || main->ProjectPath().isEmpty())
+    PageHost *main = host();
+    if (!main || main->projectPath().isEmpty())
         return false;
-    request.projectPath = main->ProjectPath();
-    request.title = main->FrmGeneral->titleAsTyped();
-    request.icon = main->FrmGeneral->iconFile();
-    request.saveProject = [main] { return main->SaveProject(main->ProjectPath()); };
+    request.projectPath = main->projectPath();
+    request.title = main->saverTitle();
+    request.icon = main->saverIcon();
+    request.saveProject = [main] { return main->saveProject(); };
     request.progress = [this](int value, int maximum) { setGauge(value, maximum); };
     return true;
 }
@@ -161,8 +151,8 @@ void TFrmBuilder::BtnStaClick()
         InstallerTail();
         return;
     }
-    if (TFrmMain *main = FrmMain(); main && main->Gauge1)
-        setGauge(main->Gauge1->maximum(), main->Gauge1->maximum());
+    if (host())
+        setGauge(host()->progressMaximum(), host()->progressMaximum());
     builder::ShowInExplorer(ScrFileName);
     hideGauge();
 }
@@ -178,12 +168,12 @@ void TFrmBuilder::Timer1Timer()
 
 void TFrmBuilder::InstallerTail()
 {
-    TFrmMain *main = FrmMain();
+    PageHost *main = host();
     builder::InstallerRequest request;
-    request.projectPath = main ? main->ProjectPath() : QString();
+    request.projectPath = main ? main->projectPath() : QString();
     request.saverPath = ScrFileName;
-    int value = main && main->Gauge1 ? main->Gauge1->value() : 0;
-    const int maximum = main && main->Gauge1 ? main->Gauge1->maximum() : 0;
+    int value = main ? main->progressValue() : 0;
+    const int maximum = main ? main->progressMaximum() : 0;
     request.step = [this, &value, maximum] { setGauge(++value, maximum); };
     request.waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     LblWait->show();
@@ -237,16 +227,13 @@ void TFrmBuilder::BtnProClick()
     if (!result.warning.isEmpty())
         Share::ShowMsg(2, result.warning);
 
-    TFrmMain *main = FrmMain();
-    if (main && main->WantFullScreenTest) {
-        main->WantFullScreenTest = false;
+    PageHost *main = host();
+    if (main && main->takeTestRequest(TestRun::FullScreen))
         builder::StartFullScreenTest(ScrFileName);
-    } else if (main && main->WantSettingsTest) {
-        main->WantSettingsTest = false;
+    else if (main && main->takeTestRequest(TestRun::Settings))
         builder::StartSettingsTest(ScrFileName);
-    } else {
+    else
         builder::InstallAsScreenSaver(ScrFileName);
-    }
 }
 
 } // namespace maker

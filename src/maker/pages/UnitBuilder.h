@@ -28,7 +28,8 @@ public:
 
     // The page keeps nothing in the project.
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // The three builds: projectable (also the test runs), installer, standard.
     virtual void BtnProClick();

@@ -217,9 +217,8 @@ void TFrmInstall::WriteToProject(project::ProjectDocument &doc)
     doc.setValue(Section, QStringLiteral("EdtTextFile"), EdtTextFile->text().trimmed());
 }
 
-void TFrmInstall::LoadFromProject(const QString &path)
+void TFrmInstall::LoadFromProject(const project::ProjectDocument &doc)
 {
-    const project::ProjectDocument doc(path);
     if (!doc.hasSection(Section))
         return;
     const QString icon = doc.value(Section, QStringLiteral("EdtIco"), d::Icon);

@@ -22,7 +22,8 @@ public:
     explicit TFrmInstall(QWidget *parent = nullptr);
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // The icon: the built-in one (ImgSetupIco) or the chosen file (ImgIcoChoose).
     QLabel *ImgSetupIco = nullptr;

@@ -1,17 +1,18 @@
 #include "UnitMedia.h"
 
 #include "Artwork.h"
-#include "MainUnit.h"
 #include "MakerFlash.h"
 #include "MediaPlayer.h"
 #include "Messages.h"
 #include "PageArt.h"
 #include "PageHeading.h"
+#include "PageHost.h"
 #include "PreviewFlashUnit.h"
 #include "PreviewPicUnit.h"
 #include "PreviewmMovieUnit.h"
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 #include "krExtDlgs.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProgressBar>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,12 +41,6 @@ namespace {
 const QString KindImage = QStringLiteral("Image");
 const QString KindFlash = QStringLiteral("Flash");
 const QString KindMovie = QStringLiteral("Movie");
-
-QProgressBar *mainGauge()
-{
-    TFrmMain *main = FrmMain();
-    return main ? main->Gauge1 : nullptr;
-}
 
 bool askYesNo(QWidget *owner, const QString &text)
 {
@@ -115,7 +109,7 @@ TFrmMedia::TFrmMedia(QWidget *parent)
     grid->addLayout(right, 1, 1);
     ImageTv = new QLabel(group);
     ImageTv->setObjectName(QStringLiteral("ImageTv"));
-    ImageTv->setPixmap(FrmMain() ? FrmMain()->TelevisionPicture() : artwork::television());
+    ImageTv->setPixmap(artwork::television());
     ImageTv->setFixedSize(188, 161);
     right->addWidget(ImageTv, 0, Qt::AlignHCenter);
 
@@ -298,19 +292,16 @@ void TFrmMedia::AddMideaClick()
     const QStringList files = dialog.Files();
     if (files.isEmpty())
         return;
-    QProgressBar *gauge = mainGauge();
-    if (gauge) {
-        gauge->setMaximum(int(files.size()));
-        gauge->setValue(0);
-        gauge->show();
-    }
+    PageHost *gauge = host();
+    if (gauge)
+        gauge->showProgress(0, int(files.size()));
     for (const QString &file : files) {
         AddMediaFile(file, QString(), true);
         if (gauge)
-            gauge->setValue(gauge->value() + 1);
+            gauge->showProgress(gauge->progressValue() + 1, int(files.size()));
     }
     if (gauge)
-        gauge->hide();
+        gauge->hideProgress();
     if (krListBox1->count() > 0) {
         selectQuietly(0);
         krListBox1Click();
@@ -442,7 +433,7 @@ void TFrmMedia::UpdateEditButtons()
 void TFrmMedia::StopPreview()
 {
     Image_Show->hide();
-    Flash->setMovie(UnloadMoviePath);
+    Flash->UnloadMovie();
     Flash->hide();
     if (MediaPlayer1->HasFile())
         MediaPlayer1->Close();
@@ -472,7 +463,7 @@ void TFrmMedia::BtnSetClick()
         TFrmPreviewPic preview(path, window());
         preview.ShowModal();
     } else if (kind == KindFlash) {
-        Flash->setMovie(FullPreviewUnloadPath);
+        Flash->UnloadMovie();
         {
             TFrmPreviewFlash preview(path, window());
             preview.ShowModal();
@@ -494,9 +485,8 @@ void TFrmMedia::BtnSetClick()
 
 // --- Project ---------------------------------------------------------------------------
 
-void TFrmMedia::LoadFromProject(const QString &path)
+void TFrmMedia::LoadFromProject(const project::ProjectDocument &doc)
 {
-    const project::ProjectDocument doc(path);
     if (!doc.hasSection(project::section::Media))
         return;
     const int n = project::listCount(doc, project::section::Media);

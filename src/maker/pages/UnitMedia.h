@@ -19,10 +19,11 @@ class QListWidget;
 class QToolBar;
 class QToolButton;
 
+class TMyFlash;
+
 namespace maker {
 
 class TMediaPlayer;
-class TMyFlash;
 
 class TFrmMedia : public TProjectPage
 {
@@ -40,7 +41,8 @@ public:
     ~TFrmMedia() override;
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // Stops and hides the small preview; the main window calls it whenever
     // another page is entered.

@@ -493,8 +493,9 @@ void TFrmOption::ApplyBackgroundPreview()
 
     GroupGradient->setEnabled(gradient);
     Background->setShowGradient(gradient);
-    Background->setGradient(ToQColor(ColorFrom->Color()), ToQColor(ColorTo->Color()),
-                            GradientDirections[std::clamp(ComGradient->currentIndex(), 0, 9)]);
+    GradientDirection direction = GradientDirection::BigSquareBox;
+    GradientFromIndex(std::clamp(ComGradient->currentIndex(), 0, 9), direction);
+    Background->setGradient(ToQColor(ColorFrom->Color()), ToQColor(ColorTo->Color()), direction);
 
     GroupWall->setEnabled(wall);
     Background->setShowImage(wall);
@@ -614,9 +615,8 @@ void TFrmOption::WriteToProject(project::ProjectDocument &doc)
     Options().write(doc);
 }
 
-void TFrmOption::LoadFromProject(const QString &path)
+void TFrmOption::LoadFromProject(const project::ProjectDocument &doc)
 {
-    const project::ProjectDocument doc(path);
     const std::optional<ShowOptions> read = ShowOptions::read(doc);
     if (!read)
         return;

@@ -37,13 +37,12 @@ public:
         "All (*.gif;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf)|*.gif;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|"
         "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
         "Metafiles (*.wmf)|*.wmf|Enhanced Metafiles (*.emf)|*.emf");
-    // ComGradient position -> the background control's direction value.
-    static constexpr int GradientDirections[10] = {9, 1, 0, 4, 3, 2, 8, 7, 6, 5};
 
     explicit TFrmOption(QWidget *parent = nullptr);
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
     // The page's values as the project stores them.
     project::ShowOptions Options() const;
 

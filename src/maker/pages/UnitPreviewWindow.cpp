@@ -4,10 +4,10 @@
 
 #include "Artwork.h"
 #include "FileDialogs.h"
-#include "MainUnit.h"
 #include "MakerFlash.h"
 #include "MediaPlayer.h"
 #include "PageHeading.h"
+#include "PageHost.h"
 #include "PicShow.h"
 #include "ProjectDocument.h"
 #include "Share.h"
@@ -65,7 +65,7 @@ TFrmPreviewWindow::TFrmPreviewWindow(QWidget *parent)
 
     ImageTv = new QLabel(group);
     ImageTv->setObjectName(QStringLiteral("ImageTv"));
-    ImageTv->setPixmap(FrmMain() ? FrmMain()->TelevisionPicture() : artwork::television());
+    ImageTv->setPixmap(artwork::television());
     ImageTv->setFixedSize(188, 161);
     grid->addWidget(ImageTv, 4, 0, 1, 2, Qt::AlignHCenter);
     grid->setRowStretch(5, 1);
@@ -119,18 +119,18 @@ TFrmPreviewWindow::~TFrmPreviewWindow()
     MediaPlayer1->Close();
 }
 
-QString TFrmPreviewWindow::projectPath() const
+project::ProjectDocument TFrmPreviewWindow::playedProject() const
 {
     if (!m_projectPath.isEmpty())
-        return m_projectPath;
-    return FrmMain() ? FrmMain()->ProjectPath() : QString();
+        return project::ProjectDocument(m_projectPath);
+    return host() ? host()->projectDocument() : project::ProjectDocument();
 }
 
-TFrmOption *TFrmPreviewWindow::optionsPage() const
+QList<int> TFrmPreviewWindow::checkedEffects() const
 {
     if (m_options)
-        return m_options;
-    return FrmMain() ? FrmMain()->FrmOption.data() : nullptr;
+        return m_options->CheckedEffects();
+    return host() ? host()->checkedEffects() : QList<int>();
 }
 
 bool TFrmPreviewWindow::MovieOption() const { return RzRadioButton1->isChecked(); }
@@ -179,7 +179,7 @@ void TFrmPreviewWindow::BtnDefaultClick()
 
 void TFrmPreviewWindow::StartPreviewCycle()
 {
-    const project::ProjectDocument doc(projectPath());
+    const project::ProjectDocument doc = playedProject();
     CycleCount = project::listCount(doc, project::section::Media);
     if (!MovieOption()) {
         ShowPreviewPicture();
@@ -197,11 +197,9 @@ int TFrmPreviewWindow::ChooseEffectStyle()
     // Drawing among the checked positions gives each the chance that drawing
     // 0..149 until a checked one comes up would, and ends even when none is.
     QList<int> candidates;
-    if (TFrmOption *options = optionsPage()) {
-        for (int position : options->CheckedEffects())
-            if (position < StyleLimit && picshow::styleAtPosition(position) != picshow::CustomStyle)
-                candidates << position;
-    }
+    for (int position : checkedEffects())
+        if (position < StyleLimit && picshow::styleAtPosition(position) != picshow::CustomStyle)
+            candidates << position;
     if (candidates.isEmpty())
         return -1;
     // The same map from a list position to its style as the saver's show.
@@ -262,7 +260,7 @@ void TFrmPreviewWindow::ShowPreviewPicture()
 void TFrmPreviewWindow::StopPreviewMedia()
 {
     Image_Show->hide();
-    Flash->setMovie(UnloadMoviePath);
+    Flash->UnloadMovie();
     Flash->hide();
     if (MediaPlayer1->HasFile() && MediaPlayer1->IsPlaying())
         MediaPlayer1->Pause();
@@ -272,7 +270,7 @@ void TFrmPreviewWindow::TimerCheckTimer()
 {
     TimerCheck->stop();
     if (StopRequested) {
-        Flash->setMovie(UnloadMoviePath);
+        Flash->UnloadMovie();
         if (MediaPlayer1->HasFile())
             MediaPlayer1->Close();
         return;
@@ -283,7 +281,7 @@ void TFrmPreviewWindow::TimerCheckTimer()
     if (CurrentKind == KindImage) {
         finished = !Image_Show->Busy();
     } else if (CurrentKind == KindFlash) {
-        if (Flash->Movie() == UnloadMoviePath)
+        if (Flash->MovieUnloaded())
             finished = Timer1->isActive(); // unloaded: leave Timer1 as it is
         else
             finished = Flash->TotalFrames() == Flash->CurrentFrame();
@@ -306,7 +304,7 @@ void TFrmPreviewWindow::Timer1Timer()
     ++CycleIndex;
     if (CycleIndex >= CycleCount)
         CycleIndex = 0;
-    const project::ProjectDocument doc(projectPath());
+    const project::ProjectDocument doc = playedProject();
     ShowPreviewItem(doc.value(project::section::Media, QStringLiteral("Item") + QString::number(CycleIndex)));
 }
 
@@ -318,9 +316,8 @@ void TFrmPreviewWindow::WriteToProject(project::ProjectDocument &doc)
     doc.setValue(Sec, QStringLiteral("EdtPicFile"), EdtPicFile->text().trimmed());
 }
 
-void TFrmPreviewWindow::LoadFromProject(const QString &path)
+void TFrmPreviewWindow::LoadFromProject(const project::ProjectDocument &doc)
 {
-    const project::ProjectDocument doc(path);
     if (doc.intValue(Sec, QStringLiteral("RadioCheck"), 1) == 1)
         RzRadioButton1->setChecked(true);
     else

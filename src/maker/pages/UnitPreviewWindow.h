@@ -5,6 +5,7 @@
 // author looks at the page.
 #pragma once
 
+#include "ProjectDocument.h"
 #include "ProjectPage.h"
 
 #include <QPointer>
@@ -17,11 +18,12 @@ class QRadioButton;
 class QTimer;
 class TPicShow;
 
+class TMyFlash;
+
 namespace maker {
 
 class TFrmOption;
 class TMediaPlayer;
-class TMyFlash;
 
 class TFrmPreviewWindow : public TProjectPage
 {
@@ -36,7 +38,8 @@ public:
     ~TFrmPreviewWindow() override;
 
     void WriteToProject(project::ProjectDocument &doc) override;
-    void LoadFromProject(const QString &path) override;
+    void LoadFromProject(const project::ProjectDocument &doc) override;
+    using TProjectPage::LoadFromProject;
 
     // Stops the preview cycle at its next check (set when another page is entered).
     bool StopRequested = false;
@@ -66,10 +69,9 @@ public:
     // The movie option is chosen.
     bool MovieOption() const;
 
-    // Where the project and the effect list come from: the main window's
-    // project and options page unless set here.
+    // Where the project and the effect list come from: the host's project
+    // and options page unless set here.
     void setProjectPath(const QString &path) { m_projectPath = path; }
-    QString projectPath() const;
     void setOptionsPage(TFrmOption *page) { m_options = page; }
     // The transition style for the next picture: the style
     // (picshow::styleAtPosition) of one of the checked effect positions below
@@ -90,7 +92,9 @@ public:
     TMediaPlayer *MediaPlayer1 = nullptr;
 
 private:
-    TFrmOption *optionsPage() const;
+    // The project the cycle plays and the effect positions it draws from.
+    project::ProjectDocument playedProject() const;
+    QList<int> checkedEffects() const;
     // Starts the transition to the picture Image_Show holds; shows it at
     // once when style is -1 or the style draws nothing.
     void runTransition(int style);

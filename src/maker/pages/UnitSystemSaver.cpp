@@ -1,5 +1,6 @@
 #include "UnitSystemSaver.h"
 
+#include "ChildProcesses.h"
 #include "KrFullPicture.h"
 #include "Processes.h"
 #include "Share.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -108,7 +108,7 @@ void TFrmSystemSaver::buildControls()
 
 qint64 TFrmSystemSaver::PreviewProcessId() const
 {
-    return m_preview && m_preview->state() != QProcess::NotRunning ? m_preview->processId() : 0;
+    return m_preview ? m_preview->runningPid() : 0;
 }
 
 void TFrmSystemSaver::ShowFolder(const QString &folder)
@@ -139,7 +139,8 @@ void TFrmSystemSaver::Preview()
     if (m_selectedSaver.isEmpty())
         return;
     m_previewedSaver = m_selectedSaver;
-    m_preview = new QProcess(this);
+    if (!m_preview)
+        m_preview = new platform::ChildProgram(this);
     // A saver that cannot start simply shows nothing.
     m_preview->start(m_selectedSaver, {QStringLiteral("/p"), QString::number(PnlScreen->winId())});
     BtnPreview->setEnabled(true);
@@ -147,19 +148,8 @@ void TFrmSystemSaver::Preview()
 
 void TFrmSystemSaver::StopRunningPreview()
 {
-    if (!m_preview)
-        return;
-    QProcess *process = m_preview;
-    m_preview = nullptr;
-    if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(kEndWaitMs);
-    }
-    // A process that has not ended yet is still reaped by its QProcess.
-    if (process->state() == QProcess::NotRunning)
-        delete process;
-    else
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    if (m_preview)
+        m_preview->stop(kEndWaitMs);
 }
 
 void TFrmSystemSaver::endSaversRunning(const QString &file)

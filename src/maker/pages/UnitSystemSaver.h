@@ -10,9 +10,12 @@
 class QFrame;
 class QLabel;
 class QListWidget;
-class QProcess;
 class QPushButton;
 class QRadioButton;
+
+namespace platform {
+class ChildProgram;
+}
 
 namespace maker {
 
@@ -62,7 +65,7 @@ private:
     QString m_saverFolder;
     QString m_selectedSaver;
     QString m_previewedSaver;
-    QProcess *m_preview = nullptr;
+    platform::ChildProgram *m_preview = nullptr;
 };
 
 } // namespace maker

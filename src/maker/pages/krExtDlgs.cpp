@@ -111,7 +111,7 @@ TOpenMediaDialog::TOpenMediaDialog(QWidget *parent)
     PaintBox->setGeometry(inside);
     PaintBox->hide();
 
-    FFlash = new TMyFlash(PaintPanel);
+    FFlash = NewMakerFlash(PaintPanel);
     FFlash->setObjectName(QStringLiteral("FFlash"));
     FFlash->setGeometry(inside);
     FFlash->hide();
@@ -193,7 +193,7 @@ void TOpenMediaDialog::DoShow()
 void TOpenMediaDialog::stopPreview()
 {
     PaintBox->hide();
-    FFlash->setMovie(UnloadMoviePath);
+    FFlash->UnloadMovie();
     FFlash->hide();
     if (Player->HasFile())
         Player->Close();
@@ -262,7 +262,7 @@ void TOpenMediaDialog::DoClose()
     m_closed = true;
     if (Player->HasFile())
         Player->Close();
-    FFlash->setMovie(UnloadMoviePath);
+    FFlash->UnloadMovie();
     QToolTip::hideText();
 }
 

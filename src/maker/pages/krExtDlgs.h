@@ -15,10 +15,11 @@
 class QLabel;
 class QToolButton;
 
+class TMyFlash;
+
 namespace maker {
 
 class TMediaPlayer;
-class TMyFlash;
 
 // A panel with a centred caption that shows while nothing covers it.
 class TCaptionPanel : public QFrame

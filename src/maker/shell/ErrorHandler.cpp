@@ -1,11 +1,12 @@
 #include "ErrorHandler.h"
 
 #include "FatalSignals.h"
+#include "ProgramStarter.h"
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,7 @@ void startCrashReporter()
     for (const QString &name : {QStringLiteral("bug.exe"), QStringLiteral("bug")}) {
         const QFileInfo reporter(app + name);
         if (reporter.isFile() && reporter.isExecutable()) {
-            QProcess::startDetached(reporter.filePath(), {CrashReporterArgument});
+            platform::startDetached(reporter.filePath(), {CrashReporterArgument});
             return;
         }
     }

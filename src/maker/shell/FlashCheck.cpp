@@ -1,6 +1,7 @@
 #include "FlashCheck.h"
 
 #include "Share.h"
+#include "ShareWidgets.h"
 #include "ShockwaveFlashObjects_TLB.h"
 
 #include <exception>

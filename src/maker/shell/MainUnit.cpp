@@ -8,10 +8,12 @@
 #include "GeneralUnit.h"
 #include "Messages.h"
 #include "PictureTextUnit.h"
+#include "ProgramStarter.h"
 #include "ProjectDocument.h"
 #include "ProjectFolder.h"
 #include "RecentProjects.h"
 #include "Share.h"
+#include "ShareWidgets.h"
 #include "ShowUnit.h"
 #include "TitleBar.h"
 #include "UnitBuilder.h"
@@ -33,7 +35,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -46,8 +47,6 @@
 namespace maker {
 
 namespace {
-
-TFrmMain *g_main = nullptr;
 
 const QString OpenFilter = QStringLiteral("kzt ScreenSaver(*.qvp)|*.qvp");
 const QString SaveFilter = QStringLiteral("Quorvex Screen Saver(.qvp)|*.qvp");
@@ -77,12 +76,9 @@ const char *PageCaptions[TFrmMain::PageCount + 1] = {nullptr,          "Informat
 
 } // namespace
 
-TFrmMain *FrmMain() { return g_main; }
-
 TFrmMain::TFrmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    g_main = this;
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Glimmora"));
     setWindowIcon(artwork::appWindowIcon());
@@ -122,11 +118,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     LblTitle->setText(build::ProductName);
 }
 
-TFrmMain::~TFrmMain()
-{
-    if (g_main == this)
-        g_main = nullptr;
-}
+TFrmMain::~TFrmMain() = default;
 
 // --- Building the window --------------------------------------------------------
 
@@ -208,7 +200,7 @@ void TFrmMain::createMenus()
     MenuDisplay = item(tool, "MenuDisplay", QStringLiteral("Display Properties"), [this] {
         const QString program = ScreenSaverSettingsProgram();
         if (!program.isEmpty())
-            QProcess::startDetached(program, {});
+            platform::startDetached(program);
     });
     if (ScreenSaverSettingsProgram().isEmpty()) {
         MenuDisplay->setEnabled(false);
@@ -393,11 +385,12 @@ void TFrmMain::FormShow(const QStringList &arguments, bool splash)
         TFrmShow show(this);
         show.exec();
     }
-    if (arguments.size() == 1)
-        setProjectPath(QFileInfo(arguments.first()).absoluteFilePath());
-    QTimer::singleShot(100, this, [this] {
-        if (!m_projectPath.isEmpty())
-            OpenProject(m_projectPath);
+    const QString named = arguments.size() == 1 ? QFileInfo(arguments.first()).absoluteFilePath() : QString();
+    if (!named.isEmpty())
+        setProjectPath(named);
+    QTimer::singleShot(100, this, [this, named] {
+        if (!named.isEmpty())
+            OpenProject(named);
         else
             New();
     });
@@ -405,12 +398,18 @@ void TFrmMain::FormShow(const QStringList &arguments, bool splash)
 
 // --- Project state ---------------------------------------------------------------
 
-bool TFrmMain::HasProject() const { return FrmGeneral != nullptr; }
+bool TFrmMain::HasProject() const { return m_frmGeneral != nullptr; }
 
-void TFrmMain::setProjectPath(const QString &path)
+void TFrmMain::setProjectPath(const QString &path) { SetErrorProjectPath(path); }
+
+bool TFrmMain::TestRequested(TestRun run) const
 {
-    m_projectPath = path;
-    SetErrorProjectPath(path);
+    return run == TestRun::FullScreen ? m_wantFullScreenTest : m_wantSettingsTest;
+}
+
+void TFrmMain::SetTestRequested(TestRun run, bool requested)
+{
+    (run == TestRun::FullScreen ? m_wantFullScreenTest : m_wantSettingsTest) = requested;
 }
 
 void TFrmMain::setTitleFor(const QString &path)
@@ -432,21 +431,70 @@ void TFrmMain::stepGauge(int value)
     pumpPaintEvents();
 }
 
-QPixmap TFrmMain::TelevisionPicture() const { return artwork::television(); }
-
 QWidget *TFrmMain::PageForm(int page) const
 {
     switch (page) {
-    case 1: return FrmGeneral;
-    case 2: return FrmMedia;
-    case 3: return FrmOption;
-    case 4: return FrmPreviewWindow;
-    case 5: return FrmPictureText;
-    case 6: return FrmInstall;
-    case 7: return FrmBuilder;
+    case 1: return m_frmGeneral;
+    case 2: return m_frmMedia;
+    case 3: return m_frmOption;
+    case 4: return m_frmPreviewWindow;
+    case 5: return m_frmPictureText;
+    case 6: return m_frmInstall;
+    case 7: return m_frmBuilder;
     default: return nullptr;
     }
 }
+
+TFrmGeneral *TFrmMain::FrmGeneral() const { return m_frmGeneral; }
+TFrmMedia *TFrmMain::FrmMedia() const { return m_frmMedia; }
+TFrmOption *TFrmMain::FrmOption() const { return m_frmOption; }
+TFrmPreviewWindow *TFrmMain::FrmPreviewWindow() const { return m_frmPreviewWindow; }
+TFrmPictureText *TFrmMain::FrmPictureText() const { return m_frmPictureText; }
+TFrmControl *TFrmMain::FrmControl() const { return m_frmControl; }
+TFrmInstall *TFrmMain::FrmInstall() const { return m_frmInstall; }
+TFrmBuilder *TFrmMain::FrmBuilder() const { return m_frmBuilder; }
+
+ProjectSections TFrmMain::sections() const
+{
+    return {m_frmGeneral, m_frmMedia, m_frmOption, m_frmPreviewWindow, m_frmPictureText, m_frmInstall, m_frmBuilder};
+}
+
+// --- What pages ask of the window ---------------------------------------------------
+
+QString TFrmMain::projectPath() const { return HasProject() ? ProjectPath() : QString(); }
+
+QString TFrmMain::saverTitle() const { return m_frmGeneral ? m_frmGeneral->titleAsTyped() : QString(); }
+
+QString TFrmMain::saverIcon() const { return m_frmGeneral ? m_frmGeneral->iconFile() : QString(); }
+
+void TFrmMain::showProgress(int value, int maximum)
+{
+    Gauge1->setRange(0, std::max(0, maximum));
+    Gauge1->setValue(std::clamp(value, Gauge1->minimum(), Gauge1->maximum()));
+    Gauge1->show();
+    Gauge1->repaint();
+}
+
+int TFrmMain::progressValue() const { return Gauge1->value(); }
+
+int TFrmMain::progressMaximum() const { return Gauge1->maximum(); }
+
+void TFrmMain::hideProgress() { Gauge1->hide(); }
+
+bool TFrmMain::takeTestRequest(TestRun run)
+{
+    const bool requested = TestRequested(run);
+    SetTestRequested(run, false);
+    return requested;
+}
+
+void TFrmMain::clearTestRequests()
+{
+    m_wantFullScreenTest = false;
+    m_wantSettingsTest = false;
+}
+
+QList<int> TFrmMain::checkedEffects() const { return m_frmOption ? m_frmOption->CheckedEffects() : QList<int>(); }
 
 // --- Commands ---------------------------------------------------------------------
 
@@ -454,89 +502,66 @@ bool TFrmMain::New()
 {
     if (!CloseAll())
         return false;
-    setProjectPath(m_projectFolder + NewProjectName + project::FileExtension);
-    setTitleFor(m_projectPath);
-    project::createNewProject(m_projectPath);
+    const QString path = m_projectFolder + NewProjectName + project::FileExtension;
+    setProjectPath(path);
+    setTitleFor(path);
+    m_session.create(path);
 
-    // The pages are made by the first new project and stay docked after it.
-    const auto dockPage = [this]<class Page>(QPointer<Page> &page, const auto &...arguments) {
-        if (!page) {
-            page = new Page(arguments...);
-            PnlDock->dock(page);
-        }
-    };
     showGauge(8);
-    dockPage(FrmGeneral, m_projectPath);
-    stepGauge(1);
-    dockPage(FrmMedia);
-    stepGauge(2);
-    dockPage(FrmOption);
-    stepGauge(4);
-    dockPage(FrmPreviewWindow);
-    stepGauge(5);
-    dockPage(FrmPictureText);
-    stepGauge(6);
-    if (!FrmControl)
-        FrmControl = new TFrmControl(this);
-    stepGauge(7);
-    dockPage(FrmInstall);
-    dockPage(FrmBuilder);
-    stepGauge(8);
+    createPages([](int) {});
     Gauge1->hide();
     SelectPage(1, true);
     return true;
+}
+
+void TFrmMain::createPages(const std::function<void(int)> &load)
+{
+    PageHost *host = this;
+    const auto dockPage = [this, host]<class Page>(QPointer<Page> &page, const auto &...arguments) {
+        if (!page) {
+            page = new Page(arguments...);
+            page->setHost(host);
+            PnlDock->dock(page);
+        }
+    };
+    dockPage(m_frmGeneral, ProjectPath());
+    load(1);
+    stepGauge(1);
+    dockPage(m_frmMedia);
+    load(2);
+    stepGauge(2);
+    dockPage(m_frmOption);
+    load(3);
+    stepGauge(4);
+    dockPage(m_frmPreviewWindow);
+    load(4);
+    stepGauge(5);
+    dockPage(m_frmPictureText);
+    stepGauge(6);
+    if (!m_frmControl)
+        m_frmControl = new TFrmControl(this);
+    load(5);
+    stepGauge(7);
+    dockPage(m_frmInstall);
+    load(6);
+    dockPage(m_frmBuilder);
+    stepGauge(8);
 }
 
 void TFrmMain::OpenProject(const QString &path)
 {
     setProjectPath(path);
     setTitleFor(path);
-    project::ensureSnapshotOnOpen(path);
+    m_session.open(path);
 
+    // The file was read once; every page loads from that one document.
     showGauge(8);
-    if (!FrmGeneral) {
-        FrmGeneral = new TFrmGeneral(path);
-        PnlDock->dock(FrmGeneral);
-    }
-    FrmGeneral->LoadFromProject(path);
-    stepGauge(1);
-    if (!FrmMedia) {
-        FrmMedia = new TFrmMedia;
-        PnlDock->dock(FrmMedia);
-    }
-    FrmMedia->LoadFromProject(path);
-    stepGauge(2);
-    if (!FrmOption) {
-        FrmOption = new TFrmOption;
-        PnlDock->dock(FrmOption);
-    }
-    FrmOption->LoadFromProject(path);
-    stepGauge(4);
-    if (!FrmPreviewWindow) {
-        FrmPreviewWindow = new TFrmPreviewWindow;
-        PnlDock->dock(FrmPreviewWindow);
-    }
-    FrmPreviewWindow->LoadFromProject(path);
-    stepGauge(5);
-    if (!FrmPictureText) {
-        FrmPictureText = new TFrmPictureText;
-        PnlDock->dock(FrmPictureText);
-    }
-    stepGauge(6);
-    if (!FrmControl)
-        FrmControl = new TFrmControl(this);
-    FrmPictureText->LoadDescription(path);
-    stepGauge(7);
-    if (!FrmInstall) {
-        FrmInstall = new TFrmInstall;
-        PnlDock->dock(FrmInstall);
-    }
-    FrmInstall->LoadFromProject(path);
-    if (!FrmBuilder) {
-        FrmBuilder = new TFrmBuilder;
-        PnlDock->dock(FrmBuilder);
-    }
-    stepGauge(8);
+    createPages([this, &path](int page) {
+        if (page == 5)
+            m_frmPictureText->LoadDescription(path);
+        else if (auto *form = qobject_cast<TProjectPage *>(PageForm(page)))
+            form->LoadFromProject(m_session.document());
+    });
     SelectPage(1, true);
     Gauge1->hide();
 }
@@ -560,12 +585,10 @@ bool TFrmMain::saveUnderNewName(const QString &startFolder)
     if (QFileInfo(name).suffix().toLower() != QStringLiteral("qvp"))
         name += project::FileExtension;
     name = QFileInfo(name).absoluteFilePath();
-    if (name != m_projectPath)
-        project::copyFileAtomic(m_projectPath, name);
+    m_session.rename(name);
     setProjectPath(name);
-    project::commitSnapshot(name);
     setTitleFor(name);
-    return SaveProject(name);
+    return SaveProject();
 }
 
 bool TFrmMain::Save()
@@ -573,9 +596,9 @@ bool TFrmMain::Save()
     // Without a project there is nothing to write.
     if (!HasProject())
         return false;
-    if (fileNamePart(m_projectPath) == NewProjectName + project::FileExtension)
+    if (fileNamePart(ProjectPath()) == NewProjectName + project::FileExtension)
         return saveUnderNewName(m_projectFolder);
-    return SaveProject(m_projectPath);
+    return SaveProject();
 }
 
 bool TFrmMain::SaveAs()
@@ -587,40 +610,26 @@ bool TFrmMain::SaveAs()
     return saveUnderNewName(QDir::homePath());
 }
 
-bool TFrmMain::SaveProject(const QString &path)
+bool TFrmMain::SaveProject()
 {
-    // Read afresh: the designer writes its sections straight into the file.
-    project::ProjectDocument doc(path);
-    const bool readable = doc.reload() || !QFileInfo::exists(path);
-    const std::initializer_list<TProjectPage *> pages = {FrmGeneral, FrmMedia, FrmOption, FrmPreviewWindow,
-                                                          FrmPictureText, FrmInstall, FrmBuilder};
-    for (TProjectPage *page : pages) {
-        if (page)
-            page->WriteToProject(doc);
-    }
-    // An unreadable file is never replaced by the pages' keys alone: that
-    // would throw away every section no page writes.
-    if (!readable || !doc.save()) {
-        Modified = true;
+    if (!m_session.save(sections())) {
         Share::ShowMsg(1, QStringLiteral("The project %1 could not be saved. Check that the disk has room and "
                                          "that the file may be written; your changes are kept until it can be.")
-                              .arg(QDir::toNativeSeparators(path)));
+                              .arg(QDir::toNativeSeparators(ProjectPath())));
         return false;
     }
-    Modified = false;
-    project::commitSnapshot(path);
-    AddRecentProject(path);
+    AddRecentProject(ProjectPath());
     RebuildRecentMenu();
     return true;
 }
 
 bool TFrmMain::ConfirmSaveChanges()
 {
-    if (!Modified || !HasProject())
+    if (!m_session.isModified() || !HasProject())
         return true;
     platform::MessageRequest request;
     request.caption = QStringLiteral("Information");
-    request.text = QStringLiteral("Save changes to project [%1]?").arg(fileNamePart(m_projectPath));
+    request.text = QStringLiteral("Save changes to project [%1]?").arg(fileNamePart(ProjectPath()));
     request.icon = platform::MessageIcon::Question;
     request.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     request.defaultButton = QMessageBox::Yes;
@@ -631,7 +640,7 @@ bool TFrmMain::ConfirmSaveChanges()
         // and lose the very work the author just asked to keep.
         return Save();
     case QMessageBox::No:
-        project::restoreSnapshot(m_projectPath);
+        m_session.revert();
         return true;
     default:
         return false;
@@ -642,20 +651,18 @@ bool TFrmMain::CloseAll()
 {
     if (!ConfirmSaveChanges())
         return false;
-    if (FrmControl)
-        FrmControl->hide();
-    delete FrmGeneral;
-    delete FrmMedia;
-    delete FrmOption;
-    delete FrmPreviewWindow;
-    delete FrmPictureText;
-    delete FrmControl;
-    delete FrmInstall;
-    delete FrmBuilder;
-    if (!m_projectPath.isEmpty())
-        project::dropSnapshot(m_projectPath);
+    if (m_frmControl)
+        m_frmControl->hide();
+    delete m_frmGeneral;
+    delete m_frmMedia;
+    delete m_frmOption;
+    delete m_frmPreviewWindow;
+    delete m_frmPictureText;
+    delete m_frmControl;
+    delete m_frmInstall;
+    delete m_frmBuilder;
     // Nothing is open any more, so there is nothing left to ask about.
-    Modified = false;
+    m_session.close();
     LblTitle->setText(build::ProductName);
     if (QAbstractButton *checked = PageButtons->checkedButton()) {
         PageButtons->setExclusive(false);
@@ -669,8 +676,7 @@ bool TFrmMain::Exit()
 {
     if (!ConfirmSaveChanges())
         return false;
-    if (!m_projectPath.isEmpty())
-        project::dropSnapshot(m_projectPath);
+    m_session.close();
     m_exiting = true;
     close();
     QCoreApplication::quit();
@@ -704,10 +710,10 @@ void TFrmMain::showPage(int page)
 
 void TFrmMain::placeCanvas()
 {
-    if (!FrmControl || !FrmPictureText || !FrmPictureText->ScrollBoxBlk)
+    if (!m_frmControl || !m_frmPictureText || !m_frmPictureText->ScrollBoxBlk)
         return;
-    const QPoint corner = FrmPictureText->ScrollBoxBlk->mapToGlobal(QPoint(0, 0));
-    FrmControl->move(FrmControl->isWindow() ? corner : FrmControl->parentWidget()->mapFromGlobal(corner));
+    const QPoint corner = m_frmPictureText->ScrollBoxBlk->mapToGlobal(QPoint(0, 0));
+    m_frmControl->move(m_frmControl->isWindow() ? corner : m_frmControl->parentWidget()->mapFromGlobal(corner));
 }
 
 void TFrmMain::EnterPage(int page)
@@ -717,40 +723,40 @@ void TFrmMain::EnterPage(int page)
     // After a cancelled open there are no pages; the buttons then only keep
     // their looks.
     if (!HasProject()) {
-        SelectPage(CurrentPage, false);
+        SelectPage(m_currentPage, false);
         return;
     }
     if (page == 4) {
-        if (FrmMedia)
-            FrmMedia->StopPreview();
-        SaveProject(m_projectPath);
+        if (m_frmMedia)
+            m_frmMedia->StopPreview();
+        SaveProject();
     }
-    CurrentPage = page;
-    if (page != 4 && FrmPreviewWindow)
-        FrmPreviewWindow->StopRequested = true;
-    if (page != 2 && FrmMedia)
-        FrmMedia->StopPreview();
-    Modified = true;
+    m_currentPage = page;
+    if (page != 4 && m_frmPreviewWindow)
+        m_frmPreviewWindow->StopRequested = true;
+    if (page != 2 && m_frmMedia)
+        m_frmMedia->StopPreview();
+    m_session.setModified(true);
     SelectPage(page, false);
     showPage(page);
-    if (page == 5 && FrmControl) {
-        FrmControl->show();
+    if (page == 5 && m_frmControl) {
+        m_frmControl->show();
         placeCanvas();
-        FrmControl->raise();
+        m_frmControl->raise();
     }
-    if (page == 4 && FrmPreviewWindow) {
-        FrmPreviewWindow->StopRequested = false;
-        FrmPreviewWindow->TimerCheck->setInterval((FrmOption ? FrmOption->PictureTimeSeconds() : 4) * 1000);
-        FrmPreviewWindow->RestartPending = true;
-        FrmPreviewWindow->StartPreviewCycle();
+    if (page == 4 && m_frmPreviewWindow) {
+        m_frmPreviewWindow->StopRequested = false;
+        m_frmPreviewWindow->TimerCheck->setInterval((m_frmOption ? m_frmOption->PictureTimeSeconds() : 4) * 1000);
+        m_frmPreviewWindow->RestartPending = true;
+        m_frmPreviewWindow->StartPreviewCycle();
     }
 }
 
 void TFrmMain::SelectPage(int page, bool press)
 {
-    if (FrmControl)
-        FrmControl->hide();
-    BtnNext->setEnabled(CurrentPage < PageCount && HasProject());
+    if (m_frmControl)
+        m_frmControl->hide();
+    BtnNext->setEnabled(m_currentPage < PageCount && HasProject());
     ImgArrow->move(ImgArrow->x(), page * 40 + 60);
     if (press) {
         EnterPage(page);
@@ -761,24 +767,24 @@ void TFrmMain::SelectPage(int page, bool press)
 
 void TFrmMain::BtnNextClick()
 {
-    if (!HasProject() || CurrentPage >= PageCount)
+    if (!HasProject() || m_currentPage >= PageCount)
         return;
-    CurrentPage = CurrentPage + 1;
-    SelectPage(CurrentPage, true);
+    m_currentPage = m_currentPage + 1;
+    SelectPage(m_currentPage, true);
 }
 
 void TFrmMain::FullScreenTest()
 {
-    WantFullScreenTest = true;
-    if (FrmBuilder)
-        FrmBuilder->BtnProClick();
+    m_wantFullScreenTest = true;
+    if (m_frmBuilder)
+        m_frmBuilder->BtnProClick();
 }
 
 void TFrmMain::SettingsTest()
 {
-    WantSettingsTest = true;
-    if (FrmBuilder)
-        FrmBuilder->BtnProClick();
+    m_wantSettingsTest = true;
+    if (m_frmBuilder)
+        m_frmBuilder->BtnProClick();
 }
 
 void TFrmMain::enterBuildPage(bool pressButton)
@@ -791,23 +797,23 @@ void TFrmMain::enterBuildPage(bool pressButton)
 void TFrmMain::ProjectBuild()
 {
     enterBuildPage(true);
-    if (FrmBuilder)
-        FrmBuilder->BtnProClick();
+    if (m_frmBuilder)
+        m_frmBuilder->BtnProClick();
 }
 
 void TFrmMain::InstallerBuild()
 {
     enterBuildPage(true);
-    if (FrmBuilder)
-        FrmBuilder->BtnExeClick();
+    if (m_frmBuilder)
+        m_frmBuilder->BtnExeClick();
 }
 
 void TFrmMain::StandardBuild()
 {
     // The pressed page button stays as it was.
     enterBuildPage(false);
-    if (FrmBuilder)
-        FrmBuilder->BtnStaClick();
+    if (m_frmBuilder)
+        m_frmBuilder->BtnStaClick();
 }
 
 void TFrmMain::HelpClick() { Share::ShellOpen(this, Share::GetAppPath() + QStringLiteral("Help.html")); }

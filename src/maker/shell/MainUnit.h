@@ -1,14 +1,19 @@
 // TFrmMain: Glimmora's main window, the shell of the seven-page wizard. It
-// owns the open project (path, snapshot, recent list), creates all page forms
-// when a project is created or opened and frees them on Close All, switches
-// pages, and hands the build and test commands to the Build Output page.
+// owns the project session (the open project, its document and snapshot) and
+// the recent list, creates all page forms when a project is created or opened
+// and frees them on Close All, switches pages, and hands the build and test
+// commands to the Build Output page. Pages see it only as their PageHost.
 #pragma once
 
-#include <QPixmap>
+#include "PageHost.h"
+#include "ProjectSession.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -33,7 +38,7 @@ class TFrmBuilder;
 class TTitleBar;
 class TDockPanel;
 
-class TFrmMain : public QWidget
+class TFrmMain : public QWidget, private PageHost
 {
     Q_OBJECT
 public:
@@ -54,11 +59,14 @@ public:
 
     // --- Project state -----------------------------------------------------
     const QString &ProjectFolder() const { return m_projectFolder; }
-    const QString &ProjectPath() const { return m_projectPath; }
-    int CurrentPage = 1;
-    bool Modified = false;
-    bool WantFullScreenTest = false;
-    bool WantSettingsTest = false;
+    const QString &ProjectPath() const { return m_session.path(); }
+    int CurrentPage() const { return m_currentPage; }
+    bool Modified() const { return m_session.isModified(); }
+    void SetModified(bool modified) { m_session.setModified(modified); }
+    // A test run asked for from the menu or the tool bar, before the build
+    // that serves it.
+    bool TestRequested(TestRun run) const;
+    void SetTestRequested(TestRun run, bool requested);
     // True while the page forms exist (after New or Open, until Close All).
     bool HasProject() const;
 
@@ -72,10 +80,10 @@ public:
     // Asks to save, drops the snapshot and ends the program.
     bool Exit();
     void OpenProject(const QString &path);
-    // Every page writes into one document that is then written in one
-    // atomic step. On failure the author is told, the project stays marked
-    // modified and the result is false.
-    bool SaveProject(const QString &path);
+    // Every page writes into the session's one document, which is then
+    // written in one atomic step. On failure the author is told, the project
+    // stays marked modified and the result is false.
+    bool SaveProject();
     // False when the calling command must be abandoned: Cancel at the prompt,
     // or Yes followed by a cancelled save dialog (nothing would be saved).
     bool ConfirmSaveChanges();
@@ -98,20 +106,75 @@ public:
     void RebuildRecentMenu();
     void RecentItemClick(QAction *item);
 
-    // The television picture that pages set their small previews into.
-    QPixmap TelevisionPicture() const;
+    // --- Page forms (null when absent) ---------------------------------------
     // The page form of page n, or null.
     QWidget *PageForm(int page) const;
+    TFrmGeneral *FrmGeneral() const;
+    TFrmMedia *FrmMedia() const;
+    TFrmOption *FrmOption() const;
+    TFrmPreviewWindow *FrmPreviewWindow() const;
+    TFrmPictureText *FrmPictureText() const;
+    TFrmControl *FrmControl() const;
+    TFrmInstall *FrmInstall() const;
+    TFrmBuilder *FrmBuilder() const;
 
-    // --- Page forms (null when absent) ---------------------------------------
-    QPointer<TFrmGeneral> FrmGeneral;
-    QPointer<TFrmMedia> FrmMedia;
-    QPointer<TFrmOption> FrmOption;
-    QPointer<TFrmPreviewWindow> FrmPreviewWindow;
-    QPointer<TFrmPictureText> FrmPictureText;
-    QPointer<TFrmControl> FrmControl;
-    QPointer<TFrmInstall> FrmInstall;
-    QPointer<TFrmBuilder> FrmBuilder;
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // --- PageHost ----------------------------------------------------------------
+    QString projectPath() const override;
+    const project::ProjectDocument &projectDocument() const override { return m_session.document(); }
+    bool saveProject() override { return SaveProject(); }
+    QString saverTitle() const override;
+    QString saverIcon() const override;
+    void showProgress(int value, int maximum) override;
+    int progressValue() const override;
+    int progressMaximum() const override;
+    void hideProgress() override;
+    bool takeTestRequest(TestRun run) override;
+    void clearTestRequests() override;
+    QList<int> checkedEffects() const override;
+
+    void createTitleBar();
+    void createMenus();
+    void createToolBar();
+    void createBody();
+    void createBottomBar();
+    void setProjectPath(const QString &path);
+    void setTitleFor(const QString &path);
+    void showGauge(int maximum);
+    void stepGauge(int value);
+    void showPage(int page);
+    // The pages in the order they load and save.
+    ProjectSections sections() const;
+    // Makes the page forms that do not exist yet (docked, with this window
+    // as their host) and calls load with each page's number as it comes;
+    // the gauge steps on meanwhile.
+    void createPages(const std::function<void(int page)> &load);
+    // The build commands of the menu and the tool bar run on the last page;
+    // pressButton also shows that page's button pressed.
+    void enterBuildPage(bool pressButton);
+    void placeCanvas();
+    // Save step 1: asks for a name starting in folder; false on Cancel.
+    bool saveUnderNewName(const QString &startFolder);
+
+    QString m_projectFolder;
+    ProjectSession m_session;
+    int m_currentPage = 1;
+    bool m_wantFullScreenTest = false;
+    bool m_wantSettingsTest = false;
+    bool m_exiting = false;
+
+    // --- Page forms ----------------------------------------------------------------
+    QPointer<TFrmGeneral> m_frmGeneral;
+    QPointer<TFrmMedia> m_frmMedia;
+    QPointer<TFrmOption> m_frmOption;
+    QPointer<TFrmPreviewWindow> m_frmPreviewWindow;
+    QPointer<TFrmPictureText> m_frmPictureText;
+    QPointer<TFrmControl> m_frmControl;
+    QPointer<TFrmInstall> m_frmInstall;
+    QPointer<TFrmBuilder> m_frmBuilder;
 
     // --- Controls -------------------------------------------------------------
     TTitleBar *TitleBar = nullptr;
@@ -141,34 +204,6 @@ public:
     QAction *Help = nullptr, *MainHttp = nullptr, *MyMail = nullptr, *UpdateSoft = nullptr, *About = nullptr;
     QAction *BtnNew = nullptr, *BtnSave = nullptr, *BtnOpen = nullptr, *BtnPreview = nullptr, *BtnFullPre = nullptr,
             *BtnBuilder = nullptr, *BtnInstall = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void createTitleBar();
-    void createMenus();
-    void createToolBar();
-    void createBody();
-    void createBottomBar();
-    void setProjectPath(const QString &path);
-    void setTitleFor(const QString &path);
-    void showGauge(int maximum);
-    void stepGauge(int value);
-    void showPage(int page);
-    // The build commands of the menu and the tool bar run on the last page;
-    // pressButton also shows that page's button pressed.
-    void enterBuildPage(bool pressButton);
-    void placeCanvas();
-    // Save step 1: asks for a name starting in folder; false on Cancel.
-    bool saveUnderNewName(const QString &startFolder);
-
-    QString m_projectFolder;
-    QString m_projectPath;
-    bool m_exiting = false;
 };
-
-// The main window, while one exists.
-TFrmMain *FrmMain();
 
 } // namespace maker

@@ -36,20 +36,6 @@ QByteArray noise(qsizetype size, quint32 seed)
     return bytes;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 QByteArray payloadBytes(const QByteArray &stub, const QByteArray &data, const QList<QByteArray> &lines)
 {
     QByteArray text;

@@ -1,6 +1,9 @@
-// Small helpers for the container tests: a scratch folder, file bytes, and
-// hand-made payloads and packs built independently of the writers under test.
+// Small helpers for the container tests: a scratch folder and hand-made
+// payloads and packs built independently of the writers under test (file
+// bytes come from tests/support).
 #pragma once
+
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -15,9 +18,6 @@ QByteArray le64(quint64 value);
 
 // Deterministic bytes that do not compress to nothing.
 QByteArray noise(qsizetype size, quint32 seed);
-
-bool writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
 
 // stub + data + index lines (each + CR LF) + int32 LE (text length + 4).
 QByteArray payloadBytes(const QByteArray &stub, const QByteArray &data, const QList<QByteArray> &lines);

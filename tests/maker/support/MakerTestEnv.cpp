@@ -1,54 +1,10 @@
 #include "MakerTestEnv.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFileInfo>
 
 #include <vector>
-
-namespace {
-const char *const Variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMORA_HOME",
-                                 "GLIMMORA_SYSTEM_DIR", "GLIMMORA_WINDOWS_DIR"};
-}
-
-TempHome::TempHome()
-{
-    for (const char *name : Variables)
-        m_saved.append({name, qgetenv(name)});
-    const QString home = m_dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home + QStringLiteral("/Documents"));
-    QDir().mkpath(appFolder());
-    qputenv("HOME", home.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("GLIMMORA_HOME", appFolder().toLocal8Bit());
-    qputenv("GLIMMORA_SYSTEM_DIR", (m_dir.path() + QStringLiteral("/system")).toLocal8Bit());
-    qputenv("GLIMMORA_WINDOWS_DIR", (m_dir.path() + QStringLiteral("/windows")).toLocal8Bit());
-}
-
-TempHome::~TempHome()
-{
-    for (const auto &[name, value] : m_saved) {
-        if (value.isNull())
-            qunsetenv(name.constData());
-        else
-            qputenv(name.constData(), value);
-    }
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
-
-bool exists(const QString &path) { return QFileInfo::exists(path); }
 
 QStringList sectionLines(const QString &path, const QString &section)
 {
@@ -99,4 +55,13 @@ QByteArray plainMovie(int frames, int background)
     for (int i = 0; i < 4; ++i)
         file.append(char((length >> (8 * i)) & 0xFF));
     return file + body;
+}
+
+QAbstractButton *pageButton(const QObject &window, int page)
+{
+    auto *buttons = window.findChild<QButtonGroup *>();
+    QAbstractButton *button = buttons ? buttons->button(page) : nullptr;
+    if (!button)
+        qFatal("the window has no page button %d", page);
+    return button;
 }

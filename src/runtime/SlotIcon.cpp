@@ -1,3 +1,5 @@
+#include "SlotIcon.h"
+
 #include "IconSlot.h"
 
 #include <QBuffer>

@@ -13,8 +13,9 @@
 // compares against a masked copy, so that the finder compiled into the same
 // executable can never be mistaken for the slot.
 //
-// This header is shared by the runtime (reading its own slot) and the maker
-// (finding and filling the slot in a copy of the runtime); it needs Qt Core only.
+// The format is shared by the runtime (reading its own slot, SlotIcon.h) and
+// the maker (finding and filling the slot in a copy of the runtime); it needs
+// Qt Core only.
 #pragma once
 
 #include <QByteArray>
@@ -108,17 +109,3 @@ inline bool looksLikeIco(const QByteArray &bytes)
 }
 
 } // namespace IconSlot
-
-class QIcon;
-
-namespace vespra {
-
-// The ".ico" bytes the maker put into this executable's slot; empty when the
-// saver keeps the built-in icon.
-QByteArray SlotIconBytes();
-
-// The same as a window icon (every image of the file); a null icon when the
-// slot is empty or its bytes do not decode.
-QIcon SlotWindowIcon();
-
-} // namespace vespra
