@@ -13,6 +13,19 @@
 using namespace vespra;
 using namespace runtime_testing;
 
+// Qt 6.4's FFmpeg media back end opens each decoder with an options
+// dictionary it never frees (52 bytes per video, allocated inside
+// avcodec_open2 called from QMediaPlayer::setSource). Debian's libavutil has
+// no frame pointers, so with the sanitizers' fast unwinder the leak's stack
+// ends in av_malloc and names no caller. The movies of this program carry no
+// video or sound and its test encoder frees what it allocates, so here such a
+// leak is the back end's. (LeakSanitizer reads this hook in the sanitized
+// build; elsewhere it is unused.)
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:av_malloc\nleak:av_strdup\nleak:av_dict_set\nleak:libffmpegmediaplugin.so\n";
+}
+
 class PreviewTest : public ::testing::Test {
 protected:
     std::unique_ptr<TFrmPreviewWindow> preview(const QStringList &media, const QStringList &previewKeys,
