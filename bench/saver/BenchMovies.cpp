@@ -53,7 +53,7 @@ void blobPath(ShapePen &pen, std::mt19937 &rng, double radius)
 
 ShapeDef blob(uint16_t id, std::mt19937 &rng, int index)
 {
-    std::uniform_real_distribution<double> unit(0, 1), size(15, 60);
+    std::uniform_real_distribution<double> unit(0, 1), size(25, 85);
     std::uniform_int_distribution<int> channel(0, 255), alpha(160, 255);
     auto color = [&] {
         return Rgba{uint8_t(channel(rng)), uint8_t(channel(rng)), uint8_t(channel(rng)), uint8_t(alpha(rng))};
