@@ -10,5 +10,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: unpack_payload SAVER FOLDER\n");
         return 2;
     }
-    return vespra::ExtractPayload(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    QString folder = QString::fromLocal8Bit(argv[2]);
+    if (!folder.endsWith(u'/'))
+        folder += u'/'; // a working folder is named with its slash
+    return vespra::ExtractPayload(folder, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
