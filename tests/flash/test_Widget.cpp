@@ -243,6 +243,7 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
     flash.resize(200, 300);
     flash.show();
     flash.setMovie(path);
+    flash.GotoFrame(1); // held there: the control's clock changes nothing by itself
     QCoreApplication::processEvents();
     ASSERT_EQ(flash.CurrentFrame(), 1);
     const flash::Renderer &renderer = flash.player().renderer();
@@ -254,7 +255,7 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
 
     flash.painted = QRegion();
     const uint64_t pixels = renderer.counters().pixels;
-    flash.advanceFrame(); // the square moves from band 0 (rows 0-63) to band 1
+    flash.GotoFrame(2); // the square moves from band 0 (rows 0-63) to band 1
     QCoreApplication::processEvents();
     EXPECT_EQ(renderer.counters().pixels - pixels, 200u * 128u);
     EXPECT_EQ(flash.painted, QRegion(0, 0, 200, 128));
@@ -262,7 +263,9 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
 
     flash.painted = QRegion();
     const flash::Renderer::Counters before = renderer.counters();
-    flash.advanceFrame(); // frame 3 changes nothing
+    flash.GotoFrame(3); // frame 3 changes nothing
+    for (int i = 0; i < 3; ++i)
+        flash.advanceFrame(); // neither do frames of a held movie
     QCoreApplication::processEvents();
     EXPECT_EQ(flash.CurrentFrame(), 3);
     EXPECT_EQ(renderer.counters().bands, before.bands);

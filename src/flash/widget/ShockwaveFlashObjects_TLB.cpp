@@ -218,6 +218,10 @@ void TShockwaveFlash::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     if (!m_frame.isNull()) {
+        // On an opaque background every pixel of the frame is opaque: copied,
+        // not blended, it shows the same for less work.
+        if (m_player.backgroundColor().a == 255)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect &r : event->region())
             p.drawImage(r.topLeft(), m_frame, r);
     } else if (m_backgroundColor >= 0) {
