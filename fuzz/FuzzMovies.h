@@ -11,6 +11,9 @@
 
 namespace fuzz {
 
+// The memory a fuzzed movie may use, in the parse limits and in the player.
+constexpr qint64 kMovieBudget = 64LL * 1024 * 1024;
+
 // Creates the (offscreen) QGuiApplication once.
 void ensureGuiApplication();
 
@@ -22,6 +25,9 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
+
+// The two below are in FuzzPlayer.cpp (glimmora_fuzz_player, which links the
+// whole player); the ones above need only the swf library.
 
 // Loads the movie into a player, ticks `ticks` frames with scripts on and
 // renders the stage into 64x64 pixels after each.

@@ -24,6 +24,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("GLIMMORA_BIN_DIR"))
         qputenv("GLIMMORA_BIN_DIR", GLIMMORA_BIN_DIR_DEFAULT);
 #endif
+    // The media back end the programs choose (TVideoView::UseBundledMediaBackend):
+    // Qt's default, GStreamer, crashes here on a player without its plug-ins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

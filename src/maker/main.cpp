@@ -3,6 +3,7 @@
 #include "FlashCheck.h"
 #include "builder/HeadlessBuild.h"
 #include "MainUnit.h"
+#include "VideoView.h"
 
 #include <QStringList>
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     if (builder::IsHeadlessBuild(argc, argv))
         return builder::RunHeadlessBuild(argc, argv);
 
+    // Before anything of Qt Multimedia: the video previews decode through FFmpeg.
+    TVideoView::UseBundledMediaBackend();
     maker::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Glimmora"));

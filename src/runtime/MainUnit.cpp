@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "IniFile.h"
+#include "PicShowList.h"
 #include "ProjectDocument.h"
 #include "Share.h"
 #include "ShareFontUnit.h"
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <chrono>
@@ -23,17 +25,15 @@ namespace vespra {
 
 namespace {
 
-const QString kOptions = QStringLiteral("Options");
-
-QColor readColor(const ini::IniFile &file, const QString &key, const QColor &fallback)
+QColor qcolor(ShareFontUnit::TColor color, const QColor &fallback)
 {
-    const std::optional<QString> text = file.find(kOptions, key);
-    ShareFontUnit::TColor color = 0;
-    if (!text || !ShareFontUnit::TryTextToColor(*text, color))
-        return fallback;
     const QColor q = ShareFontUnit::ToQColor(color);
     return q.isValid() ? q : fallback;
 }
+
+ExitRules exitRules(const project::ShowOptions &o) { return ExitRules{o.exitOnMove, o.exitOnClick, o.exitOnKey}; }
+
+bool isKind(const QString &kind, const char *name) { return kind == QLatin1String(name); }
 
 // Timer1's countdown must survive polls that keep asking for it: only a
 // change from off to on starts a new one.
@@ -67,46 +67,18 @@ int ColorNumber(const QColor &color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-ShowOptions ReadShowOptions(const QString &projectPath)
+ShowSetup ReadShowSetup(const QString &projectPath)
 {
-    ShowOptions o;
+    ShowSetup setup;
     ini::IniFile file;
     file.load(projectPath);
-    if (!file.hasSection(kOptions))
-        return o;
-    o.hasOptions = true;
-    auto integer = [&](const char *key, int fallback) { return file.intValue(kOptions, QLatin1String(key), fallback); };
-    auto boolean = [&](const char *key, bool fallback) { return file.boolValue(kOptions, QLatin1String(key), fallback); };
-    auto text = [&](const char *key) { return file.value(kOptions, QLatin1String(key)); };
-
-    o.mediaOrder = integer("MediaOrder", 0);
-    o.showCaption = boolean("G_CheckCaption", true);
-    o.captionLine = boolean("G_CheckLine", true);
-    o.captionLineColor = readColor(file, QStringLiteral("G_ColorCaption"), Qt::black);
-    o.captionPlace = integer("G_ComCaption", 4);
-    o.captionFont = text("G_LblCaptionFont");
-    o.exit.onMove = boolean("G_CheckMove", true);
-    o.exit.onClick = boolean("G_CheckClick", true);
-    o.exit.onKey = boolean("G_CheckKey", true);
-    o.useSplash = boolean("G_CheckBoxSplash", true);
-    o.splashFile = text("G_EdtSplash");
-    o.splashText = text("G_EdtLoad");
-    o.backgroundKind = integer("B_RadioIndex", 1);
-    o.solidColor = readColor(file, QStringLiteral("B_ColorSoild"), Qt::black);
-    o.gradientFrom = readColor(file, QStringLiteral("B_ColorFrom"), QColor(0, 0, 128));
-    o.gradientTo = readColor(file, QStringLiteral("B_ColorTo"), Qt::black);
-    o.gradientStyle = integer("B_ComGradient", 4);
-    o.wallpaper = text("B_EdtPic");
-    o.wallpaperStyle = integer("B_ComImgStyle", 0);
-    const int count = project::listCount(file, QStringLiteral("Media"));
-    for (int i = 0; i < count; ++i) {
-        o.media << file.value(QStringLiteral("Media"), QStringLiteral("Item") + QString::number(i));
-        o.captions << file.value(QStringLiteral("Media"), QStringLiteral("ItemCaption") + QString::number(i));
-    }
-    o.flashColorMode = integer("F_RadioFlash", 1);
-    o.flashColor = readColor(file, QStringLiteral("F_ColorFlash"), Qt::black);
-    o.flashSize = integer("F_ComFlashSize", 0);
-    return o;
+    const std::optional<project::ShowOptions> options = project::ShowOptions::read(file);
+    if (!options)
+        return setup;
+    setup.hasOptions = true;
+    setup.options = *options;
+    setup.media = project::readMedia(file);
+    return setup;
 }
 
 TFrmMain::TFrmMain(bool embedded, QWidget *parent) : QWidget(parent), m_embedded(embedded)
@@ -174,7 +146,32 @@ void TFrmMain::create(const QString &projectPath)
     m_cursorCheck.setInterval(100);
     connect(&m_cursorCheck, &QTimer::timeout, this, [this] { ExitCheck(InputMessage{}, QCursor::pos()); });
 
-    m_options = ReadShowOptions(projectPath);
+    Image_Show = new TPicShow(this);
+    Image_Show->setObjectName(QStringLiteral("Image_Show"));
+    Image_Show->setMouseTracking(true);
+    Image_Show->hide();
+    connect(Image_Show, &TPicShow::completed, this, &TFrmMain::pictureIn);
+
+    Video = new TVideoView(this);
+    Video->setObjectName(QStringLiteral("Video"));
+    Video->setMouseTracking(true);
+    Video->hide();
+    // Queued: the next item must not start from inside the player's own signal.
+    connect(Video, &TVideoView::finished, this, &TFrmMain::NextItem, Qt::QueuedConnection);
+    connect(Video, &TVideoView::failed, this, &TFrmMain::ItemFailed, Qt::QueuedConnection);
+    connect(Video, &TVideoView::videoSizeChanged, this, [this] {
+        m_skips.Played();
+        layoutVideo();
+    });
+
+    TimerPicture.setSingleShot(true);
+    TimerSkip.setSingleShot(true);
+    TimerSkip.setInterval(SkipRecord::SkipDelayMs);
+    connect(&TimerPicture, &QTimer::timeout, this, &TFrmMain::NextItem);
+    connect(&TimerSkip, &QTimer::timeout, this, &TFrmMain::NextItem);
+
+    m_setup = ReadShowSetup(projectPath);
+    loadMasks(QFileInfo(projectPath).absolutePath() + QLatin1Char('/'));
     applyOptions();
 }
 
@@ -189,35 +186,34 @@ TFrmMain::~TFrmMain()
         QGuiApplication::restoreOverrideCursor();
     Timer1.stop();
     TimerFlash.stop();
+    TimerPicture.stop();
+    TimerSkip.stop();
 }
 
 void TFrmMain::applyOptions()
 {
-    if (!m_options.hasOptions) {
+    if (!m_setup.hasOptions) {
         // As designed: the layer's own gradient on a black form, nothing to play.
         return;
     }
     LblCaption->setTextStyle(m_options.captionLine ? TRzLabel::tsRaised : TRzLabel::tsNone);
-    LblCaption->setHighlightColor(m_options.captionLineColor);
-    LblCaption->setShadowColor(m_options.captionLineColor);
-    if (!m_options.captionFont.trimmed().isEmpty()) {
-        ShareFontUnit::Font f = ShareFontUnit::FromQFont(LblCaption->font(), LblCaption->TextColor());
-        try {
-            ShareFontUnit::TextToFont(m_options.captionFont, f);
-            LblCaption->setFont(ShareFontUnit::ToQFont(f));
-            const QColor c = ShareFontUnit::ToQColor(f.color);
-            if (c.isValid())
-                LblCaption->setTextColor(c);
-        } catch (const ShareFontUnit::ConvertError &) {
-            // A damaged font text keeps the designed font; the show goes on.
-        }
+    const QColor lineColor = qcolor(m_options.captionLineColor, Qt::black);
+    LblCaption->setHighlightColor(lineColor);
+    LblCaption->setShadowColor(lineColor);
+    // A damaged font text keeps the designed font; the show goes on.
+    ShareFontUnit::Font f = ShareFontUnit::FromQFont(LblCaption->font(), LblCaption->TextColor());
+    if (!m_options.captionFont.trimmed().isEmpty() && m_options.readCaptionFont(f)) {
+        LblCaption->setFont(ShareFontUnit::ToQFont(f));
+        const QColor c = ShareFontUnit::ToQColor(f.color);
+        if (c.isValid())
+            LblCaption->setTextColor(c);
     }
 
     applyBackground();
 
     bool anyMovie = false;
-    for (const QString &path : m_options.media)
-        anyMovie = anyMovie || path.toLower().contains(QLatin1String(".swf"));
+    for (const project::MediaEntry &entry : m_setup.media)
+        anyMovie = anyMovie || entry.path.toLower().contains(QLatin1String(".swf"));
     if (anyMovie) {
         Flash = CreateFlashHost(PnlTV, false);
         Flash->setMouseTracking(true);
@@ -227,7 +223,7 @@ void TFrmMain::applyOptions()
         if (m_options.flashColorMode == 1)
             Flash->setBackgroundColor(0);
         else if (m_options.flashColorMode == 2)
-            Flash->setBackgroundColor(ColorNumber(m_options.flashColor));
+            Flash->setBackgroundColor(ColorNumber(qcolor(m_options.flashColor, Qt::black)));
     }
 }
 
@@ -237,7 +233,7 @@ void TFrmMain::applyBackground()
     switch (m_options.backgroundKind) {
     case 1:
         BackGround->hide();
-        pal.setColor(QPalette::Window, m_options.solidColor);
+        pal.setColor(QPalette::Window, qcolor(m_options.solidColor, Qt::black));
         break;
     case 2: {
         BackGround->show();
@@ -245,7 +241,8 @@ void TFrmMain::applyBackground()
         BackGround->setShowGradient(true);
         GradientDirection direction = BackGround->Direction();
         GradientFromIndex(m_options.gradientStyle, direction);
-        BackGround->setGradient(m_options.gradientFrom, m_options.gradientTo, direction);
+        BackGround->setGradient(qcolor(m_options.gradientFrom, QColor(0, 0, 128)), qcolor(m_options.gradientTo, Qt::black),
+                                direction);
         break;
     }
     case 3: {
@@ -322,7 +319,7 @@ void TFrmMain::afterShow()
         grabKeyboard();
         startWatchdog();
     }
-    if (m_options.hasOptions && m_options.useSplash && QFileInfo(m_options.splashFile).isFile()) {
+    if (m_setup.hasOptions && m_options.useSplash && QFileInfo(m_options.splashFile).isFile()) {
         auto *splash = new TFrmShow(m_embedded ? this : nullptr);
         m_splash = splash;
         if (splash->LoadPicture(m_options.splashFile)) {
@@ -340,7 +337,7 @@ void TFrmMain::afterShow()
 
 void TFrmMain::startWatchdog()
 {
-    const ExitRules rules = m_options.exit;
+    const ExitRules rules = exitRules(m_options);
     // The watchdog's thread tells the show as soon as it sees input that
     // ends it (the show is closed on its own thread); nothing is polled.
     m_watchdog = std::make_unique<platform::InputWatchdog>([rules, this](const platform::WatchedInput &input) {
@@ -365,7 +362,7 @@ void TFrmMain::Start()
 {
     Timer2.stop();
     LblCaption->setVisible(m_options.showCaption);
-    const int count = int(m_options.media.size());
+    const int count = int(m_setup.media.size());
     if (count <= 0)
         return;
     PlayItem(FirstIndex(m_options.mediaOrder, count, m_random));
@@ -377,15 +374,47 @@ void TFrmMain::Start()
 
 void TFrmMain::PlayItem(int index)
 {
-    if (index < 0 || index >= m_options.media.size())
+    if (m_closing || index < 0 || index >= m_setup.media.size())
         return;
     m_currentIndex = index;
-    const QString path = m_options.media.at(index);
-    m_currentKind = Share::GetMediaKind(path);
-    // Only movies are played; any other item leaves the screen as it is.
-    if (m_currentKind != QLatin1String("Flash") || !Flash)
-        return;
-    LoadMovie(path, m_options.captions.value(index));
+    const project::MediaEntry &entry = m_setup.media.at(index);
+    m_currentKind = Share::GetMediaKind(entry.path);
+    if (isKind(m_currentKind, "Flash")) {
+        stopCurrent(false);
+        // A missing movie unloads the player quietly; it is a failure all the same.
+        if (!Flash || !QFileInfo(entry.path).isFile()) {
+            ItemFailed();
+            return;
+        }
+        LoadMovie(entry.path, entry.caption);
+    } else if (isKind(m_currentKind, "Movie")) {
+        stopCurrent(false);
+        ShowVideo(entry.path, entry.caption);
+    } else {
+        // The picture on screen stays until the new one is read: the
+        // transition starts from it.
+        if (!ShowPicture(entry.path, entry.caption))
+            ItemFailed();
+    }
+}
+
+void TFrmMain::stopCurrent(bool keepPicture)
+{
+    Timer1.stop();
+    TimerPicture.stop();
+    TimerSkip.stop();
+    if (Flash && Flash->Movie() != kUnloadPath) {
+        // A movie left running behind another item would still use the CPU and play its sound.
+        Flash->setMovie(kUnloadPath);
+    }
+    PnlTV->hide();
+    if (Video->HasFile())
+        Video->Stop();
+    Video->hide();
+    if (!keepPicture) {
+        Image_Show->Stop();
+        Image_Show->hide();
+    }
 }
 
 void TFrmMain::LoadMovie(const QString &path, const QString &caption)
@@ -418,23 +447,164 @@ void TFrmMain::layoutMovie()
     Flash->setGeometry(0, 0, area.width(), area.height());
     Flash->show();
     Flash->Zoom(100);
-    if (m_options.showCaption) {
-        LblCaption->setCaption(m_currentCaption);
-        if (LblCaption->parentWidget() != Flash) {
-            LblCaption->setParent(Flash);
-            LblCaption->setVisible(true);
-        }
-        LblCaption->raise();
-        const QPoint at = CaptionPlace(m_options.captionPlace, Flash->size(), LblCaption->TextSize(),
-                                       LblCaption->TextTopLeft());
-        LblCaption->MoveTextTo(at);
+    placeCaption(Flash);
+}
+
+void TFrmMain::placeCaption(QWidget *host)
+{
+    if (!m_options.showCaption || !host)
+        return;
+    LblCaption->setCaption(m_currentCaption);
+    if (LblCaption->parentWidget() != host) {
+        LblCaption->setParent(host);
+        LblCaption->setVisible(true);
     }
+    LblCaption->raise();
+    const QPoint at = CaptionPlace(m_options.captionPlace, host->size(), LblCaption->TextSize(),
+                                   LblCaption->TextTopLeft());
+    LblCaption->MoveTextTo(at);
+}
+
+QImage TFrmMain::screenNow()
+{
+    const bool pictureShown = !Image_Show->isHidden();
+    Image_Show->hide();
+    QImage image = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Image_Show->setVisible(pictureShown);
+    if (image.size() != size())
+        image = image.scaled(size());
+    return image;
+}
+
+QImage TFrmMain::backgroundImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    if (BackGround->isVisibleTo(this)) {
+        QPainter p(&image);
+        BackGround->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return image;
+}
+
+bool TFrmMain::ShowPicture(const QString &path, const QString &caption)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    m_skips.Played();
+    // The transition starts from what is on screen now: the last picture, or
+    // the movie or video that played before, or the bare background.
+    const bool fromPicture = !Image_Show->isHidden();
+    const QImage before = fromPicture ? QImage() : screenNow();
+    stopCurrent(true);
+    m_currentCaption = caption;
+    Image_Show->setGeometry(rect());
+    if (!fromPicture) {
+        Image_Show->setCustomDraw({});
+        Image_Show->setPicture(before);
+        Image_Show->setStyle(1);
+        if (Image_Show->Execute())
+            Image_Show->Stop();
+    }
+
+    // The picture is placed on the saver's background, so a picture of its
+    // own size sits on the chosen colour, gradient or wallpaper.
+    const QSize screen = size();
+    QImage composed = backgroundImage(screen);
+    {
+        QPainter p(&composed);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(PictureArea(m_options.imageSize, screen, picture.size()), picture);
+    }
+    Image_Show->show();
+    Image_Show->raise();
+    Image_Show->Stop();
+    Image_Show->setPicture(composed);
+    placeCaption(Image_Show);
+
+    const int style = NextTransitionStyle();
+    if (style == picshow::CustomStyle && m_maskIndex >= 0) {
+        const QImage mask = m_masks.at(m_maskIndex);
+        Image_Show->setCustomDraw([mask](const QImage &from, const QImage &to, int progress) {
+            return MaskedFrame(from, to, mask, progress);
+        });
+    } else {
+        Image_Show->setCustomDraw({});
+    }
+    Image_Show->setStyle(style);
+    if (!Image_Show->Execute()) {
+        // Nothing chosen to bring it in with: the picture shows at once.
+        Image_Show->setStyle(1);
+        if (Image_Show->Execute())
+            Image_Show->Stop();
+        pictureIn();
+    }
+    return true;
+}
+
+int TFrmMain::NextTransitionStyle()
+{
+    m_maskIndex = -1;
+    if (m_options.useMasks && !m_masks.isEmpty()) {
+        m_maskIndex = std::clamp(m_random(int(m_masks.size())), 0, int(m_masks.size()) - 1);
+        return picshow::CustomStyle;
+    }
+    return ChooseTransitionStyle(m_options.effects, m_random);
+}
+
+void TFrmMain::pictureIn()
+{
+    if (m_closing || Image_Show->isHidden())
+        return;
+    // At least a second: a zero or negative time would turn the show into a flicker.
+    TimerPicture.start(std::max(1, m_options.imageSeconds) * 1000);
+}
+
+void TFrmMain::loadMasks(const QString &folder)
+{
+    m_masks.clear();
+    if (!m_setup.options.useMasks)
+        return;
+    for (const QString &name : m_setup.options.masks) {
+        // The builder packs each chosen mask as its bare name + ".jpg".
+        const QString file = folder + FileNamePart(name.trimmed()) + QStringLiteral(".jpg");
+        QImageReader reader(file);
+        const QImage mask = reader.read();
+        if (!mask.isNull())
+            m_masks << mask.convertToFormat(QImage::Format_Grayscale8);
+    }
+}
+
+void TFrmMain::ShowVideo(const QString &path, const QString &caption)
+{
+    m_currentCaption = caption;
+    Video->Play(path, m_options.videoMute);
+    layoutVideo();
+    Video->show();
+    Video->raise();
+}
+
+void TFrmMain::layoutVideo()
+{
+    if (!Video->HasFile())
+        return;
+    // Until the first picture tells the video's own size, the movie's fallback size stands in.
+    const QSize own = Video->VideoSize().isValid() ? Video->VideoSize() : QSize(480, 320);
+    Video->setGeometry(MovieArea(m_options.videoSize, ScreenSize(), own));
+    placeCaption(Video);
 }
 
 void TFrmMain::NextItem()
 {
+    if (m_closing)
+        return;
     Timer1.stop();
-    const int count = int(m_options.media.size());
+    TimerPicture.stop();
+    TimerSkip.stop();
+    const int count = int(m_setup.media.size());
     PlayItem(NextIndex(m_options.mediaOrder, m_currentIndex, count, m_random));
 }
 
@@ -444,7 +614,7 @@ void TFrmMain::PollFrame()
         return;
     const int frame = Flash->CurrentFrame();
     if (frame != m_lastPolled && !Flash->Failed())
-        m_failuresInARow = 0;
+        m_skips.Played();
     m_lastPolled = frame;
     setTimerEnabled(Timer1, m_lastPolled > m_totalFrames - 10);
 }
@@ -453,20 +623,34 @@ void TFrmMain::MovieFailed()
 {
     if (m_closing || !Flash || !Flash->Failed() || Flash->Movie() == kUnloadPath)
         return;
+    ItemFailed();
+}
+
+void TFrmMain::ItemFailed()
+{
+    if (m_closing)
+        return;
     Timer1.stop();
-    const int count = int(m_options.media.size());
-    if (++m_failuresInARow < count) {
-        NextItem();
+    TimerPicture.stop();
+    const int count = int(m_setup.media.size());
+    if (m_skips.Failed(m_currentIndex, count)) {
+        // A failed movie or video leaves its area; a failed picture leaves
+        // the last one on screen. The next item comes after a short time, so
+        // a list of damaged files never spins.
+        if (!isKind(m_currentKind, "Image"))
+            stopCurrent(true);
+        TimerSkip.start();
         return;
     }
+    // Nothing in the list plays: the background alone, until the user ends the show.
+    stopCurrent(false);
     TimerFlash.stop();
-    Flash->setMovie(kUnloadPath);
-    PnlTV->hide();
+    LblCaption->hide();
 }
 
 void TFrmMain::StallCheck()
 {
-    if (!Flash)
+    if (!Flash || m_currentKind != QLatin1String("Flash"))
         return;
     if (m_lastPolled == m_lastStallCheck) {
         if (m_lastPolled + 10 > m_totalFrames)
@@ -481,7 +665,7 @@ bool TFrmMain::ExitCheck(const InputMessage &message, QPoint cursor)
 {
     if (m_closing || !m_shownOnce)
         return false;
-    if (!ExitTest(m_options.exit, message, cursor, m_startCursor))
+    if (!ExitTest(exitRules(m_options), message, cursor, m_startCursor))
         return false;
     close();
     return true;
@@ -536,9 +720,13 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     BackGround->setGeometry(rect());
     BackGround->lower();
-    // A host window that changes size takes the movie area with it.
+    // A host window that changes size takes the item's area with it.
     if (PnlTV->isVisible())
         layoutMovie();
+    if (!Video->isHidden())
+        layoutVideo();
+    if (!Image_Show->isHidden())
+        Image_Show->setGeometry(rect());
 }
 
 } // namespace vespra

@@ -1,6 +1,7 @@
 // TFrmMain: the full-screen show. It paints the chosen background, shows the
-// splash, plays the project's Flash movies in the chosen order with their
-// captions, hands over to the next movie once one has stayed at its end, and
+// splash, plays the project's media in the chosen order with their captions
+// (Flash movies, pictures brought in with a transition, videos), hands over
+// to the next item once one has ended, skips items that cannot be played, and
 // closes on the first input the options allow.
 #pragma once
 
@@ -8,9 +9,14 @@
 #include "FlashHost.h"
 #include "InputWatchdog.h"
 #include "MediaThread.h"
+#include "PicShow.h"
 #include "RzLabel.h"
+#include "ShowOptions.h"
 #include "ShowRules.h"
+#include "VideoView.h"
 
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -23,36 +29,16 @@ namespace vespra {
 
 class TFrmShow;
 
-// Options of the show as the project holds them; the defaults are those of a
-// key that is missing.
-struct ShowOptions {
+// The show's options and play list as the project holds them (read through
+// project::ShowOptions, the reader the maker's options page shares).
+struct ShowSetup {
     bool hasOptions = false; // the section "Options" exists; otherwise nothing else is read
-    int mediaOrder = 0;
-    bool showCaption = true;
-    bool captionLine = true;
-    QColor captionLineColor = Qt::black;
-    int captionPlace = 4;
-    QString captionFont;
-    ExitRules exit;
-    bool useSplash = true;
-    QString splashFile;
-    QString splashText;
-    int backgroundKind = 1;
-    QColor solidColor = Qt::black;
-    QColor gradientFrom = QColor(0, 0, 128);
-    QColor gradientTo = Qt::black;
-    int gradientStyle = 4;
-    QString wallpaper;
-    int wallpaperStyle = 0;
-    QStringList media;
-    QStringList captions;
-    int flashColorMode = 1;
-    QColor flashColor = Qt::black;
-    int flashSize = 0;
+    project::ShowOptions options;
+    QList<project::MediaEntry> media; // read only when the options exist
 };
 
 // Reads the show's options from a project file (missing file: no options).
-ShowOptions ReadShowOptions(const QString &projectPath);
+ShowSetup ReadShowSetup(const QString &projectPath);
 
 // A colour number of the control (red in the low byte) for a colour.
 int ColorNumber(const QColor &color);
@@ -77,11 +63,17 @@ public:
     TRzLabel *LblCaption = nullptr;
     QWidget *PnlTV = nullptr;
     TMyFlash *Flash = nullptr; // null when no media path names a movie
+    TPicShow *Image_Show = nullptr; // pictures, over the whole form
+    TVideoView *Video = nullptr;    // videos, in their area
     QTimer Timer1;     // 4000 ms: next item
     QTimer Timer2;     // 10 ms: start once the form is up
     QTimer TimerFlash; // 1500 ms: stall recovery
+    QTimer TimerPicture; // "I_EdtTime" seconds after a picture is in: next item
+    QTimer TimerSkip;    // SkipRecord::SkipDelayMs after an item failed: next item
 
-    const ShowOptions &Options() const { return m_options; }
+    bool HasOptions() const { return m_setup.hasOptions; }
+    const project::ShowOptions &Options() const { return m_setup.options; }
+    const QList<project::MediaEntry> &Media() const { return m_setup.media; }
     int CurrentIndex() const { return m_currentIndex; }
     QString CurrentKind() const { return m_currentKind; }
     int TotalFramesSeen() const { return m_totalFrames; }
@@ -97,12 +89,24 @@ public:
     void Start();                 // Timer2
     void PlayItem(int index);
     void LoadMovie(const QString &path, const QString &caption);
+    // A picture item: loaded, placed by "I_ComImagesize" and brought in with
+    // a transition; false when it cannot be read.
+    bool ShowPicture(const QString &path, const QString &caption);
+    // A video item: played at "V_ComVideoSize" until its end.
+    void ShowVideo(const QString &path, const QString &caption);
+    // The current item cannot be played: the next one plays after a short
+    // time; when every item has failed, the background stays alone.
+    void ItemFailed();
+    // The transition style the next picture comes in with (CustomStyle: a
+    // mask, or at once when nothing is chosen).
+    int NextTransitionStyle();
+    // Masks the show draws transitions with (loaded from the working folder).
+    const QList<QImage> &Masks() const { return m_masks; }
     void NextItem();              // Timer1
     void PollFrame();             // the work TMediaThread hands over
     void StallCheck();            // TimerFlash
     // The player ended the current movie (damaged, or it overran what a movie
-    // may use): the next item plays; when none is left that plays, the
-    // background stays alone.
+    // may use): ItemFailed.
     void MovieFailed();
     // The exit test for one event; closes the form when it says so.
     bool ExitCheck(const InputMessage &message, QPoint cursor);
@@ -120,8 +124,20 @@ private:
     void afterShow();
     void startWatchdog();
     void layoutMovie();
+    void layoutVideo();
+    void placeCaption(QWidget *host);
+    // Hides what the previous item showed; `keepPicture` leaves the picture
+    // on screen for the next transition to start from.
+    void stopCurrent(bool keepPicture);
+    // What the form shows now, without the picture control.
+    QImage screenNow();
+    // The background alone (colour, gradient or wallpaper) at size.
+    QImage backgroundImage(QSize size);
+    void pictureIn();
+    void loadMasks(const QString &folder);
 
-    ShowOptions m_options;
+    ShowSetup m_setup;
+    const project::ShowOptions &m_options = m_setup.options;
     bool m_embedded = false;
     bool m_shownOnce = false;
     bool m_closing = false;
@@ -134,7 +150,9 @@ private:
     int m_totalFrames = 0;
     int m_lastPolled = 0;
     int m_lastStallCheck = 0;
-    int m_failuresInARow = 0;
+    SkipRecord m_skips;
+    QList<QImage> m_masks;
+    int m_maskIndex = -1;
     QPoint m_startCursor;
     QSize m_screenOverride;
     QTimer m_cursorCheck;

@@ -1,6 +1,10 @@
 #include "ShowRules.h"
 
+#include "PicShowList.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -166,6 +170,61 @@ bool MovieSize(const QString &path, QSize &size)
         return false;
     // The header and the start of a compressed body are enough; a movie may be large.
     return MovieSizeFromBytes(f.read(64 * 1024), size);
+}
+
+QRect PictureArea(int imageSize, QSize screen, QSize picture)
+{
+    QSize placed = picture;
+    if (imageSize == 1)
+        placed = screen;
+    else if (imageSize == 2 && !picture.isEmpty())
+        placed = picture.scaled(screen, Qt::KeepAspectRatio);
+    return QRect((screen.width() - placed.width()) / 2, (screen.height() - placed.height()) / 2, placed.width(),
+                 placed.height());
+}
+
+int ChooseTransitionStyle(const QList<int> &effects, const RandomFn &random)
+{
+    QList<int> styles;
+    for (int position : effects) {
+        const int style = picshow::styleAtPosition(position);
+        if (style != picshow::CustomStyle)
+            styles << style;
+    }
+    if (styles.isEmpty())
+        return picshow::CustomStyle;
+    return styles.at(std::clamp(random(int(styles.size())), 0, int(styles.size()) - 1));
+}
+
+QImage MaskedFrame(const QImage &from, const QImage &to, const QImage &mask, int progress)
+{
+    const QSize size = to.size();
+    const QImage a = from.size() == size ? from.convertToFormat(QImage::Format_RGB32)
+                                         : from.convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(), size));
+    const QImage b = to.convertToFormat(QImage::Format_RGB32);
+    const QImage m = mask.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio,
+                                                                              Qt::SmoothTransformation);
+    // Thresholds 0..256: at 0 no mask value lies below, at 100 every one does.
+    const int threshold = std::clamp(progress, 0, 100) * 256 / 100;
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        const uchar *pm = m.constScanLine(y);
+        auto *po = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            po[x] = pm[x] < threshold ? pb[x] : pa[x];
+    }
+    return out;
+}
+
+bool SkipRecord::Failed(int index, int count)
+{
+    m_failed.insert(index);
+    for (int i = 0; i < count; ++i)
+        if (!m_failed.contains(i))
+            return true;
+    return false;
 }
 
 } // namespace vespra

@@ -4,8 +4,11 @@
 // tests check them directly.
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -54,5 +57,46 @@ bool ExitTest(const ExitRules &rules, const InputMessage &message, QPoint cursor
 bool MovieSize(const QString &path, QSize &size);
 // The same over the file's bytes.
 bool MovieSizeFromBytes(const QByteArray &bytes, QSize &size);
+
+// --- Pictures and items that cannot be played --------------------------------------
+
+// Where a picture of `picture` size goes on a screen of `screen` size, by
+// "I_ComImagesize": 0 its own size, 1 stretched over the screen, 2 enlarged
+// or shrunk to fit the screen with its proportions kept; centred. Any other
+// value keeps its own size.
+QRect PictureArea(int imageSize, QSize screen, QSize picture);
+
+// The transition style for the next picture: the TPicShow style of one of the
+// chosen positions of the transition list ("I_Effects", mapped by
+// picshow::styleAtPosition), at random. Positions outside the list are
+// skipped; CustomStyle (0) when none is left, which shows the picture at once.
+int ChooseTransitionStyle(const QList<int> &effects, const RandomFn &random);
+
+// One frame of a masked transition: where the mask is darker than the
+// progress (0..100) has reached, the new picture shows; elsewhere the old
+// one. At 0 only `from` shows, at 100 only `to`. The mask is scaled to the
+// pictures' size; `to` gives the size.
+QImage MaskedFrame(const QImage &from, const QImage &to, const QImage &mask, int progress);
+
+// Items of the list that could not be played (a missing file, a damaged
+// picture, video or movie, a movie the player stopped), counted since the
+// last item that played. The show skips a failed item after SkipDelayMs and
+// gives up only when every item of the list has failed: then the background
+// stays alone.
+class SkipRecord
+{
+public:
+    static constexpr int SkipDelayMs = 1000;
+
+    // Item `index` of a list of `count` failed. True when another item is
+    // worth trying; false when every item has now failed in a row.
+    bool Failed(int index, int count);
+    // An item played: every item is worth trying again.
+    void Played() { m_failed.clear(); }
+    int FailedCount() const { return int(m_failed.size()); }
+
+private:
+    QSet<int> m_failed;
+};
 
 } // namespace vespra

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Payload.h"
 #include "ProjectDocument.h"
+#include "ShowOptions.h"
 #include "Share.h"
 
 #include <QFile>
@@ -167,7 +168,7 @@ void RelocateConfig(const QString &path)
         for (const QString &section : {QStringLiteral("Media"), QStringLiteral("Music")}) {
             const int n = project::listCount(file, section);
             for (int i = 0; i < n; ++i) {
-                const QString key = QStringLiteral("Item") + QString::number(i);
+                const QString key = project::itemKey(i);
                 // A gap in the list stays a gap; it does not become a folder path.
                 if (file.hasKey(section, key))
                     file.setValue(section, key, WorkDir + FileNamePart(file.value(section, key)));

@@ -47,18 +47,26 @@ void TFrmPreviewWindow::create(const QString &projectPath)
     Image_Show->setDelay(50);
     Image_Show->setStep(5);
 
+    connect(Image_Show, &TPicShow::completed, this, &TFrmPreviewWindow::pictureIn);
+
     Timer1.setInterval(100);
     TimerCheck.setInterval(300);
+    TimerPicture.setSingleShot(true);
+    TimerSkip.setSingleShot(true);
+    TimerSkip.setInterval(SkipRecord::SkipDelayMs);
     connect(&Timer1, &QTimer::timeout, this, &TFrmPreviewWindow::NextMovie);
     connect(&TimerCheck, &QTimer::timeout, this, &TFrmPreviewWindow::EndCheck);
+    connect(&TimerPicture, &QTimer::timeout, this, &TFrmPreviewWindow::NextMovie);
+    connect(&TimerSkip, &QTimer::timeout, this, &TFrmPreviewWindow::NextMovie);
 
     m_rng.seed(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     ini::IniFile file;
     file.load(projectPath);
-    const int count = project::listCount(file, QStringLiteral("Media"));
-    for (int i = 0; i < count; ++i)
-        m_media << file.value(QStringLiteral("Media"), QStringLiteral("Item") + QString::number(i));
+    for (const project::MediaEntry &entry : project::readMedia(file))
+        m_media << entry.path;
+    if (const std::optional<project::ShowOptions> options = project::ShowOptions::read(file))
+        m_options = *options;
 
     bool anyMovie = false;
     for (const QString &path : std::as_const(m_media))
@@ -75,7 +83,18 @@ void TFrmPreviewWindow::create(const QString &projectPath)
         // (current frame = frame count) always sees the end and moves on.
         Flash->setLoop(false);
         panelLayout->addWidget(Flash);
+        // Queued: the next item must not start from inside the player's own signal.
+        connect(Flash, &TShockwaveFlash::movieFailed, this, [this] {
+            if (Flash->Failed() && Flash->Movie() != kUnloadPath)
+                ItemFailed();
+        }, Qt::QueuedConnection);
     }
+    Video = new TVideoView(PnlTV);
+    Video->setObjectName(QStringLiteral("Video"));
+    panelLayout->addWidget(Video);
+    connect(Video, &TVideoView::finished, this, &TFrmPreviewWindow::NextMovie, Qt::QueuedConnection);
+    connect(Video, &TVideoView::failed, this, &TFrmPreviewWindow::ItemFailed, Qt::QueuedConnection);
+    connect(Video, &TVideoView::videoSizeChanged, this, [this] { m_skips.Played(); });
 
     m_pictureFile = file.value(QStringLiteral("Preview"), QStringLiteral("EdtPicFile")).trimmed();
     m_movieMode = file.intValue(QStringLiteral("Preview"), QStringLiteral("RadioCheck"), 1) == 1;
@@ -89,6 +108,11 @@ void TFrmPreviewWindow::Reset()
         Flash->setMovie(kUnloadPath);
         Flash->hide();
     }
+    TimerPicture.stop();
+    TimerSkip.stop();
+    if (Video->HasFile())
+        Video->Stop();
+    Video->hide();
 }
 
 void TFrmPreviewWindow::showEvent(QShowEvent *event)
@@ -138,19 +162,68 @@ void TFrmPreviewWindow::PlayItem(int index)
     const QString path = m_media.at(index);
     m_currentKind = Share::GetMediaKind(path);
     Reset();
-    if (m_currentKind != QLatin1String("Flash") || !Flash)
+    if (m_currentKind == QLatin1String("Flash")) {
+        // A missing movie unloads the player quietly; it is a failure all the same.
+        if (!Flash || !QFileInfo(path).isFile()) {
+            ItemFailed();
+            return;
+        }
+        Flash->show();
+        Flash->setMovie(path);
+        Flash->Zoom(100);
+        Flash->Play();
+        Flash->setFocus();
+    } else if (m_currentKind == QLatin1String("Movie")) {
+        Video->show();
+        Video->Play(path, m_options.videoMute);
+    } else {
+        Image_Show->show();
+        if (!Image_Show->LoadPicture(path)) {
+            Image_Show->hide();
+            ItemFailed();
+            return;
+        }
+        m_skips.Played();
+        // The same transitions as the full-screen show, through the same map.
+        const int style = ChooseTransitionStyle(m_options.effects, [this](int n) {
+            return std::uniform_int_distribution<int>(0, n - 1)(m_rng);
+        });
+        Image_Show->Stop();
+        Image_Show->setStyle(style);
+        if (!Image_Show->Execute()) {
+            Image_Show->setStyle(1);
+            if (Image_Show->Execute())
+                Image_Show->Stop();
+            pictureIn();
+        }
+    }
+}
+
+void TFrmPreviewWindow::pictureIn()
+{
+    if (!m_movieMode || m_currentKind != QLatin1String("Image") || Image_Show->isHidden())
         return;
-    Flash->show();
-    Flash->setMovie(path);
-    Flash->Zoom(100);
-    Flash->Play();
-    Flash->setFocus();
+    TimerPicture.start(std::max(1, m_options.imageSeconds) * 1000);
+}
+
+void TFrmPreviewWindow::ItemFailed()
+{
+    Timer1.stop();
+    TimerPicture.stop();
+    if (m_skips.Failed(m_currentIndex, int(m_media.size()))) {
+        TimerSkip.start();
+        return;
+    }
+    // Nothing in the list plays: the panel alone.
+    Reset();
 }
 
 void TFrmPreviewWindow::EndCheck()
 {
     TimerCheck.stop();
-    if (m_currentKind == QLatin1String("Flash") && Flash && Flash->Movie() != kUnloadPath) {
+    if (m_currentKind == QLatin1String("Flash") && Flash && Flash->Movie() != kUnloadPath && !Flash->Failed()) {
+        if (Flash->CurrentFrame() > 1)
+            m_skips.Played();
         const bool atEnd = Flash->TotalFrames() == Flash->CurrentFrame();
         if (atEnd && !Timer1.isActive())
             Timer1.start();
@@ -163,6 +236,8 @@ void TFrmPreviewWindow::EndCheck()
 void TFrmPreviewWindow::NextMovie()
 {
     Timer1.stop();
+    TimerPicture.stop();
+    TimerSkip.stop();
     const int next = m_currentIndex + 1 >= m_media.size() ? 0 : m_currentIndex + 1;
     PlayItem(next);
 }

@@ -1,10 +1,14 @@
 // TFrmPreviewWindow: the small preview a host shows in its screen-saver
-// settings. It plays the saver's movies one after the other, or brings in one
-// picture with a random transition, as the project's "Preview" section says.
+// settings. It plays the saver's media one after the other in list order
+// (movies, pictures with their transitions, videos), or brings in one picture
+// with a random transition, as the project's "Preview" section says.
 #pragma once
 
 #include "FlashHost.h"
 #include "PicShow.h"
+#include "ShowOptions.h"
+#include "ShowRules.h"
+#include "VideoView.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -25,8 +29,11 @@ public:
     QWidget *PnlTV = nullptr;
     TPicShow *Image_Show = nullptr;
     TMyFlash *Flash = nullptr; // null when no media path names a movie
+    TVideoView *Video = nullptr;
     QTimer Timer1;     // 100 ms: next movie
     QTimer TimerCheck; // 300 ms: has the movie reached its last frame?
+    QTimer TimerPicture; // "I_EdtTime" seconds after a picture is in: next item
+    QTimer TimerSkip;    // after an item that cannot be played: next item
 
     bool MovieMode() const { return m_movieMode; }
     int CurrentIndex() const { return m_currentIndex; }
@@ -38,6 +45,9 @@ public:
     void PlayItem(int index);
     void EndCheck(); // TimerCheck
     void NextMovie(); // Timer1
+    // The current item cannot be played: the next one after a short time;
+    // when none of the list plays, the panel stays alone.
+    void ItemFailed();
 
     // The panel's colour (a mid blue).
     static QColor PanelColor() { return QColor(59, 110, 165); }
@@ -48,8 +58,11 @@ protected:
 private:
     void create(const QString &projectPath);
     void startShowing();
+    void pictureIn();
 
     QStringList m_media;
+    project::ShowOptions m_options; // defaults when the project has no options
+    SkipRecord m_skips;
     int m_currentIndex = 0;
     QString m_currentKind;
     QString m_pictureFile;

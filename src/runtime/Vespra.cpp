@@ -6,6 +6,7 @@
 #include "Startup.h"
 #include "TaskbarHint.h"
 #include "UnitPreviewWindow.h"
+#include "VideoView.h"
 
 #include "IconSlot.h"
 
@@ -25,6 +26,9 @@ int RunVespra(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     CmdParam = arguments.value(0).toLower();
 
+    // Before anything of Qt Multimedia (the player's sound included): videos
+    // decode through FFmpeg, which needs no GStreamer plug-ins.
+    TVideoView::UseBundledMediaBackend();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // The icon the maker wrote into this saver's icon slot names every window.

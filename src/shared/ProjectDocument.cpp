@@ -1,4 +1,5 @@
 #include "ProjectDocument.h"
+#include "ShowOptions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,24 +154,15 @@ int listCount(const ini::IniFile &file, const QString &sectionName)
 
 QList<MediaEntry> ProjectDocument::media() const
 {
-    QList<MediaEntry> entries;
-    const int n = listCount(*this, section::Media);
-    entries.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QString index = QString::number(i);
-        entries.append({value(section::Media, QStringLiteral("Item") + index),
-                        value(section::Media, QStringLiteral("ItemCaption") + index)});
-    }
-    return entries;
+    return readMedia(*this);
 }
 
 void ProjectDocument::setMedia(const QList<MediaEntry> &entries)
 {
     setInt(section::Media, QStringLiteral("Number"), int(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString index = QString::number(i);
-        setValue(section::Media, QStringLiteral("Item") + index, entries[i].path);
-        setValue(section::Media, QStringLiteral("ItemCaption") + index, entries[i].caption);
+        setValue(section::Media, itemKey(int(i)), entries[i].path);
+        setValue(section::Media, itemCaptionKey(int(i)), entries[i].caption);
     }
 }
 

@@ -117,12 +117,13 @@ TEST_F(OptionsPage, FreshPageWritesEveryKeyInOrder)
     EXPECT_EQ(FontToText(font), QStringLiteral("Color=clWhite#Size=12#Name=Arial#Style=fsBold|"));
 }
 
-TEST_F(OptionsPage, TabsThreeAndFiveAreHiddenButKeepTheirValues)
+// The saver shows pictures and videos, so their tabs are shown too.
+TEST_F(OptionsPage, AllFiveTabsAreShownAndKeepTheirValues)
 {
     TFrmOption &p = make();
     EXPECT_EQ(p.RzPageControl1->count(), 5);
     EXPECT_EQ(p.RzPageControl1->currentIndex(), 0);
-    const bool shown[] = {true, true, false, true, false};
+    const bool shown[] = {true, true, true, true, true};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(p.RzPageControl1->isTabVisible(i), shown[i]) << i;
     p.ComImagesize->setCurrentIndex(1);

@@ -9,6 +9,7 @@
 #include "Share.h"
 #include "UnitOption.h"
 #include "UnitPreviewWindow.h"
+#include "PicShowList.h"
 
 #include <QImage>
 #include <QLabel>
@@ -252,7 +253,8 @@ TEST_F(PreviewEffects, StylesComeOnlyFromCheckedEffectsBelow150)
     std::set<int> drawn;
     for (int i = 0; i < 200; ++i)
         drawn.insert(page.ChooseEffectStyle());
-    EXPECT_EQ(drawn, (std::set<int>{3, 7}));
+    // The list positions' styles, by the map the saver's show uses too.
+    EXPECT_EQ(drawn, (std::set<int>{picshow::styleAtPosition(3), picshow::styleAtPosition(7)}));
 }
 
 TEST_F(PreviewEffects, NoCheckedEffectShowsThePictureAtOnce)
@@ -272,7 +274,7 @@ TEST_F(PreviewEffects, ImageEntryRunsTheChosenTransition)
     checkOnly({12});
     playList({picture("a.bmp")});
     page.StartPreviewCycle();
-    EXPECT_EQ(page.Image_Show->Style(), 12);
+    EXPECT_EQ(page.Image_Show->Style(), picshow::styleAtPosition(12));
     EXPECT_TRUE(page.Image_Show->Busy());
 }
 

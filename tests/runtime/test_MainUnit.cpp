@@ -3,7 +3,9 @@
 // exit test's wiring.
 #include "MainUnit.h"
 #include "RuntimeFixtures.h"
+#include "PicShowList.h"
 #include "ShowUnit.h"
+#include "TestPictures.h"
 
 #include <QTest>
 
@@ -47,7 +49,7 @@ protected:
 TEST_F(ShowTest, MissingOptionsSectionReadsNothing)
 {
     const QString path = project(Project({{"Media", {"Number=1", "Item0=/x/a.swf"}}}));
-    const ShowOptions o = ReadShowOptions(path);
+    const ShowSetup o = ReadShowSetup(path);
     EXPECT_FALSE(o.hasOptions);
     EXPECT_TRUE(o.media.isEmpty());
     TFrmMain form(path, true);
@@ -57,17 +59,21 @@ TEST_F(ShowTest, MissingOptionsSectionReadsNothing)
 
 TEST_F(ShowTest, DefaultsOfMissingKeys)
 {
-    const ShowOptions o = ReadShowOptions(project(Project({{"Options", {"Unrelated=1"}}})));
-    EXPECT_TRUE(o.hasOptions);
+    const ShowSetup setup = ReadShowSetup(project(Project({{"Options", {"Unrelated=1"}}})));
+    EXPECT_TRUE(setup.hasOptions);
+    const project::ShowOptions &o = setup.options;
     EXPECT_EQ(o.mediaOrder, 0);
     EXPECT_TRUE(o.showCaption && o.captionLine && o.useSplash);
-    EXPECT_TRUE(o.exit.onMove && o.exit.onClick && o.exit.onKey);
+    EXPECT_TRUE(o.exitOnMove && o.exitOnClick && o.exitOnKey);
     EXPECT_EQ(o.captionPlace, 4);
     EXPECT_EQ(o.backgroundKind, 1);
     EXPECT_EQ(o.gradientStyle, 4);
-    EXPECT_EQ(o.gradientFrom, QColor(0, 0, 128));
+    EXPECT_EQ(ShareFontUnit::ToQColor(o.gradientFrom), QColor(0, 0, 128));
     EXPECT_EQ(o.flashColorMode, 1);
     EXPECT_EQ(o.flashSize, 0);
+    EXPECT_EQ(o.imageSeconds, 4);
+    EXPECT_EQ(o.videoSize, 0);
+    EXPECT_TRUE(o.videoMute);
 }
 
 TEST_F(ShowTest, Backgrounds)
@@ -207,7 +213,9 @@ TEST_F(ShowTest, StallRecoveryPushesOnTenFramesButNotInTheEndZone)
     EXPECT_EQ(form->Flash->CurrentFrame(), 95);
 }
 
-TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
+// A picture that cannot be shown (here: missing) is skipped after a short
+// time instead of holding the show on it.
+TEST_F(ShowTest, MissingPictureIsSkippedForTheNextItem)
 {
     const QString a = movie("a.swf", {100, 100}, 10);
     auto form = show({"MediaOrder=0"}, {folders.root() + "photo.jpg", a});
@@ -216,6 +224,11 @@ TEST_F(ShowTest, ItemsThatAreNoMoviesAreNotPlayed)
     EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
     form->PollFrame();
     EXPECT_FALSE(form->Timer1.isActive());
+    EXPECT_TRUE(form->TimerSkip.isActive());
+    QTest::qWait(SkipRecord::SkipDelayMs + 300);
+    EXPECT_EQ(form->CurrentKind(), QStringLiteral("Flash"));
+    EXPECT_TRUE(form->PnlTV->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Flash->Movie(), a);
 }
 
 TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
@@ -232,8 +245,8 @@ TEST_F(ShowTest, DamagedMovieMovesOnCalmly)
     EXPECT_EQ(form->Flash->Movie(), good);
 }
 
-// A movie the player gives up on hands over at once; when every movie has
-// failed in a row, the background stays alone and nothing is retried.
+// A movie the player gives up on hands over after a short time; when every
+// movie has failed in a row, the background stays alone and nothing is retried.
 TEST_F(ShowTest, FailedMoviesHandOverAndLeaveTheBackgroundWhenNoneIsLeft)
 {
     const QString bad = folders.root() + "bad.swf", worse = folders.root() + "worse.swf";
@@ -254,8 +267,7 @@ TEST_F(ShowTest, FailedMoviesHandOverAndLeaveTheBackgroundWhenNoneIsLeft)
         SCOPED_TRACE(c.name);
         auto form = show({"MediaOrder=0"}, c.media);
         form->Start();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        QTest::qWait(int(c.media.size()) * SkipRecord::SkipDelayMs + 500);
         if (c.playing.isEmpty()) {
             EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
             EXPECT_EQ(form->Flash->Movie(), kUnloadPath);
@@ -311,4 +323,120 @@ TEST_F(ShowTest, SplashTakesThePictureSizeAndPlacesItsText)
     const QSize text = splash.LblCaption->TextSize();
     EXPECT_EQ(splash.LblCaption->TextTopLeft(), QPoint((300 - text.width()) / 2, 170));
     EXPECT_FALSE(splash.LoadPicture(folders.root() + "config.dat"));
+}
+
+// --- Pictures, videos and items that cannot be played ------------------------------
+
+namespace {
+
+QString writePicture(const QString &path, const QColor &color, const char *format, QSize size = {40, 30})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    image.save(path, format);
+    return path;
+}
+
+} // namespace
+
+TEST_F(ShowTest, PictureComesInWithAChosenTransitionAndStaysItsTime)
+{
+    const QString a = writePicture(folders.root() + "a.png", Qt::red, "PNG");
+    const QString b = folders.root() + "b.gif";
+    WriteFile(b, SolidGif({40, 30}, Qt::blue));
+    auto form = show({"I_Effects=3;", "I_EdtTime=1", "I_ComImagesize=1", "G_CheckCaption=1"}, {a, b},
+                     {"First", "Second"});
+    form->Start();
+    EXPECT_EQ(form->CurrentKind(), "Image");
+    EXPECT_TRUE(form->Image_Show->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Image_Show->Busy());
+    EXPECT_EQ(form->Image_Show->Style(), picshow::styleAtPosition(3));
+    EXPECT_EQ(form->LblCaption->parentWidget(), form->Image_Show);
+    EXPECT_EQ(form->LblCaption->Caption(), "First");
+    // Stretched: the whole picture control shows the picture at the end.
+    form->Image_Show->Stop();
+    EXPECT_EQ(QColor(form->Image_Show->Screen().pixel(1000, 700)), QColor(Qt::red));
+    EXPECT_FALSE(form->TimerPicture.isActive()); // Stop ends without `completed`
+    form->PlayItem(0);
+    QTest::qWait(1500); // the transition (about a second) runs to its end
+    EXPECT_FALSE(form->Image_Show->Busy());
+    EXPECT_TRUE(form->TimerPicture.isActive());
+    EXPECT_EQ(form->TimerPicture.interval(), 1000);
+    form->TimerPicture.stop();
+    form->NextItem();
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    EXPECT_EQ(form->LblCaption->Caption(), "Second");
+    form->Image_Show->Stop();
+    EXPECT_EQ(QColor(form->Image_Show->Screen().pixel(500, 400)), QColor(Qt::blue)); // a GIF
+}
+
+TEST_F(ShowTest, PictureSizesAndNoTransitionChosen)
+{
+    const QString a = writePicture(folders.root() + "a.bmp", Qt::red, "BMP", {100, 50});
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        auto form = show({"I_Effects=", QStringLiteral("I_ComImagesize=%1").arg(mode), "B_ColorSoild=clLime"}, {a});
+        form->Start();
+        // Nothing chosen: the picture is in at once, and its time runs.
+        EXPECT_FALSE(form->Image_Show->Busy());
+        EXPECT_TRUE(form->TimerPicture.isActive());
+        const QImage screen = form->Image_Show->Screen();
+        const QRect area = PictureArea(mode, {1024, 768}, {100, 50});
+        EXPECT_EQ(QColor(screen.pixel(area.center())), QColor(Qt::red));
+        // Around a picture of its own size, the background.
+        EXPECT_EQ(QColor(screen.pixel(5, 5)), QColor(Qt::green));
+    }
+}
+
+TEST_F(ShowTest, MasksWhenChosen)
+{
+    const QString a = writePicture(folders.root() + "a.png", Qt::red, "PNG");
+    QImage mask(8, 8, QImage::Format_Grayscale8);
+    mask.fill(128);
+    mask.save(folders.root() + "Rain.jpg", "JPG");
+    {
+        auto form = show({"I_Effects=3;", "I_CheckMask=1", "I_ImgMask=Rain;Missing;"}, {a});
+        ASSERT_EQ(form->Masks().size(), 1);
+        form->Start();
+        EXPECT_EQ(form->Image_Show->Style(), picshow::CustomStyle);
+        EXPECT_TRUE(form->Image_Show->Busy());
+    }
+    {
+        auto form = show({"I_Effects=3;", "I_CheckMask=0", "I_ImgMask=Rain;"}, {a});
+        EXPECT_TRUE(form->Masks().isEmpty());
+        form->Start();
+        EXPECT_EQ(form->Image_Show->Style(), picshow::styleAtPosition(3));
+    }
+}
+
+// A missing or damaged picture, a missing video or movie: skipped after a
+// short time; when every item has failed, the background stays alone.
+TEST_F(ShowTest, ItemsThatCannotBePlayedAreSkipped)
+{
+    const QString damaged = folders.root() + "damaged.jpg";
+    WriteFile(damaged, QByteArray("\xff\xd8\xff\xe0 not really", 15));
+    const QString good = writePicture(folders.root() + "good.png", Qt::red, "PNG");
+    const QString missingVideo = folders.root() + "missing.avi";
+    const QString missingMovie = folders.root() + "missing.swf";
+    {
+        auto form = show({"I_Effects="}, {damaged, missingMovie, good});
+        form->Start();
+        EXPECT_EQ(form->CurrentIndex(), 0);
+        EXPECT_TRUE(form->TimerSkip.isActive());
+        EXPECT_FALSE(form->Image_Show->isVisibleTo(form.get()));
+        QTest::qWait(2 * SkipRecord::SkipDelayMs + 400);
+        EXPECT_EQ(form->CurrentIndex(), 2);
+        EXPECT_TRUE(form->Image_Show->isVisibleTo(form.get()));
+        EXPECT_FALSE(form->TimerSkip.isActive());
+    }
+    {
+        auto form = show({"I_Effects="}, {damaged, missingVideo, folders.root() + "gone.png"});
+        form->Start();
+        QTest::qWait(3 * SkipRecord::SkipDelayMs + 1000);
+        EXPECT_FALSE(form->TimerSkip.isActive());
+        EXPECT_FALSE(form->TimerPicture.isActive());
+        EXPECT_FALSE(form->Image_Show->isVisibleTo(form.get()));
+        EXPECT_FALSE(form->Video->isVisibleTo(form.get()));
+        EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
+    }
 }

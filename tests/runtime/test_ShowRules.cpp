@@ -1,11 +1,16 @@
 // The show's rules without windows: movie area, caption place, play order,
-// exit test and the movie size from a file header.
+// exit test, the movie size from a file header, picture placing, the
+// transition choice, masked frames and skipping items that cannot be played.
 #include "RuntimeFixtures.h"
+#include "PicShowList.h"
 #include "ShowRules.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <deque>
+#include <set>
 
 using namespace vespra;
 using runtime_testing::SolidMovie;
@@ -233,4 +238,72 @@ TEST(MovieSize, OtherFilesAndDamage)
     EXPECT_FALSE(MovieSizeFromBytes(QByteArray("CWS\x06\x00\x00\x00\x00garbage-garbage", 23), size));
     EXPECT_EQ(size, QSize(480, 320));
     EXPECT_FALSE(MovieSize(QStringLiteral("/nonexistent/movie.swf"), size));
+}
+
+// --- Pictures and items that cannot be played ---------------------------------------
+
+TEST(PictureArea, OwnSizeStretchedOrFitted)
+{
+    const QSize screen(1000, 500);
+    EXPECT_EQ(PictureArea(0, screen, {200, 100}), QRect(400, 200, 200, 100));
+    EXPECT_EQ(PictureArea(0, screen, {2000, 100}), QRect(-500, 200, 2000, 100)); // centred, cut off
+    EXPECT_EQ(PictureArea(1, screen, {200, 100}), QRect(0, 0, 1000, 500));
+    EXPECT_EQ(PictureArea(2, screen, {200, 200}), QRect(250, 0, 500, 500));   // enlarged to fit
+    EXPECT_EQ(PictureArea(2, screen, {4000, 1000}), QRect(0, 125, 1000, 250)); // shrunk to fit
+    EXPECT_EQ(PictureArea(7, screen, {200, 100}), QRect(400, 200, 200, 100));
+}
+
+// The transition comes from the chosen list positions through the one map
+// from a position to its style; nothing chosen shows the picture at once.
+TEST(TransitionChoice, ChosenPositionsThroughTheStyleMap)
+{
+    std::set<int> drawn;
+    int next = 0;
+    const RandomFn cycle = [&](int n) { return next++ % n; };
+    for (int i = 0; i < 20; ++i)
+        drawn.insert(ChooseTransitionStyle({3, 7, 100000, -1}, cycle));
+    EXPECT_EQ(drawn, (std::set<int>{picshow::styleAtPosition(3), picshow::styleAtPosition(7)}));
+    EXPECT_EQ(ChooseTransitionStyle({}, cycle), picshow::CustomStyle);
+    EXPECT_EQ(ChooseTransitionStyle({picshow::ListLength}, cycle), picshow::CustomStyle);
+    // Every position of the list draws a built-in style of its own.
+    std::set<int> styles;
+    for (int p = 0; p < picshow::ListLength; ++p)
+        styles.insert(ChooseTransitionStyle({p}, [](int) { return 0; }));
+    EXPECT_EQ(int(styles.size()), picshow::ListLength);
+    EXPECT_EQ(styles.count(picshow::CustomStyle), 0u);
+}
+
+TEST(MaskedFrame, DarkPartsOfTheMaskComeFirst)
+{
+    QImage from(40, 20, QImage::Format_RGB32), to(40, 20, QImage::Format_RGB32);
+    from.fill(Qt::red);
+    to.fill(Qt::blue);
+    QImage mask(4, 2, QImage::Format_Grayscale8);
+    mask.fill(255);
+    memset(mask.scanLine(0), 0, 4); // top row black
+    EXPECT_EQ(MaskedFrame(from, to, mask, 0), from);
+    EXPECT_EQ(MaskedFrame(from, to, mask, 100), to);
+    const QImage half = MaskedFrame(from, to, mask, 50);
+    EXPECT_EQ(half.size(), to.size());
+    EXPECT_EQ(QColor(half.pixel(20, 2)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(half.pixel(20, 17)), QColor(Qt::red));
+}
+
+// An item that fails is skipped; only when every item of the list has failed
+// since the last one that played does the show give up.
+TEST(SkipRecord, GivesUpOnlyWhenEveryItemFailed)
+{
+    SkipRecord skips;
+    EXPECT_TRUE(skips.Failed(0, 3));
+    EXPECT_TRUE(skips.Failed(0, 3)); // the same item again (random order)
+    EXPECT_TRUE(skips.Failed(2, 3));
+    skips.Played();
+    EXPECT_EQ(skips.FailedCount(), 0);
+    EXPECT_TRUE(skips.Failed(0, 3));
+    EXPECT_TRUE(skips.Failed(1, 3));
+    EXPECT_FALSE(skips.Failed(2, 3));
+    SkipRecord alone;
+    EXPECT_FALSE(alone.Failed(0, 1));
+    EXPECT_GT(SkipRecord::SkipDelayMs, 0);
+    EXPECT_LE(SkipRecord::SkipDelayMs, 2000);
 }

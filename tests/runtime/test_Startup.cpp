@@ -508,10 +508,10 @@ TEST_F(RelocateTest, CountBombsCostNothingInAnyReader)
              EXPECT_LT(ReadFile(path).size(), 1000);
          }},
         {"show options", [&] {
-             const ShowOptions options = ReadShowOptions(path);
-             ASSERT_LE(options.media.size(), 3);
-             EXPECT_EQ(options.media.value(0), "D:\\Work\\intro.swf");
-             EXPECT_EQ(options.captions.value(0), "Intro");
+             const ShowSetup setup = ReadShowSetup(path);
+             ASSERT_LE(setup.media.size(), 3);
+             EXPECT_EQ(setup.media.value(0).path, "D:\\Work\\intro.swf");
+             EXPECT_EQ(setup.media.value(0).caption, "Intro");
          }},
         {"preview", [&] {
              TFrmPreviewWindow preview(path);

@@ -1,6 +1,9 @@
 // The preview form headless: movie mode in list order, picture mode with a
 // transition, and the plain panel when there is nothing to show.
 #include "RuntimeFixtures.h"
+#include "PicShowList.h"
+#include "TestPictures.h"
+#include "TestVideo.h"
 #include "UnitPreviewWindow.h"
 
 #include <QTest>
@@ -69,14 +72,39 @@ TEST_F(PreviewTest, EndCheckWaitsForTheLastFrame)
     EXPECT_TRUE(form->Timer1.isActive());
 }
 
-TEST_F(PreviewTest, NonMovieItemStopsTheCycle)
+// Pictures and videos play in list order as movies do, and a missing one is
+// skipped instead of stopping the cycle.
+TEST_F(PreviewTest, PicturesAndVideosPlayInListOrderToo)
 {
-    auto form = preview({folders.root() + "photo.jpg", movie("a.swf", 3)}, {"RadioCheck=1"});
+    const QString photo = folders.root() + "photo.gif";
+    WriteFile(photo, SolidGif({30, 20}, Qt::red));
+    const QString video = folders.root() + "clip.mpg";
+    const QByteArray clip = MpegVideo({64, 48}, {{Qt::yellow, 10}});
+    if (clip.isEmpty())
+        GTEST_SKIP() << "no MPEG-1 encoder in this FFmpeg";
+    WriteFile(video, clip);
+    const QString a = movie("a.swf", 3);
+    auto form = preview({folders.root() + "missing.jpg", photo, video, a}, {"RadioCheck=1"},
+                        {"I_Effects=5;", "I_EdtTime=1", "V_CheckMuteAudio=1"});
     form->show();
     EXPECT_EQ(form->CurrentKind(), QStringLiteral("Image"));
-    EXPECT_FALSE(form->Flash->isVisibleTo(form.get()));
-    form->EndCheck();
-    EXPECT_FALSE(form->Timer1.isActive());
+    EXPECT_TRUE(form->TimerSkip.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CurrentIndex() == 1; }, 3000));
+    EXPECT_TRUE(form->Image_Show->isVisible());
+    EXPECT_EQ(form->Image_Show->Style(), picshow::styleAtPosition(5));
+    // The picture's time, then the video, to its end, then the movie.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CurrentIndex() == 2; }, 5000));
+    EXPECT_EQ(form->CurrentKind(), QStringLiteral("Movie"));
+    EXPECT_TRUE(form->Video->isVisible());
+    EXPECT_FALSE(form->Image_Show->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Video->CurrentFrame().isNull(); }, 5000));
+    const QColor seen = form->Video->CurrentFrame().pixelColor(32, 24);
+    EXPECT_GT(seen.red(), 200);
+    EXPECT_GT(seen.green(), 200);
+    EXPECT_LT(seen.blue(), 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CurrentIndex() == 3; }, 8000));
+    EXPECT_EQ(form->Flash->Movie(), a);
+    EXPECT_FALSE(form->Video->isVisible());
 }
 
 TEST_F(PreviewTest, PictureModeBringsThePictureInAndLoadsNoMovie)

@@ -8,6 +8,7 @@
 #include "Payload.h"
 #include "Share.h"
 #include "Shell.h"
+#include "ShowOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,14 +340,16 @@ QStringList SaverBuild::payloadFiles(const QString &projectPath, const QStringLi
     for (const QString &section : {QStringLiteral("Media"), QStringLiteral("Music")}) {
         const int count = project::listCount(doc, section);
         for (int i = 0; i < count; ++i)
-            files << doc.value(section, QStringLiteral("Item") + QString::number(i));
+            files << doc.value(section, project::itemKey(i));
     }
     // The player is built into the runtime, so the control file is an extra
     // that a saver may carry, never one it needs: with none in the program
     // folder (the usual case here) the option has nothing to pack, and a
     // project that keeps the option's default must still build.
     const QString control = Share::GetAppPath() + QStringLiteral("ocx/Flash.ocx");
-    if (doc.boolValue(QStringLiteral("Options"), QStringLiteral("F_CheckOcx"), true) && QFileInfo::exists(control))
+    // A project without options keeps the option's default, as a missing key does.
+    const project::ShowOptions options = project::ShowOptions::read(doc).value_or(project::ShowOptions{});
+    if (options.packFlashControl && QFileInfo::exists(control))
         files << control;
     files << sideFiles;
     return files;

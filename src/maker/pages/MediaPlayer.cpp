@@ -1,12 +1,8 @@
 #include "MediaPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "VideoView.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
-#include <QVideoWidget>
 
 namespace maker {
 
@@ -17,51 +13,38 @@ TMediaPlayer::TMediaPlayer(QObject *parent)
 
 TMediaPlayer::~TMediaPlayer()
 {
-    if (m_player)
-        m_player->stop();
-    // The video widget lives in whatever display it was given last; it is ours.
+    // The video view lives in whatever display it was given last; it is ours.
     delete m_video;
 }
 
 void TMediaPlayer::ensurePlayer()
 {
-    if (!m_player) {
-        m_player = new QMediaPlayer(this);
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
-            if (m_open)
-                Q_EMIT Failed();
-        });
-        // Some back ends fail when audio is attached on a machine without any
-        // sound device, so sound is only wired up where there is somewhere to play it.
-        if (!QMediaDevices::audioOutputs().isEmpty()) {
-            m_audio = new QAudioOutput(this);
-            m_player->setAudioOutput(m_audio);
-        }
-    }
-    if (!m_video) {
-        m_video = new QVideoWidget(m_display);
-        m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
-        m_video->hide();
-        m_player->setVideoOutput(m_video);
-    }
+    if (m_video)
+        return;
+    m_video = new TVideoView(m_display);
+    m_video->hide();
+    connect(m_video, &TVideoView::failed, this, [this] {
+        if (m_open)
+            Q_EMIT Failed();
+    });
 }
 
 void TMediaPlayer::Open()
 {
     ensurePlayer();
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
     m_open = true;
+    // The file starts loading at Play: a video that is opened and never
+    // played costs nothing.
+    m_video->Stop();
     placeVideo();
 }
 
 void TMediaPlayer::Close()
 {
-    if (m_player) {
-        m_player->stop();
-        m_player->setSource(QUrl());
-    }
-    if (m_video)
+    if (m_video) {
+        m_video->Stop();
         m_video->hide();
+    }
     m_open = false;
 }
 
@@ -70,40 +53,40 @@ void TMediaPlayer::Play()
     if (!m_open)
         return;
     placeVideo();
-    m_player->play();
+    if (!m_video->HasFile() || m_video->FileName() != m_fileName || m_video->AtEnd()) {
+        // First play, or played once already: from the start, as the platform player does.
+        m_video->Play(m_fileName, false);
+        return;
+    }
+    m_video->Resume();
 }
 
 void TMediaPlayer::Pause()
 {
     if (m_open)
-        m_player->pause();
+        m_video->Pause();
 }
 
 void TMediaPlayer::Seek(qint64 milliseconds)
 {
     if (m_open)
-        m_player->setPosition(milliseconds);
+        m_video->Seek(milliseconds);
 }
 
-bool TMediaPlayer::IsPlaying() const
-{
-    return m_open && m_player->playbackState() == QMediaPlayer::PlayingState;
-}
+bool TMediaPlayer::IsPlaying() const { return m_open && m_video->IsPlaying(); }
 
-qint64 TMediaPlayer::Length() const { return m_open ? m_player->duration() : 0; }
+qint64 TMediaPlayer::Length() const { return m_open ? m_video->Length() : 0; }
 
-qint64 TMediaPlayer::Position() const { return m_open ? m_player->position() : 0; }
+qint64 TMediaPlayer::Position() const { return m_open ? m_video->Position() : 0; }
 
 bool TMediaPlayer::AtEnd() const
 {
     if (!m_open)
         return false;
-    if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
-        return true;
     // A file the back end cannot play would otherwise hold the cycle forever.
-    if (m_player->mediaStatus() == QMediaPlayer::InvalidMedia)
+    if (m_video->AtEnd() || m_video->HasFailed())
         return true;
-    return m_player->duration() > 0 && m_player->position() >= m_player->duration();
+    return m_video->Length() > 0 && m_video->Position() >= m_video->Length();
 }
 
 void TMediaPlayer::setDisplay(QWidget *display, const QRect &rect)

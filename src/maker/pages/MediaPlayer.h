@@ -3,8 +3,8 @@
 // designed around, it opens one file, plays, pauses, seeks and closes it, and
 // draws into whatever widget and rectangle it is given as its display.
 //
-// The Qt Multimedia objects are made on the first Open, so forms that never
-// show a video never start a media back end.
+// The video view (TVideoView, shared with the saver's show) is made on the
+// first Open, so forms that never show a video never start a media back end.
 #pragma once
 
 #include <QObject>
@@ -12,9 +12,8 @@
 #include <QRect>
 #include <QString>
 
-class QAudioOutput;
-class QMediaPlayer;
-class QVideoWidget;
+#include "VideoView.h"
+
 class QWidget;
 
 namespace maker {
@@ -52,8 +51,8 @@ public:
     void setDisplay(QWidget *display, const QRect &rect);
     QWidget *Display() const { return m_display; }
 
-    // For tests and hosts: the player, or null before the first Open.
-    QMediaPlayer *player() const { return m_player; }
+    // For tests and hosts: the view the video plays in, or null before the first Open.
+    TVideoView *view() const { return m_video; }
 
 Q_SIGNALS:
     // The back end could not open or play the file.
@@ -65,9 +64,7 @@ private:
 
     QString m_fileName;
     bool m_open = false;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QPointer<QVideoWidget> m_video;
+    QPointer<TVideoView> m_video;
     QPointer<QWidget> m_display;
     QRect m_rect;
 };

@@ -7,6 +7,7 @@
 #include "PageHeading.h"
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "ShowOptions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,10 +35,9 @@
 namespace maker {
 
 using namespace ShareFontUnit;
+using project::ShowOptions;
 
 namespace {
-
-const QString Sec = project::section::Options;
 
 const QStringList SizeItems{QStringLiteral("Stretch to Full Screen"), QStringLiteral("90% of Screen"),
                             QStringLiteral("80% of Screen"),          QStringLiteral("70% of Screen"),
@@ -96,10 +96,6 @@ TFrmOption::TFrmOption(QWidget *parent)
     RzPageControl1->addTab(buildImageTab(), QStringLiteral(" Image Options"));
     RzPageControl1->addTab(buildFlashTab(), QStringLiteral(" Flash Animation"));
     RzPageControl1->addTab(buildVideoTab(), QStringLiteral(" Video Options"));
-    // The saver shows no pictures or videos full screen, so their tabs stay
-    // out of reach; their values still travel with the project.
-    RzPageControl1->setTabVisible(2, false);
-    RzPageControl1->setTabVisible(4, false);
     RzPageControl1->setCurrentIndex(0);
     body->addWidget(RzPageControl1, 1, Qt::AlignHCenter);
 
@@ -567,95 +563,102 @@ void TFrmOption::CopyFlashControl()
 
 // --- Project ------------------------------------------------------------------------------
 
-void TFrmOption::WriteToProject(project::ProjectDocument &doc)
+ShowOptions TFrmOption::Options() const
 {
-    doc.setInt(Sec, QStringLiteral("MediaOrder"), ComMediaOrder->currentIndex());
-    doc.setBool(Sec, QStringLiteral("G_CheckCaption"), CheckCaption->isChecked());
-    doc.setBool(Sec, QStringLiteral("G_CheckLine"), CheckLine->isChecked());
-    doc.setColor(Sec, QStringLiteral("G_ColorCaption"), ColorCaption->Color());
-    doc.setInt(Sec, QStringLiteral("G_ComCaption"), ComCaption->currentIndex());
-    doc.setFont(Sec, QStringLiteral("G_LblCaptionFont"), LblCaption->CaptionFont());
-    doc.setBool(Sec, QStringLiteral("G_CheckMove"), CheckMove->isChecked());
-    doc.setBool(Sec, QStringLiteral("G_CheckClick"), CheckClick->isChecked());
-    doc.setBool(Sec, QStringLiteral("G_CheckKey"), CheckKey->isChecked());
-    doc.setBool(Sec, QStringLiteral("G_CheckBoxSplash"), CheckBoxSplash->isChecked());
-    doc.setValue(Sec, QStringLiteral("G_EdtSplash"), EdtSplash->text().trimmed());
-    doc.setValue(Sec, QStringLiteral("G_EdtLoad"), EdtLoad->text().trimmed());
-    int radioIndex = 1;
+    ShowOptions o;
+    o.mediaOrder = ComMediaOrder->currentIndex();
+    o.showCaption = CheckCaption->isChecked();
+    o.captionLine = CheckLine->isChecked();
+    o.captionLineColor = ColorCaption->Color();
+    o.captionPlace = ComCaption->currentIndex();
+    o.setCaptionFont(LblCaption->CaptionFont());
+    o.exitOnMove = CheckMove->isChecked();
+    o.exitOnClick = CheckClick->isChecked();
+    o.exitOnKey = CheckKey->isChecked();
+    o.useSplash = CheckBoxSplash->isChecked();
+    o.splashFile = EdtSplash->text().trimmed();
+    o.splashText = EdtLoad->text().trimmed();
+    o.backgroundKind = 1;
     if (RadioSoild->isChecked())
-        radioIndex = 1;
+        o.backgroundKind = 1;
     else if (RadioGradient->isChecked())
-        radioIndex = 2;
+        o.backgroundKind = 2;
     else if (RadioWall->isChecked())
-        radioIndex = 3;
-    doc.setInt(Sec, QStringLiteral("B_RadioIndex"), radioIndex);
-    doc.setColor(Sec, QStringLiteral("B_ColorSoild"), ColorSoild->Color());
-    doc.setColor(Sec, QStringLiteral("B_ColorFrom"), ColorFrom->Color());
-    doc.setColor(Sec, QStringLiteral("B_ColorTo"), ColorTo->Color());
-    doc.setInt(Sec, QStringLiteral("B_ComGradient"), ComGradient->currentIndex());
-    doc.setValue(Sec, QStringLiteral("B_EdtPic"), EdtPic->text().trimmed());
-    doc.setInt(Sec, QStringLiteral("B_ComImgStyle"), ComImgStyle->currentIndex());
-    doc.setInt(Sec, QStringLiteral("I_ComImagesize"), ComImagesize->currentIndex());
-    doc.setInt(Sec, QStringLiteral("I_EdtTime"), EdtTime->value());
-    doc.setIntList(Sec, QStringLiteral("I_Effects"), CheckedEffects());
-    doc.setBool(Sec, QStringLiteral("I_CheckMask"), CheckMask->isChecked());
-    QStringList masks;
+        o.backgroundKind = 3;
+    o.solidColor = ColorSoild->Color();
+    o.gradientFrom = ColorFrom->Color();
+    o.gradientTo = ColorTo->Color();
+    o.gradientStyle = ComGradient->currentIndex();
+    o.wallpaper = EdtPic->text().trimmed();
+    o.wallpaperStyle = ComImgStyle->currentIndex();
+    o.imageSize = ComImagesize->currentIndex();
+    o.imageSeconds = EdtTime->value();
+    o.effects = CheckedEffects();
+    o.useMasks = CheckMask->isChecked();
+    o.masks.clear();
     for (int i = 0; i < CheckListBox2->count(); ++i)
         if (CheckListBox2->item(i)->checkState() == Qt::Checked)
-            masks << CheckListBox2->item(i)->text();
-    doc.setList(Sec, QStringLiteral("I_ImgMask"), masks);
-    doc.setInt(Sec, QStringLiteral("F_RadioFlash"), RadioFlashCustom->isChecked() ? 2 : 1);
-    doc.setColor(Sec, QStringLiteral("F_ColorFlash"), ColorFlash->Color());
-    doc.setInt(Sec, QStringLiteral("F_ComFlashSize"), ComFlashSize->currentIndex());
-    doc.setBool(Sec, QStringLiteral("F_CheckOcx"), CheckOcx->isChecked());
-    doc.setBool(Sec, QStringLiteral("F_CheckMute"), CheckMute->isChecked());
-    doc.setInt(Sec, QStringLiteral("V_ComVideoSize"), ComVideoSize->currentIndex());
-    doc.setBool(Sec, QStringLiteral("V_CheckMuteAudio"), CheckMuteAudio->isChecked());
+            o.masks << CheckListBox2->item(i)->text();
+    o.flashColorMode = RadioFlashCustom->isChecked() ? 2 : 1;
+    o.flashColor = ColorFlash->Color();
+    o.flashSize = ComFlashSize->currentIndex();
+    o.packFlashControl = CheckOcx->isChecked();
+    o.flashMute = CheckMute->isChecked();
+    o.videoSize = ComVideoSize->currentIndex();
+    o.videoMute = CheckMuteAudio->isChecked();
+    return o;
+}
+
+void TFrmOption::WriteToProject(project::ProjectDocument &doc)
+{
+    Options().write(doc);
 }
 
 void TFrmOption::LoadFromProject(const QString &path)
 {
     const project::ProjectDocument doc(path);
-    if (!doc.hasSection(Sec))
+    const std::optional<ShowOptions> read = ShowOptions::read(doc);
+    if (!read)
         return;
+    const ShowOptions &o = *read;
 
-    setPosition(ComMediaOrder, doc.intValue(Sec, QStringLiteral("MediaOrder"), 0));
-    CheckCaption->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckCaption"), true));
-    CheckLine->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckLine"), true));
-    ColorCaption->setColor(doc.colorValue(Sec, QStringLiteral("G_ColorCaption"), clBlack));
-    setPosition(ComCaption, doc.intValue(Sec, QStringLiteral("G_ComCaption"), 4));
+    setPosition(ComMediaOrder, o.mediaOrder);
+    CheckCaption->setChecked(o.showCaption);
+    CheckLine->setChecked(o.captionLine);
+    ColorCaption->setColor(o.captionLineColor);
+    setPosition(ComCaption, o.captionPlace);
     {
         Font font = FromQFont(this->font(), palette().color(QPalette::WindowText));
-        if (doc.readFont(Sec, QStringLiteral("G_LblCaptionFont"), font))
+        if (o.readCaptionFont(font))
             LblCaption->setCaptionFont(font);
     }
-    CheckMove->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckMove"), true));
-    CheckClick->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckClick"), true));
-    CheckKey->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckKey"), true));
-    CheckBoxSplash->setChecked(doc.boolValue(Sec, QStringLiteral("G_CheckBoxSplash"), true));
-    EdtSplash->setText(doc.value(Sec, QStringLiteral("G_EdtSplash")));
-    EdtLoad->setText(doc.value(Sec, QStringLiteral("G_EdtLoad")));
-    switch (doc.intValue(Sec, QStringLiteral("B_RadioIndex"), 1)) {
+    CheckMove->setChecked(o.exitOnMove);
+    CheckClick->setChecked(o.exitOnClick);
+    CheckKey->setChecked(o.exitOnKey);
+    CheckBoxSplash->setChecked(o.useSplash);
+    EdtSplash->setText(o.splashFile);
+    EdtLoad->setText(o.splashText);
+    switch (o.backgroundKind) {
     case 1: RadioSoild->setChecked(true); break;
     case 2: RadioGradient->setChecked(true); break;
     case 3: RadioWall->setChecked(true); break;
     default: break;
     }
-    ColorSoild->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorSoild"), clBlack));
-    ColorFrom->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorFrom"), clNavy));
-    ColorTo->setColor(doc.colorValue(Sec, QStringLiteral("B_ColorTo"), clBlack));
-    setPosition(ComGradient, doc.intValue(Sec, QStringLiteral("B_ComGradient"), 4));
-    EdtPic->setText(doc.value(Sec, QStringLiteral("B_EdtPic")));
-    setPosition(ComImgStyle, doc.intValue(Sec, QStringLiteral("B_ComImgStyle"), 0));
-    setPosition(ComImagesize, doc.intValue(Sec, QStringLiteral("I_ComImagesize"), 0));
-    EdtTime->setValue(doc.intValue(Sec, QStringLiteral("I_EdtTime"), 4));
+    ColorSoild->setColor(o.solidColor);
+    ColorFrom->setColor(o.gradientFrom);
+    ColorTo->setColor(o.gradientTo);
+    setPosition(ComGradient, o.gradientStyle);
+    EdtPic->setText(o.wallpaper);
+    setPosition(ComImgStyle, o.wallpaperStyle);
+    setPosition(ComImagesize, o.imageSize);
+    EdtTime->setValue(o.imageSeconds);
     for (int i = 0; i < CheckListBox1->count(); ++i)
         CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
-    for (int position : doc.intListValue(Sec, QStringLiteral("I_Effects")))
+    for (int position : o.effects)
         if (QListWidgetItem *item = CheckListBox1->item(position))
             item->setCheckState(Qt::Checked);
-    CheckMask->setChecked(doc.boolValue(Sec, QStringLiteral("I_CheckMask"), false));
-    for (const QString &name : doc.listValue(Sec, QStringLiteral("I_ImgMask"))) {
+    CheckMask->setChecked(o.useMasks);
+    for (const QString &name : o.masks) {
         for (int i = 0; i < CheckListBox2->count(); ++i) {
             if (CheckListBox2->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
                 CheckListBox2->item(i)->setCheckState(Qt::Checked);
@@ -663,17 +666,17 @@ void TFrmOption::LoadFromProject(const QString &path)
             }
         }
     }
-    switch (doc.intValue(Sec, QStringLiteral("F_RadioFlash"), 1)) {
+    switch (o.flashColorMode) {
     case 1: RadioFlashKeep->setChecked(true); break;
     case 2: RadioFlashCustom->setChecked(true); break;
     default: break;
     }
-    ColorFlash->setColor(doc.colorValue(Sec, QStringLiteral("F_ColorFlash"), clBlack));
-    setPosition(ComFlashSize, doc.intValue(Sec, QStringLiteral("F_ComFlashSize"), 0));
-    CheckOcx->setChecked(doc.boolValue(Sec, QStringLiteral("F_CheckOcx"), true));
-    CheckMute->setChecked(doc.boolValue(Sec, QStringLiteral("F_CheckMute"), true));
-    setPosition(ComVideoSize, doc.intValue(Sec, QStringLiteral("V_ComVideoSize"), 0));
-    CheckMuteAudio->setChecked(doc.boolValue(Sec, QStringLiteral("V_CheckMuteAudio"), true));
+    ColorFlash->setColor(o.flashColor);
+    setPosition(ComFlashSize, o.flashSize);
+    CheckOcx->setChecked(o.packFlashControl);
+    CheckMute->setChecked(o.flashMute);
+    setPosition(ComVideoSize, o.videoSize);
+    CheckMuteAudio->setChecked(o.videoMute);
 }
 
 } // namespace maker

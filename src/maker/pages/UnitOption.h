@@ -1,11 +1,12 @@
 // TFrmOption: the "Set Options" page. How the saver shows its media: play
 // order, captions, what ends the saver, splash, background and the Flash
 // settings, plus the transition-effect and mask lists; all of it is the
-// project's "Options" section. Tabs 3 and 5 are hidden from the author but
-// their controls keep, save and load their values like the others.
+// project's "Options" section (read and written through project::ShowOptions,
+// the one reader and writer both programs share).
 #pragma once
 
 #include "ProjectPage.h"
+#include "ShowOptions.h"
 
 #include <QList>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
 
     void WriteToProject(project::ProjectDocument &doc) override;
     void LoadFromProject(const QString &path) override;
+    // The page's values as the project stores them.
+    project::ShowOptions Options() const;
 
     // Seconds each picture is shown (EdtTime); the main window paces the
     // Preview Window page's checks with it.
@@ -113,7 +116,7 @@ public:
     QComboBox *ComImgStyle = nullptr;
     QWidget *PnlBack = nullptr;
     TBackgroundSample *Background = nullptr;
-    // Tab 3 (hidden)
+    // Tab 3
     QComboBox *ComImagesize = nullptr;
     QSpinBox *EdtTime = nullptr;
     QListWidget *CheckListBox1 = nullptr;
@@ -126,7 +129,7 @@ public:
     QComboBox *ComFlashSize = nullptr;
     QCheckBox *CheckOcx = nullptr;
     QCheckBox *CheckMute = nullptr;
-    // Tab 5 (hidden)
+    // Tab 5
     QComboBox *ComVideoSize = nullptr;
     QCheckBox *CheckMuteAudio = nullptr;
 

@@ -1,5 +1,7 @@
 #include "UnitPreviewWindow.h"
 
+#include "PicShowList.h"
+
 #include "Artwork.h"
 #include "FileDialogs.h"
 #include "MainUnit.h"
@@ -197,12 +199,13 @@ int TFrmPreviewWindow::ChooseEffectStyle()
     QList<int> candidates;
     if (TFrmOption *options = optionsPage()) {
         for (int position : options->CheckedEffects())
-            if (position < StyleLimit)
+            if (position < StyleLimit && picshow::styleAtPosition(position) != picshow::CustomStyle)
                 candidates << position;
     }
     if (candidates.isEmpty())
         return -1;
-    return candidates[int(m_random.bounded(quint32(candidates.size())))];
+    // The same map from a list position to its style as the saver's show.
+    return picshow::styleAtPosition(candidates[int(m_random.bounded(quint32(candidates.size())))]);
 }
 
 void TFrmPreviewWindow::runTransition(int style)

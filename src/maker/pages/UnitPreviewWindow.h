@@ -71,8 +71,9 @@ public:
     void setProjectPath(const QString &path) { m_projectPath = path; }
     QString projectPath() const;
     void setOptionsPage(TFrmOption *page) { m_options = page; }
-    // The transition style for the next picture: one of the checked effect
-    // positions below StyleLimit, at random; -1 when none is checked.
+    // The transition style for the next picture: the style
+    // (picshow::styleAtPosition) of one of the checked effect positions below
+    // StyleLimit, at random; -1 when none is checked.
     int ChooseEffectStyle();
     // Seeds the generator (tests make the draw repeatable).
     void seedRandom(quint32 seed) { m_random.seed(seed); }

@@ -1,5 +1,6 @@
 #include "DisplayObject.h"
 
+#include "DisplayList.h"
 #include "MovieClip.h"
 #include "Player.h"
 
@@ -9,29 +10,6 @@
 #include <cmath>
 
 namespace flash {
-
-Rect transformRect(const Matrix &m, const Rect &r)
-{
-    const double xs[4] = {double(r.xMin), double(r.xMax), double(r.xMin), double(r.xMax)};
-    const double ys[4] = {double(r.yMin), double(r.yMin), double(r.yMax), double(r.yMax)};
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        const double x = m.a * xs[i] + m.c * ys[i] + m.tx;
-        const double y = m.b * xs[i] + m.d * ys[i] + m.ty;
-        x0 = std::min(x0, x); x1 = std::max(x1, x);
-        y0 = std::min(y0, y); y1 = std::max(y1, y);
-    }
-    return Rect{int32_t(std::floor(x0)), int32_t(std::ceil(x1)), int32_t(std::floor(y0)),
-                int32_t(std::ceil(y1))};
-}
-
-Rect unionRect(const Rect &a, const Rect &b)
-{
-    if (isEmptyRect(a)) return b;
-    if (isEmptyRect(b)) return a;
-    return Rect{std::min(a.xMin, b.xMin), std::max(a.xMax, b.xMax), std::min(a.yMin, b.yMin),
-                std::max(a.yMax, b.yMax)};
-}
 
 // ---------------------------------------------------------------- DisplayObject
 
@@ -92,6 +70,21 @@ void DisplayObject::setCompositing(const Compositing &c)
     cacheAsBitmap = c.cacheAsBitmap;
     opaqueBackground = c.opaqueBackground;
     scrollRect = c.scrollRect;
+}
+
+void DisplayObject::setPlacedMatrix(const Matrix &m)
+{
+    matrix = m;
+    // Scale and rotation read back from the new matrix from now on.
+    hasScriptGeometry = false;
+    transformedByScript = true;
+}
+
+bool DisplayObject::renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const
+{
+    list.movie = m_player.movie();
+    buildContentRenderList(*this, m_player.movieSerial(), m, ct, list);
+    return true;
 }
 
 void DisplayObject::setScriptMask(Clip *mask)
@@ -502,6 +495,16 @@ Rect ButtonObject::localBounds() const
     for (const auto &[d, child] : m_children)
         r = unionRect(r, transformRect(child->matrix, child->localBounds()));
     return r;
+}
+
+// ---------------------------------------------------------------- SurfaceBitmapObject
+
+Rect SurfaceBitmapObject::localBounds() const
+{
+    const QImage *img = image();
+    if (!img)
+        return {};
+    return Rect{0, img->width() * 20, 0, img->height() * 20};
 }
 
 } // namespace flash

@@ -18,7 +18,9 @@
 namespace flash {
 class Drawing;
 class SoundEngine;
+class VideoSource;
 struct BitmapSurface;
+struct RenderList;
 } // namespace flash
 
 namespace flash::avm1 {
@@ -139,6 +141,33 @@ public:
     // setMask: this object shows only where mask covers (nullptr: unmasked).
     // The mask then no longer draws itself.
     virtual void setScriptMask(Clip *mask) { (void)mask; }
+
+    // flash.geom.Transform: a display object's matrix as the last PlaceObject
+    // or script left it (twips; its colour transform is scriptColorTransform);
+    // placed() is false for objects that have no placement. A matrix set here
+    // is the object's geometry from then on.
+    virtual bool placed() const { return false; }
+    virtual Matrix placedMatrix() const { return {}; }
+    virtual void setPlacedMatrix(const Matrix &m) { (void)m; }
+    // The bounds of what the object draws, in its own space (twips).
+    virtual Rect ownBounds() const { return {}; }
+    // BitmapData.draw: appends the commands that draw what the object holds as
+    // though it were placed with matrix and ct (its own placement, layer,
+    // scroll window and mask left out); false for objects that cannot.
+    virtual bool renderContent(const Matrix &matrix, const ColorTransform &ct, RenderList &list) const
+    { (void)matrix; (void)ct; (void)list; return false; }
+
+    // Video objects (ClipKind::Video): the stream shown (attachVideo; nullptr
+    // detaches), Video.clear, the picture's own size in pixels (0 before one),
+    // and the smoothing and deblocking scripts set.
+    virtual void attachVideo(std::shared_ptr<VideoSource> source) { (void)source; }
+    virtual void clearVideo() {}
+    virtual int videoWidth() const { return 0; }
+    virtual int videoHeight() const { return 0; }
+    virtual bool videoSmoothing() const { return false; }
+    virtual void setVideoSmoothing(bool on) { (void)on; }
+    virtual int videoDeblocking() const { return 0; }
+    virtual void setVideoDeblocking(int deblocking) { (void)deblocking; }
 
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }

@@ -5,6 +5,7 @@
 
 #include "DisplayObject.h"
 #include "VideoDecoder.h"
+#include "VideoSource.h"
 
 #include <QImage>
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace flash {
-
-// Pictures a video object can show in place of its embedded frames.
-class VideoSource {
-public:
-    virtual ~VideoSource() = default;
-    // The picture to show now; nullptr for none yet.
-    virtual const QImage *picture() const = 0;
-    // Changes whenever picture() shows a new frame.
-    virtual uint64_t pictureSerial() const = 0;
-};
 
 // Decodes the VideoFrame tags of one video character for one placed
 // instance. Frames decode in order; a jump back restarts from the last key
@@ -74,6 +65,16 @@ public:
     void clear();
     // The embedded frame the timeline asks for now.
     int wantedFrame() const;
+
+    // avm1::Clip
+    void attachVideo(std::shared_ptr<VideoSource> source) override { attach(std::move(source)); }
+    void clearVideo() override { clear(); }
+    int videoWidth() const override { return pictureWidth(); }
+    int videoHeight() const override { return pictureHeight(); }
+    bool videoSmoothing() const override { return smoothing; }
+    void setVideoSmoothing(bool on) override { smoothing = on; }
+    int videoDeblocking() const override { return deblocking; }
+    void setVideoDeblocking(int d) override { deblocking = uint8_t(d); }
 
 private:
     const VideoStreamDef *m_def = nullptr;

@@ -475,12 +475,4 @@ void draw(BitmapSurface &dst, RenderList list, BlendMode mode, const QRect &clip
 
 } // namespace bitmap
 
-Rect SurfaceBitmapObject::localBounds() const
-{
-    const QImage *img = image();
-    if (!img)
-        return {};
-    return Rect{0, img->width() * 20, 0, img->height() * 20};
-}
-
 } // namespace flash

@@ -5,7 +5,7 @@
 // `transform` property that hands out such a view.
 #include "Avm1Interpreter.h"
 
-#include "DisplayObject.h"
+#include "ShapePaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,29 +60,32 @@ public:
     Object *target; // the display object's script object
 };
 
-DisplayObject *targetOf(Interpreter &in, Object *self)
+// The display object a Transform object is the view of; nullptr when gone.
+Clip *placedClip(Clip *c) { return c && c->placed() ? c : nullptr; }
+
+Clip *targetOf(Interpreter &in, Object *self)
 {
     auto *t = dynamic_cast<TransformObject *>(self);
-    return t ? dynamic_cast<DisplayObject *>(in.clipOfObject(t->target)) : nullptr;
+    return t ? placedClip(in.clipOfObject(t->target)) : nullptr;
 }
 
 // From the object's own space to the stage: every parent's placement, the
 // root's included.
-Matrix concatenatedMatrix(const DisplayObject &o)
+Matrix concatenatedMatrix(const Clip &o)
 {
-    Matrix m = o.matrix;
+    Matrix m = o.placedMatrix();
     for (Clip *p = o.parent(); p; p = p->parent())
-        if (auto *d = dynamic_cast<DisplayObject *>(p))
-            m = d->matrix * m;
+        if (p->placed())
+            m = p->placedMatrix() * m;
     return m;
 }
 
-ColorTransform concatenatedColorTransform(const DisplayObject &o)
+ColorTransform concatenatedColorTransform(const Clip &o)
 {
-    ColorTransform ct = o.colorTransform;
+    ColorTransform ct = o.scriptColorTransform();
     for (Clip *p = o.parent(); p; p = p->parent())
-        if (auto *d = dynamic_cast<DisplayObject *>(p))
-            ct = d->colorTransform * ct;
+        if (p->placed())
+            ct = p->scriptColorTransform() * ct;
     return ct;
 }
 
@@ -137,14 +140,6 @@ ColorTransform colorTransformFrom(Interpreter &in, Object *o)
     return ct;
 }
 
-void setMatrix(DisplayObject &o, const Matrix &m)
-{
-    o.matrix = m;
-    // Scale and rotation read back from the new matrix from now on.
-    o.hasScriptGeometry = false;
-    o.transformedByScript = true;
-}
-
 } // namespace
 
 void installTransformBuiltins(Interpreter &in)
@@ -170,23 +165,23 @@ void installTransformBuiltins(Interpreter &in)
     property(
         in, proto, "matrix",
         [](Interpreter &in, Object *self, const Args &) -> Value {
-            DisplayObject *o = targetOf(in, self);
-            return o ? matrixValue(in, o->matrix) : Value();
+            Clip *o = targetOf(in, self);
+            return o ? matrixValue(in, o->placedMatrix()) : Value();
         },
         [](Interpreter &in, Object *self, const Args &a) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             if (Object *m = arg(a, 0).asObject(); o && m)
-                setMatrix(*o, matrixFrom(in, m));
+                o->setPlacedMatrix(matrixFrom(in, m));
             return Value();
         });
     property(
         in, proto, "colorTransform",
         [](Interpreter &in, Object *self, const Args &) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             return o ? colorTransformValue(in, o->scriptColorTransform()) : Value();
         },
         [](Interpreter &in, Object *self, const Args &a) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             if (Object *ct = arg(a, 0).asObject(); o && ct)
                 o->setScriptColorTransform(colorTransformFrom(in, ct));
             return Value();
@@ -194,25 +189,25 @@ void installTransformBuiltins(Interpreter &in)
     property(
         in, proto, "concatenatedMatrix",
         [](Interpreter &in, Object *self, const Args &) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             return o ? matrixValue(in, concatenatedMatrix(*o)) : Value();
         },
         {});
     property(
         in, proto, "concatenatedColorTransform",
         [](Interpreter &in, Object *self, const Args &) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             return o ? colorTransformValue(in, concatenatedColorTransform(*o)) : Value();
         },
         {});
     property(
         in, proto, "pixelBounds",
         [](Interpreter &in, Object *self, const Args &) -> Value {
-            DisplayObject *o = targetOf(in, self);
+            Clip *o = targetOf(in, self);
             if (!o)
                 return Value();
             // The whole pixels the object touches on the stage.
-            const Rect local = o->localBounds();
+            const Rect local = o->ownBounds();
             if (isEmptyRect(local))
                 return newGeom(in, "Rectangle", {Value(0), Value(0), Value(0), Value(0)});
             const Rect r = transformRect(concatenatedMatrix(*o), local);
@@ -230,12 +225,12 @@ void installTransformBuiltins(Interpreter &in)
         return Value(in.make<TransformObject>(proto, self));
     };
     auto set = [](Interpreter &in, Object *self, const Args &a) -> Value {
-        auto *to = dynamic_cast<DisplayObject *>(in.clipOfObject(self));
-        DisplayObject *from = targetOf(in, arg(a, 0).asObject());
+        Clip *to = placedClip(in.clipOfObject(self));
+        Clip *from = targetOf(in, arg(a, 0).asObject());
         if (to && from && to != from) {
-            const Matrix m = from->matrix;
-            const ColorTransform ct = from->colorTransform;
-            setMatrix(*to, m);
+            const Matrix m = from->placedMatrix();
+            const ColorTransform ct = from->scriptColorTransform();
+            to->setPlacedMatrix(m);
             to->setScriptColorTransform(ct);
         }
         return Value();

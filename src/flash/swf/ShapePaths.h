@@ -77,4 +77,9 @@ void stretchRange(const Matrix &m, double &smallest, double &largest);
 // Appends the edges of a polygon list (closed implicitly).
 void appendPolygons(const QList<QPolygonF> &polys, std::vector<FlatEdge> &out);
 
+// Rectangles in twips: the bounds of a transformed rectangle, the union of two.
+Rect transformRect(const Matrix &m, const Rect &r);
+Rect unionRect(const Rect &a, const Rect &b);
+inline bool isEmptyRect(const Rect &r) { return r.xMax <= r.xMin || r.yMax <= r.yMin; }
+
 } // namespace flash

@@ -1,8 +1,8 @@
-// Bitmaps that scripts make and change (flash.display.BitmapData), the pixel
-// operations on them, and the display object that shows one.
+// Bitmaps that scripts make and change (flash.display.BitmapData) and the pixel
+// operations on them. The display object that shows one is SurfaceBitmapObject
+// (DisplayObject.h).
 #pragma once
 
-#include "DisplayObject.h"
 #include "RenderCommands.h"
 
 #include <QImage>
@@ -68,20 +68,5 @@ int32_t pixelDissolve(BitmapSurface &dst, const BitmapSurface &src, QRect srcRec
 // goes over it with the blend mode, only inside clip.
 void draw(BitmapSurface &dst, RenderList list, BlendMode mode, const QRect &clip);
 } // namespace bitmap
-
-// A bitmap placed by attachBitmap or by loading a picture into a clip.
-class SurfaceBitmapObject : public DisplayObject {
-public:
-    SurfaceBitmapObject(Player &player, std::shared_ptr<BitmapSurface> surface, bool smoothing)
-        : DisplayObject(player, Type::Bitmap, nullptr), m_surface(std::move(surface)),
-          m_smoothing(smoothing) {}
-    const QImage *image() const { return m_surface && !m_surface->disposed ? &m_surface->image : nullptr; }
-    bool smoothing() const { return m_smoothing; }
-    Rect localBounds() const override;
-
-private:
-    std::shared_ptr<BitmapSurface> m_surface;
-    bool m_smoothing;
-};
 
 } // namespace flash

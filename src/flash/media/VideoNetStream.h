@@ -4,7 +4,8 @@
 #pragma once
 
 #include "FlvReader.h"
-#include "Video.h"
+#include "VideoDecoder.h"
+#include "VideoSource.h"
 
 #include <QString>
 

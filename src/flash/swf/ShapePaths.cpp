@@ -360,4 +360,27 @@ void strokeOutlineTransformed(const std::vector<PathOp> &ops, const Matrix &m,
     }
 }
 
+Rect transformRect(const Matrix &m, const Rect &r)
+{
+    const double xs[4] = {double(r.xMin), double(r.xMax), double(r.xMin), double(r.xMax)};
+    const double ys[4] = {double(r.yMin), double(r.yMin), double(r.yMax), double(r.yMax)};
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const double x = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const double y = m.b * xs[i] + m.d * ys[i] + m.ty;
+        x0 = std::min(x0, x); x1 = std::max(x1, x);
+        y0 = std::min(y0, y); y1 = std::max(y1, y);
+    }
+    return Rect{int32_t(std::floor(x0)), int32_t(std::ceil(x1)), int32_t(std::floor(y0)),
+                int32_t(std::ceil(y1))};
+}
+
+Rect unionRect(const Rect &a, const Rect &b)
+{
+    if (isEmptyRect(a)) return b;
+    if (isEmptyRect(b)) return a;
+    return Rect{std::min(a.xMin, b.xMin), std::max(a.xMax, b.xMax), std::min(a.yMin, b.yMin),
+                std::max(a.yMax, b.yMax)};
+}
+
 } // namespace flash

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Avm1Host.h"
+#include "BitmapData.h"
+#include "ShapePaths.h"
 #include "SwfModel.h"
 
 #include <QString>
@@ -108,6 +110,11 @@ public:
         colorTransform = ct;
         transformedByScript = true;
     }
+    bool placed() const override { return true; }
+    Matrix placedMatrix() const override { return matrix; }
+    void setPlacedMatrix(const Matrix &m) override;
+    Rect ownBounds() const override { return localBounds(); }
+    bool renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const override;
 
 protected:
     Player &m_player;
@@ -189,8 +196,19 @@ public:
         : DisplayObject(player, Type::Empty, character) {}
 };
 
-Rect transformRect(const Matrix &m, const Rect &r);
-Rect unionRect(const Rect &a, const Rect &b);
-inline bool isEmptyRect(const Rect &r) { return r.xMax <= r.xMin || r.yMax <= r.yMin; }
+// A bitmap placed by attachBitmap or by loading a picture into a clip.
+class SurfaceBitmapObject : public DisplayObject {
+public:
+    SurfaceBitmapObject(Player &player, std::shared_ptr<BitmapSurface> surface, bool smoothing)
+        : DisplayObject(player, Type::Bitmap, nullptr), m_surface(std::move(surface)),
+          m_smoothing(smoothing) {}
+    const QImage *image() const { return m_surface && !m_surface->disposed ? &m_surface->image : nullptr; }
+    bool smoothing() const { return m_smoothing; }
+    Rect localBounds() const override;
+
+private:
+    std::shared_ptr<BitmapSurface> m_surface;
+    bool m_smoothing;
+};
 
 } // namespace flash

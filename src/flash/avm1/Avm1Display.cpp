@@ -4,9 +4,7 @@
 #include "Avm1Interpreter.h"
 
 #include "BitmapData.h"
-#include "DisplayList.h"
 #include "DrawingApi.h"
-#include "Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -834,10 +832,8 @@ void installBitmapData(Interpreter &in, Object *display)
             c.colorTransform = ct;
             c.smoothing = in.toBool(arg(a, 5));
             list.commands.push_back(c);
-        } else if (auto *o = dynamic_cast<DisplayObject *>(in.clipOf(a[0]))) {
+        } else if (Clip *o = in.clipOf(a[0]); o && o->renderContent(m, ct, list)) {
             // The object as it is inside, without its own placement.
-            list.movie = o->player().movie();
-            buildContentRenderList(*o, o->player().movieSerial(), m, ct, list);
         } else {
             return Value();
         }

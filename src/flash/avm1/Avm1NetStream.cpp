@@ -4,7 +4,6 @@
 #include "Avm1Interpreter.h"
 #include "LocalFiles.h"
 
-#include "Video.h"
 #include "VideoNetStream.h"
 
 #include <QDateTime>
@@ -290,9 +289,10 @@ void installNetStream(Interpreter &in)
 
 // ---------------------------------------------------------------- Video
 
-VideoObject *videoOf(Interpreter &in, Object *o)
+Clip *videoOf(Interpreter &in, Object *o)
 {
-    return dynamic_cast<VideoObject *>(in.clipOfObject(o));
+    Clip *c = in.clipOfObject(o);
+    return c && c->kind() == ClipKind::Video ? c : nullptr;
 }
 
 void installVideo(Interpreter &in)
@@ -301,47 +301,47 @@ void installVideo(Interpreter &in)
     in.protos.video = proto;
     defineClass(in, "Video", proto, [](Interpreter &, Object *, const Args &) { return Value(); });
     method(in, proto, "attachVideo", [](Interpreter &in, Object *o, const Args &a) {
-        if (VideoObject *v = videoOf(in, o)) {
+        if (Clip *v = videoOf(in, o)) {
             NetStreamObject *ns = streamOf(arg(a, 0).asObject());
-            v->attach(ns ? ns->link->playback : nullptr);
+            v->attachVideo(ns ? ns->link->playback : nullptr);
         }
         return Value();
     });
     method(in, proto, "clear", [](Interpreter &in, Object *o, const Args &) {
-        if (VideoObject *v = videoOf(in, o))
-            v->clear();
+        if (Clip *v = videoOf(in, o))
+            v->clearVideo();
         return Value();
     });
     accessor(in, proto, "width", [](Interpreter &in, Object *o, const Args &) {
-        VideoObject *v = videoOf(in, o);
-        return Value(double(v ? v->pictureWidth() : 0));
+        Clip *v = videoOf(in, o);
+        return Value(double(v ? v->videoWidth() : 0));
     });
     accessor(in, proto, "height", [](Interpreter &in, Object *o, const Args &) {
-        VideoObject *v = videoOf(in, o);
-        return Value(double(v ? v->pictureHeight() : 0));
+        Clip *v = videoOf(in, o);
+        return Value(double(v ? v->videoHeight() : 0));
     });
     accessor(
         in, proto, "smoothing",
         [](Interpreter &in, Object *o, const Args &) {
-            VideoObject *v = videoOf(in, o);
-            return Value(v && v->smoothing);
+            Clip *v = videoOf(in, o);
+            return Value(v && v->videoSmoothing());
         },
         [](Interpreter &in, Object *o, const Args &a) {
-            if (VideoObject *v = videoOf(in, o))
-                v->smoothing = in.toBool(arg(a, 0));
+            if (Clip *v = videoOf(in, o))
+                v->setVideoSmoothing(in.toBool(arg(a, 0)));
             return Value();
         });
     accessor(
         in, proto, "deblocking",
         [](Interpreter &in, Object *o, const Args &) {
-            VideoObject *v = videoOf(in, o);
-            return Value(double(v ? v->deblocking : 0));
+            Clip *v = videoOf(in, o);
+            return Value(double(v ? v->videoDeblocking() : 0));
         },
         [](Interpreter &in, Object *o, const Args &a) {
-            VideoObject *v = videoOf(in, o);
+            Clip *v = videoOf(in, o);
             const double d = in.toNumber(arg(a, 0));
             if (v && std::isfinite(d) && d >= 0 && d <= 7)
-                v->deblocking = uint8_t(d);
+                v->setVideoDeblocking(int(d));
             return Value();
         });
 }
