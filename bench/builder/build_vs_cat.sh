@@ -1,12 +1,15 @@
 #!/bin/sh
 # Times a standard build of a project with about 1 GB of media against `cat`
-# of the same bytes (the runtime stub and the media) into one file, and prints
-# the ratio build / cat. Both runs read warm files and write to the same
-# folder; everything is made in a temporary folder and removed afterwards.
+# of the same bytes (the runtime stub and the media) into one file, and the
+# saver's unpacking of that payload (as at its start) against `cp` of the
+# media; prints the ratios and the peak memory of the build and the unpacking.
+# All runs read warm files and write to the same file system; everything is
+# made in a temporary folder and removed afterwards.
 #
 #   bench/builder/build_vs_cat.sh [BIN_DIR] [MEDIA_MB]
 #
-# BIN_DIR holds glimmora and vespra (default: build/bin of the checkout).
+# BIN_DIR holds glimmora, vespra and unpack_payload (default: build/bin of the
+# checkout).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,18 +39,30 @@ now() { date +%s.%N; }
 best() { # best of three runs of "$@", in seconds
     b=""
     for _ in 1 2 3; do
-        rm -f "$work/out.scr"
         t0=$(now); "$@" > /dev/null; sync "$work/out.scr" 2>/dev/null || sync; t1=$(now)
         t=$(echo "$t1 - $t0" | bc -l)
         if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
     done
     echo "$b"
 }
-catall() { cat "$bin/vespra" "$work"/movie*.swf > "$work/out.scr"; }
-build() { "$bin/glimmora" --build-scr "$project" --out "$work/out.scr"; }
+catall() { rm -f "$work/out.scr"; cat "$bin/vespra" "$work"/movie*.swf > "$work/out.scr"; }
+build() { rm -f "$work/out.scr"; "$bin/glimmora" --build-scr "$project" --out "$work/out.scr"; }
+copy() { rm -rf "$work/copy"; mkdir "$work/copy"; cp "$work"/movie*.swf "$work/copy/"; sync "$work/copy"/*; }
+unpack() { rm -rf "$work/unpacked"; mkdir "$work/unpacked"; "$bin/unpack_payload" "$work/out.scr" "$work/unpacked"; sync "$work/unpacked"/*; }
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 catall # warm the page cache
 t_cat=$(best catall)
 t_build=$(best build)
 printf 'media: %d MB in %d files\n' "$mb" "$files"
 printf 'cat:   %.3f s\nbuild: %.3f s\nratio: %.2f\n' "$t_cat" "$t_build" "$(echo "$t_build / $t_cat" | bc -l)"
+printf 'build peak memory: %d KB\n' "$(peak_kb "$bin/glimmora" --build-scr "$project" --out "$work/out.scr")"
+
+# The saver just built, unpacked as at its start, against cp of its media.
+copy
+t_cp=$(best copy)
+t_unpack=$(best unpack)
+printf 'cp:     %.3f s\nunpack: %.3f s\nratio:  %.2f\n' "$t_cp" "$t_unpack" "$(echo "$t_unpack / $t_cp" | bc -l)"
+printf 'cp peak memory: %d KB\n' "$(peak_kb cp -r "$work/copy" "$work/copy2")"
+rm -rf "$work/unpacked"; mkdir "$work/unpacked"
+printf 'unpack peak memory: %d KB\n' "$(peak_kb "$bin/unpack_payload" "$work/out.scr" "$work/unpacked")"

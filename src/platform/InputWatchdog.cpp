@@ -14,7 +14,9 @@ namespace platform {
 
 namespace {
 
-constexpr auto kLookInterval = std::chrono::milliseconds(25);
+// Each look is two round trips to the X server; twenty a second answer a
+// key or a move within a blink and keep an idle show cheap.
+constexpr auto kLookInterval = std::chrono::milliseconds(50);
 
 // What the display says at one look.
 struct Look {

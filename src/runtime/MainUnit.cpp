@@ -145,11 +145,6 @@ void TFrmMain::create(const QString &projectPath)
 
     m_cursorCheck.setInterval(100);
     connect(&m_cursorCheck, &QTimer::timeout, this, [this] { ExitCheck(InputMessage{}, QCursor::pos()); });
-    m_watchdogCheck.setInterval(50);
-    connect(&m_watchdogCheck, &QTimer::timeout, this, [this] {
-        if (m_watchdog && m_watchdog->exitRequested() && !m_closing)
-            close();
-    });
 
     Image_Show = new TPicShow(this);
     Image_Show->setObjectName(QStringLiteral("Image_Show"));
@@ -343,14 +338,22 @@ void TFrmMain::afterShow()
 void TFrmMain::startWatchdog()
 {
     const ExitRules rules = exitRules(m_options);
-    m_watchdog = std::make_unique<platform::InputWatchdog>([rules](const platform::WatchedInput &input) {
-        return ExitTest(rules, messageOf(input), input.pointer, input.startPointer);
+    // The watchdog's thread tells the show as soon as it sees input that
+    // ends it (the show is closed on its own thread); nothing is polled.
+    m_watchdog = std::make_unique<platform::InputWatchdog>([rules, this](const platform::WatchedInput &input) {
+        const bool exit = ExitTest(rules, messageOf(input), input.pointer, input.startPointer);
+        if (exit) {
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_closing)
+                    close();
+            }, Qt::QueuedConnection);
+        }
+        return exit;
     });
     if (!m_watchdog->start()) {
         m_watchdog.reset(); // no display of our own: the event hook alone decides
         return;
     }
-    m_watchdogCheck.start();
     if (Flash)
         Flash->setInterruptCheck([watchdog = m_watchdog.get()] { return watchdog->exitRequested(); });
 }
@@ -703,7 +706,6 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     m_cursorCheck.stop();
-    m_watchdogCheck.stop();
     if (m_splash)
         m_splash->Abort();
     if (!m_embedded)

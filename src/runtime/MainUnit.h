@@ -158,7 +158,6 @@ private:
     QTimer m_cursorCheck;
     // Keeps the show dismissable while the movie holds the main thread.
     std::unique_ptr<platform::InputWatchdog> m_watchdog;
-    QTimer m_watchdogCheck;
     std::mt19937 m_rng;
     RandomFn m_random;
     std::unique_ptr<TMediaThread> m_mediaThread;

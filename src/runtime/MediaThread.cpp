@@ -10,7 +10,7 @@ TMediaThread::TMediaThread(std::function<void()> poll, QObject *parent)
 
 TMediaThread::~TMediaThread()
 {
-    requestInterruption();
+    Stop();
     wait();
 }
 
@@ -31,8 +31,9 @@ void TMediaThread::run()
             if (isInterruptionRequested())
                 return;
         }
-        for (int slept = 0; slept < 100 && !isInterruptionRequested(); slept += 10)
-            msleep(10);
+        // One wait per poll, not a wake-up every few milliseconds: an idle
+        // show should leave the processor alone.
+        m_wake.tryAcquire(1, 100);
     }
 }
 

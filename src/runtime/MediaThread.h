@@ -19,7 +19,11 @@ public:
     // thread for long, so this returns within one poll interval.
     ~TMediaThread() override;
 
-    void Stop() { requestInterruption(); }
+    void Stop()
+    {
+        requestInterruption();
+        m_wake.release();
+    }
 
 Q_SIGNALS:
     void pollRequested();
@@ -32,6 +36,7 @@ private:
 
     std::function<void()> m_poll;
     QSemaphore m_done;
+    QSemaphore m_wake; // released to end the wait between polls at once
 };
 
 } // namespace vespra

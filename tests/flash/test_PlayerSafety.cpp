@@ -7,7 +7,10 @@
 #include "SwfParser.h"
 #include "SwfBuilder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -421,6 +424,29 @@ TEST(PlayerSafetySwfrender, PrintsProblemsAndFailsOnAnEndedMovie)
         EXPECT_EQ(p.exitCode(), c.exitCode) << qPrintable(err);
         EXPECT_TRUE(err.contains(QLatin1String(c.stderrHas))) << qPrintable(err);
     }
+}
+
+// --bench draws every frame it runs and reports the time, writing no image.
+TEST(PlayerSafetySwfrender, BenchPrintsFrameTimeAndWritesNothing)
+{
+    const QString bin = qEnvironmentVariable("GLIMMORA_BIN_DIR") + QStringLiteral("/swfrender");
+    if (!QFile::exists(bin))
+        GTEST_SKIP() << "swfrender not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SwfBuilder b(8, {0, 2000, 0, 1000});
+    b.defineShape(SwfBuilder::rectangle(1, {0, 1000, 0, 1000}, {255, 0, 0, 255})).place(1, 1).showFrame();
+    b.move(1, SwfBuilder::translate(500, 0)).showFrame();
+    const QString movie = writeMovie(dir, "m", b.bytes());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(bin, {movie, "--frames", "5", "--viewport", "320x160", "--quality", "medium", "--bench"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^5 frames, [0-9]+\\.[0-9]{2} ms per frame$")).match(out).hasMatch())
+        << qPrintable(out);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(movie).fileName()});
 }
 
 // Loading a file of millions of tags asks the host's check as it goes.

@@ -2,10 +2,12 @@
 #include "Renderer.h"
 
 #include <QImage>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -1037,6 +1039,135 @@ TEST_F(RendererTest, BackgroundFillsTheTarget)
     const QImage img = render(listOf({}, Rgba{10, 20, 30, 255}));
     EXPECT_EQ(img.pixel(0, 0), qRgb(10, 20, 30));
     EXPECT_EQ(img.pixel(119, 119), qRgb(10, 20, 30));
+}
+
+// ------------------------------------------------------------------ drawing only what changed
+
+FillStyle diagonalGradient()
+{
+    FillStyle f;
+    f.type = FillStyle::LinearGradient;
+    f.gradient.records = {{0, Rgba{200, 40, 10, 255}}, {255, Rgba{10, 60, 220, 255}}};
+    f.matrix = {0.3, 0.3, -0.3, 0.3, 100 * T, 150 * T};
+    return f;
+}
+
+// A 200x300 frame, drawn in bands of 64 rows: rows 0-63 are band 0, 64-127
+// band 1, and so on.
+class RenderChanges : public RendererTest {
+protected:
+    RenderChanges()
+    {
+        background = rectShape(0, 0, 200, 300, diagonalGradient());
+        small = rectShape(10, 10, 20, 20, solid(kRed));
+        other = rectShape(20, 140, 30, 30, solid(kBlue));
+        picture.fill(qRgb(0, 200, 0));
+        RenderCommand bitmap;
+        bitmap.kind = RenderCommand::DrawBitmap;
+        bitmap.bitmap = &picture;
+        bitmap.matrix = scaleMatrix(1, 100 * T, 200 * T);
+        base = {drawCmd(background, 1), drawCmd(small, 2), drawCmd(other, 3), bitmap};
+    }
+
+    // Draws the list into the kept frame, checks the frame against a whole
+    // render of the list by a fresh renderer, and returns what was drawn.
+    QRegion step(const std::vector<RenderCommand> &cmds, Rgba bg = kWhite)
+    {
+        const RenderList list = listOf(cmds, bg);
+        const QRegion drawn = renderer.renderChanges(list, scaleMatrix(1.0 / T), frame);
+        Renderer fresh;
+        QImage whole(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        fresh.render(list, scaleMatrix(1.0 / T), whole);
+        EXPECT_TRUE(frame == whole) << "the frame differs from a whole render";
+        return drawn;
+    }
+    static QRegion bands(std::initializer_list<int> indexes)
+    {
+        QRegion r;
+        for (int b : indexes)
+            r += QRect(0, 64 * b, 200, std::min(64, 300 - 64 * b));
+        return r;
+    }
+
+    QImage frame{200, 300, QImage::Format_ARGB32_Premultiplied};
+    QImage picture{16, 16, QImage::Format_ARGB32_Premultiplied};
+    ShapeDef background, small, other;
+    std::vector<RenderCommand> base;
+};
+
+TEST_F(RenderChanges, AnUnchangedFrameDrawsNothing)
+{
+    EXPECT_EQ(step(base), QRegion(frame.rect()));
+    const Renderer::Counters before = renderer.counters();
+    EXPECT_GT(before.fills, 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(step(base).isEmpty());
+    EXPECT_EQ(renderer.counters().bands, before.bands);
+    EXPECT_EQ(renderer.counters().pixels, before.pixels);
+    EXPECT_EQ(renderer.counters().fills, before.fills);
+}
+
+TEST_F(RenderChanges, DrawsOnlyTheBandsAChangeTouches)
+{
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<RenderCommand> &, QImage &)> change;
+        QRegion expected;
+    };
+    const std::vector<Case> cases = {
+        {"moved within its band", [](auto &c, QImage &) { c[1].matrix.ty = 15 * T; }, bands({0})},
+        {"moved to another band", [](auto &c, QImage &) { c[1].matrix.ty = 200 * T; }, bands({0, 3})},
+        {"coloured", [](auto &c, QImage &) { c[2].colorTransform.rMul = 0.5; }, bands({2})},
+        {"raised above what it overlaps",
+         [](auto &c, QImage &) {
+             c[2].matrix.tx = -5 * T;
+             c[2].matrix.ty = -128 * T;
+             std::swap(c[1], c[2]);
+         },
+         bands({0, 2})},
+        {"removed", [](auto &c, QImage &) { c.erase(c.begin() + 2); }, bands({2})},
+        {"bitmap pixels changed", [](auto &, QImage &p) { p.setPixel(3, 3, qRgb(255, 255, 0)); }, bands({3})},
+        {"the background under everything", [](auto &c, QImage &) { c[0].colorTransform.gAdd = 20; },
+         bands({0, 1, 2, 3, 4})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        picture.fill(qRgb(0, 200, 0));
+        renderer.forgetFrame();
+        EXPECT_EQ(step(base), QRegion(frame.rect()));
+        std::vector<RenderCommand> changed = base;
+        c.change(changed, picture);
+        const uint64_t pixels = renderer.counters().pixels;
+        const QRegion drawn = step(changed);
+        EXPECT_EQ(drawn, c.expected);
+        uint64_t area = 0;
+        for (const QRect &r : drawn)
+            area += uint64_t(r.width()) * uint64_t(r.height());
+        EXPECT_EQ(renderer.counters().pixels - pixels, area);
+        EXPECT_TRUE(step(changed).isEmpty()) << "nothing changed since";
+    }
+}
+
+TEST_F(RenderChanges, AnythingElseDrawsTheWholeFrame)
+{
+    step(base);
+    frame.setPixel(5, 5, 0xff123456u); // someone drew on the frame
+    EXPECT_EQ(step(base), QRegion(frame.rect()));
+    EXPECT_EQ(step(base, Rgba{0, 0, 0, 255}), QRegion(frame.rect())); // another background
+    renderer.setQuality(Quality::Medium);
+    const QRegion afterQuality = renderer.renderChanges(listOf(base, Rgba{0, 0, 0, 255}), scaleMatrix(1.0 / T), frame);
+    EXPECT_EQ(afterQuality, QRegion(frame.rect()));
+    renderer.setQuality(Quality::High);
+    // A filtered layer is drawn in one pass: a change anywhere draws it all.
+    std::vector<RenderCommand> filtered = base;
+    RenderCommand push = bracket(RenderCommand::PushLayer);
+    push.filters.push_back(Filter{});
+    push.filters.back().blurX = push.filters.back().blurY = 4;
+    filtered.insert(filtered.begin() + 2, push);
+    filtered.insert(filtered.begin() + 4, bracket(RenderCommand::PopLayer));
+    step(filtered);
+    filtered[3].matrix.ty = 30 * T;
+    EXPECT_EQ(step(filtered), QRegion(frame.rect()));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The Flash control widget, headless: loading, frames, geometry and colours.
 #include "ShockwaveFlashObjects_TLB.h"
+#include "SwfBuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,6 +77,35 @@ protected:
         TShockwaveFlash::mousePressEvent(e);
     }
 };
+
+// Records the areas it is asked to paint.
+class PaintRecorder : public TShockwaveFlash {
+public:
+    QRegion painted;
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        painted += e->region();
+        TShockwaveFlash::paintEvent(e);
+    }
+};
+
+// A 200x300 stage under a gradient; a square at (10, 10) moves to (10, 100)
+// in frame 2 and stays there in frame 3.
+QByteArray movingSquare()
+{
+    using flash::testing::SwfBuilder;
+    SwfBuilder b(8, {0, 200 * 20, 0, 300 * 20});
+    flash::ShapeDef sky = SwfBuilder::rectangle(1, {0, 200 * 20, 0, 300 * 20}, {0, 0, 0, 255});
+    sky.fills[0].type = flash::FillStyle::LinearGradient;
+    sky.fills[0].gradient.records = {{0, {200, 40, 10, 255}}, {255, {10, 60, 220, 255}}};
+    sky.fills[0].matrix = {0.2, 0.2, -0.2, 0.2, 2000, 3000};
+    b.defineShape(sky).defineShape(SwfBuilder::rectangle(2, {0, 400, 0, 400}, {255, 255, 0, 255}));
+    b.place(1, 1).place(2, 2, SwfBuilder::translate(200, 200)).showFrame();
+    b.move(2, SwfBuilder::translate(200, 2000)).showFrame();
+    b.showFrame();
+    return b.bytes();
+}
 
 } // namespace
 
@@ -196,4 +227,53 @@ TEST(Swfrender, ExitStatusTellsWhetherTheMovieRan)
     const QImage image(out);
     EXPECT_EQ(image.size(), QSize(30, 20));
     EXPECT_EQ(image.pixel(5, 5), qRgb(10, 200, 30));
+}
+
+// A frame that changes nothing costs no drawing and no painting; a change
+// draws and paints again only the bands of rows it touches.
+TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("square.swf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(movingSquare());
+    f.close();
+    PaintRecorder flash;
+    flash.resize(200, 300);
+    flash.show();
+    flash.setMovie(path);
+    flash.GotoFrame(1); // held there: the control's clock changes nothing by itself
+    QCoreApplication::processEvents();
+    ASSERT_EQ(flash.CurrentFrame(), 1);
+    const flash::Renderer &renderer = flash.player().renderer();
+    auto wholeRender = [&flash] {
+        QImage whole(flash.size(), QImage::Format_ARGB32_Premultiplied);
+        flash.player().render(whole, flash.stageToDevice());
+        return whole;
+    };
+
+    flash.painted = QRegion();
+    const uint64_t pixels = renderer.counters().pixels;
+    flash.GotoFrame(2); // the square moves from band 0 (rows 0-63) to band 1
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.counters().pixels - pixels, 200u * 128u);
+    EXPECT_EQ(flash.painted, QRegion(0, 0, 200, 128));
+    EXPECT_TRUE(flash.frameImage() == wholeRender());
+
+    flash.painted = QRegion();
+    const flash::Renderer::Counters before = renderer.counters();
+    flash.GotoFrame(3); // frame 3 changes nothing
+    for (int i = 0; i < 3; ++i)
+        flash.advanceFrame(); // neither do frames of a held movie
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flash.CurrentFrame(), 3);
+    EXPECT_EQ(renderer.counters().bands, before.bands);
+    EXPECT_EQ(renderer.counters().fills, before.fills);
+    EXPECT_TRUE(flash.painted.isEmpty());
+    EXPECT_TRUE(flash.frameImage() == wholeRender());
+
+    const uint64_t beforeZoom = renderer.counters().pixels;
+    flash.Zoom(50); // a new view draws everything
+    EXPECT_EQ(renderer.counters().pixels - beforeZoom, 200u * 300u);
 }

@@ -561,6 +561,19 @@ TEST_F(IconPatch, StandardBuildPutsTheIconInBeforeThePayload)
     EXPECT_EQ(walk.entries[0].offset, original.size());
 }
 
+// Savers are sent around: the runtime they start with leaves its debug
+// information in vespra.debug beside the build, tied to it by the debug link.
+TEST(Resource, RuntimeCarriesNoDebugInformation)
+{
+    const QByteArray stub = readBytes(binDir() + QStringLiteral("/vespra"));
+    ASSERT_FALSE(stub.isEmpty());
+    EXPECT_FALSE(stub.contains(".debug_info"));
+    EXPECT_FALSE(stub.contains(".debug_line"));
+    EXPECT_TRUE(stub.contains(".gnu_debuglink"));
+    EXPECT_TRUE(stub.contains("vespra.debug"));
+    EXPECT_TRUE(readBytes(binDir() + QStringLiteral("/vespra.debug")).contains(".debug_info"));
+}
+
 TEST(Resource, RuntimeIsWrittenOutByteForByte)
 {
     TempHome home;

@@ -1,6 +1,6 @@
 // swfrender MOVIE --frames N [--quality low|medium|high] [--viewport WxH]
 //           [--capture K:FILE.png]... [--out FILE.png] [--trace FILE] [--wav FILE.wav]
-//           [--memory MB]
+//           [--memory MB] [--bench]
 //
 // Runs frames 1..N of the movie (frame 1 is the first frame after loading) and
 // writes the stage image after frame K for each capture and after frame N for
@@ -9,7 +9,9 @@
 // WAV file. What the player stopped (scripts that ran too long...) goes to
 // stderr; a movie the player had to end (it needed more memory than allowed)
 // ends the run with its error and exit code 4. --memory sets the movie's
-// memory budget (the player's default otherwise).
+// memory budget (the player's default otherwise). --bench draws every one of
+// the N frames at the viewport and quality given and prints the CPU time the
+// drawing took: "N frames, X ms per frame".
 #include "Player.h"
 
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -87,6 +90,7 @@ int main(int argc, char **argv)
     int frames = -1, vw = 0, vh = 0, memoryMb = 0;
     flash::Quality quality = flash::Quality::High;
     std::multimap<int, QString> captures;
+    bool bench = false;
 
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -131,6 +135,8 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--wav")) {
             if (!value(wavPath))
                 return fail(QStringLiteral("--wav needs a file"));
+        } else if (a == QLatin1String("--bench")) {
+            bench = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return fail(QStringLiteral("unknown option: %1").arg(a));
         } else if (moviePath.isEmpty()) {
@@ -142,7 +148,7 @@ int main(int argc, char **argv)
     if (moviePath.isEmpty() || frames < 0)
         return fail(QStringLiteral("usage: swfrender MOVIE --frames N [--quality low|medium|high] "
                                    "[--viewport WxH] [--capture K:FILE.png]... [--out FILE.png] "
-                                   "[--trace FILE] [--wav FILE.wav] [--memory MB]"));
+                                   "[--trace FILE] [--wav FILE.wav] [--memory MB] [--bench]"));
 
     flash::Player player;
     if (memoryMb > 0)
@@ -190,6 +196,8 @@ int main(int argc, char **argv)
     quint64 wavBytes = 0;
     bool wavFailed = false;
     std::vector<int16_t> pcm;
+    QImage benchImage;
+    std::clock_t benchClock = 0;
 
     for (int frame = 1; frame <= frames && !player.hasError(); ++frame) {
         player.tick();
@@ -201,6 +209,13 @@ int main(int argc, char **argv)
                 wavFailed = true;
             wavBytes += quint64(n);
         }
+        if (bench) {
+            if (benchImage.isNull())
+                benchImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            const std::clock_t start = std::clock();
+            player.render(benchImage);
+            benchClock += std::clock() - start;
+        }
         auto range = captures.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)
             capture(it->second);
@@ -211,6 +226,10 @@ int main(int argc, char **argv)
         return fail(player.errorText(), 4);
     if (!outPath.isEmpty())
         capture(outPath);
+    if (bench) {
+        const double ms = 1000.0 * double(benchClock) / CLOCKS_PER_SEC;
+        std::printf("%d frames, %.2f ms per frame\n", frames, frames > 0 ? ms / frames : 0.0);
+    }
     if (wavFile.isOpen()) {
         if (wavBytes > 0xFFFFFFFFull - 36) {
             std::fprintf(stderr, "swfrender: the sound is too long for a WAV file\n");

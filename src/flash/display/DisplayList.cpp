@@ -218,6 +218,7 @@ private:
             c.shape = drawing ? drawing->shape() : nullptr;
             if (!c.shape)
                 return;
+            c.revision = drawing->generation();
             break;
         }
         default:

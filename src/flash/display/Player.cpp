@@ -95,6 +95,7 @@ void Player::startMovie(std::shared_ptr<const Movie> movie)
     m_budget.set(MemoryBudget::Movie, m_movie->parsedBytes);
     m_budget.charge(MemoryBudget::Movie, 0, "the movie");
     m_serial = g_movieSerial++;
+    m_renderer.forgetFrame();
     m_sound.reset(frameRate());
     m_sound.setOutput(m_soundEnabled);
     m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
@@ -532,6 +533,19 @@ void Player::render(QImage &target, const Matrix &stageToDevice)
         noteProblem(QStringLiteral("a frame needed more memory than the machine has to draw"));
         const Rgba bg = backgroundColor();
         target.fill(QColor(bg.r, bg.g, bg.b, bg.a));
+    }
+}
+
+QRegion Player::renderChanges(QImage &target, const Matrix &stageToDevice)
+{
+    if (target.isNull())
+        return QRegion();
+    try {
+        return m_renderer.renderChanges(renderList(), stageToDevice, target);
+    } catch (const std::bad_alloc &) {
+        m_renderer.forgetFrame();
+        render(target, stageToDevice); // says what happened and shows the background
+        return QRegion(target.rect());
     }
 }
 

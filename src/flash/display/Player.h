@@ -110,6 +110,9 @@ public:
     void render(QImage &target);
     // The same with a device matrix of the host's.
     void render(QImage &target, const Matrix &stageToDevice);
+    // Draws only what changed since the last renderChanges into the same,
+    // untouched target (see Renderer::renderChanges); returns the area drawn.
+    QRegion renderChanges(QImage &target, const Matrix &stageToDevice);
     Renderer &renderer() { return m_renderer; }
 
     // Sound. Off by default: a host that plays or records sound turns it on

@@ -40,6 +40,7 @@ struct RenderCommand {
     const QImage *bitmap = nullptr;            // DrawBitmap
     bool smoothing = true;                     // DrawBitmap
     uint64_t cacheKey = 0;                     // stable identity for caches (0 = do not cache)
+    uint64_t revision = 0;                     // DrawShape of a script's drawing: changes with it
 
     Rect rect;                                 // DrawRect; PushLayer with filters or cached: the object's bounds (matrix's space, twips)
     Rgba color;                                // DrawRect

@@ -4,6 +4,7 @@
 #include "RenderCommands.h"
 
 #include <QImage>
+#include <QRegion>
 #include <memory>
 
 namespace flash {
@@ -33,6 +34,22 @@ public:
     // Draws the list into target (which keeps its size and format:
     // Format_ARGB32_Premultiplied). stageToDevice maps stage twips to target pixels.
     void render(const RenderList &list, const Matrix &stageToDevice, QImage &target);
+
+    // Draws only what differs from the list drawn into target by the last
+    // renderChanges, when target still holds that frame untouched; anything
+    // else (another image or size, matrix, background, quality, movie) draws
+    // it all. The pixels come out as render() makes them. The frame is drawn
+    // in bands of whole rows; returns the bands drawn, empty when nothing changed.
+    QRegion renderChanges(const RenderList &list, const Matrix &stageToDevice, QImage &target);
+    // The next renderChanges draws everything.
+    void forgetFrame();
+
+    // Work done since the renderer was made: bands of rows drawn (with their
+    // pixels) and outlines filled. For tests and benchmarks.
+    struct Counters {
+        uint64_t bands = 0, pixels = 0, fills = 0;
+    };
+    const Counters &counters() const;
 
     // Drops cached shape geometry (for example when a movie is unloaded).
     void clearCache();

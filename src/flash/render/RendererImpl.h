@@ -5,6 +5,7 @@
 #include "Renderer.h"
 
 #include "Rasterizer.h"
+#include "RenderDamage.h"
 #include "RenderFilters.h"
 #include "RenderPaint.h"
 #include "ShapePaths.h"
@@ -46,6 +47,8 @@ constexpr size_t kVariantsPerShape = 4;
 // Beyond this many cached shapes, those not drawn lately are dropped.
 constexpr size_t kMaxCachedShapes = 8192;
 constexpr uint64_t kStaleFrames = 120;
+// Rows of one band of a frame (see Renderer::render).
+constexpr int kBandRows = 64;
 
 // Within this many device pixels curves are replaced by lines.
 constexpr double kFlatness = 0.15;
@@ -182,6 +185,17 @@ struct Renderer::Impl {
 
     const GradientLut *gradientLut(const Gradient &g, const ColorTransform &cx);
     uint64_t frame = 0;
+    Renderer::Counters counters;
+
+    // What renderChanges compares the next frame with.
+    DamageTracker damage;
+    struct LastFrame {
+        qint64 targetKey = 0;
+        QSize size;
+        Matrix stageToDevice;
+        Rgba background;
+        const Movie *movie = nullptr;
+    } last;
 
     // State of one render() call.
     const RenderList *list = nullptr;
@@ -197,6 +211,7 @@ struct Renderer::Impl {
         QRect *dirty = nullptr; // grows with every draw
     };
     Surface surface;
+    QRect *measuring = nullptr; // set: draws only add the pixels they would touch here
     bool skipping = false;     // between DeactivateMask and PopMask
     const uint8_t *clip = nullptr;
     QRect clipBounds;          // where clip can be non-zero
@@ -226,6 +241,13 @@ struct Renderer::Impl {
     std::vector<std::unique_ptr<LayerEntry>> layers;
     std::vector<std::unique_ptr<QImage>> layerPool;
     std::vector<std::vector<uint8_t>> maskPool;
+
+    void begin(const RenderList &l, const Matrix &m, const QImage &target);
+    void finish();
+    int bandRows(const RenderList &l) const;
+    void drawBand(QImage &target, const QRect &rows);
+    void draw(const RenderCommand &cmd);
+    QRect itemBounds(const RenderCommand *first, const RenderCommand *last);
 
     // -------------------------------------------------------------- caches
     ShapeEntry *shapeEntry(const RenderCommand &cmd, std::unique_ptr<ShapeEntry> &scratch);
@@ -347,11 +369,16 @@ struct Renderer::Impl {
                    FillRule rule, bool sortedByTop = false)
     {
         PaintTarget t;
-        if (edges.empty() || !targetReady(t))
+        if (edges.empty() || (!measuring && !targetReady(t)))
             return;
         const QRect area = pixelBounds(bounds, dx, dy, drawLimit());
         if (area.isEmpty())
             return;
+        if (measuring) {
+            *measuring |= area;
+            return;
+        }
+        ++counters.fills;
         painter.setTarget(t, ClipMask{clip, deviceRect.width()});
         raster.fill(edges.data(), edges.size(), float(dx), float(dy), rule, area, painter, sortedByTop);
         if (surface.dirty)
@@ -368,8 +395,13 @@ struct Renderer::Impl {
         Geometry &g = geometry(entry, full);
         if (g.bounds.isNull() && g.bounds.width() == 0)
             return;
-        if (pixelBounds(g.bounds, full.tx, full.ty, drawLimit()).isEmpty())
+        const QRect area = pixelBounds(g.bounds, full.tx, full.ty, drawLimit());
+        if (area.isEmpty())
             return;
+        if (measuring) {
+            *measuring |= area;
+            return;
+        }
         size_t fi = 0, si = 0;
         for (const ShapeGroup &group : entry.paths.groups) {
             // Each fill is filled on its own, even-odd unless the shape asks

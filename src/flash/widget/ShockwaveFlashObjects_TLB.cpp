@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -206,15 +207,23 @@ void TShockwaveFlash::redraw()
     }
     if (m_frame.size() != size() || m_frame.format() != QImage::Format_ARGB32_Premultiplied)
         m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_player.render(m_frame, stageToDevice());
-    update();
+    // Only what changed is drawn and shown again; a frame that changed
+    // nothing costs no drawing and no painting.
+    const QRegion changed = m_player.renderChanges(m_frame, stageToDevice());
+    if (!changed.isEmpty())
+        update(changed);
 }
 
-void TShockwaveFlash::paintEvent(QPaintEvent *)
+void TShockwaveFlash::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     if (!m_frame.isNull()) {
-        p.drawImage(0, 0, m_frame);
+        // On an opaque background every pixel of the frame is opaque: copied,
+        // not blended, it shows the same for less work.
+        if (m_player.backgroundColor().a == 255)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &r : event->region())
+            p.drawImage(r.topLeft(), m_frame, r);
     } else if (m_backgroundColor >= 0) {
         p.fillRect(rect(), QColor(m_backgroundColor & 0xFF, (m_backgroundColor >> 8) & 0xFF,
                                   (m_backgroundColor >> 16) & 0xFF));
