@@ -1,10 +1,11 @@
 #include "InstallerArchive.h"
 
+#include "ChildProcesses.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -239,21 +240,16 @@ BuildResult BuildInstaller(const InstallerDescription &d, const QString &scriptD
     if (!licenseForArchive.isEmpty())
         arguments << QStringLiteral("--license") << licenseForArchive;
     arguments << payload << built << InstallerLabel(d) << QStringLiteral("./setup.sh");
-    QProcess process;
-    process.setWorkingDirectory(work.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(makeself, arguments);
-    if (!process.waitForStarted())
-        return failure(QStringLiteral("cannot start %1: %2").arg(makeself, process.errorString()));
-    if (!process.waitForFinished(kMakeselfTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
+    const platform::ProgramRun run = platform::runProgram(makeself, arguments, kMakeselfTimeoutMs, {}, work.path());
+    if (!run.started)
+        return failure(QStringLiteral("cannot start %1").arg(makeself));
+    if (run.timedOut)
         return failure(QStringLiteral("makeself did not finish within %1 minutes").arg(kMakeselfTimeoutMs / 60000));
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(built).isFile()) {
-        const QStringList said = QString::fromLocal8Bit(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (run.crashed || run.exitCode != 0 || !QFileInfo(built).isFile()) {
+        const QByteArray text = run.errors.trimmed().isEmpty() ? run.output : run.errors;
+        const QStringList said = QString::fromLocal8Bit(text).split(u'\n', Qt::SkipEmptyParts);
         return failure(QStringLiteral("makeself failed (exit code %1)%2")
-                           .arg(process.exitCode())
+                           .arg(run.exitCode)
                            .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said.last().trimmed()));
     }
 

@@ -6,10 +6,12 @@
 namespace platform {
 
 ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs,
-                      const std::function<void()> &waiting)
+                      const std::function<void()> &waiting, const QString &workingDir)
 {
     ProgramRun run;
     QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -31,6 +33,9 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, int 
             break;
         }
     }
+    run.crashed = !run.timedOut && process.exitStatus() == QProcess::CrashExit;
+    if (!run.timedOut && !run.crashed)
+        run.exitCode = process.exitCode();
     run.output = process.readAllStandardOutput();
     run.errors = process.readAllStandardError();
     return run;

@@ -16,15 +16,17 @@ namespace platform {
 struct ProgramRun {
     bool started = false;
     bool timedOut = false;
+    bool crashed = false; // ended by a signal
+    int exitCode = -1;    // when it ended on its own
     QByteArray output; // standard output
     QByteArray errors; // standard error
 };
 
-// Runs program with arguments (standard input empty) until it ends, calling
-// waiting every 100 ms meanwhile; after timeoutMs it is killed and the run
-// counts as timed out.
+// Runs program with arguments (standard input empty, in workingDir when one
+// is given) until it ends, calling waiting every 100 ms meanwhile; after
+// timeoutMs it is killed and the run counts as timed out.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs,
-                      const std::function<void()> &waiting = {});
+                      const std::function<void()> &waiting = {}, const QString &workingDir = {});
 
 // A child program that runs beside this process.
 class ChildProgram : public QObject

@@ -2,6 +2,8 @@
 #include "ChildProcesses.h"
 #include "Processes.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 TEST(RunProgram, HandsBackBothOutputsAndGivesNoInput)
@@ -28,6 +30,24 @@ TEST(RunProgram, AProgramPastItsTimeIsStoppedAndOneThatCannotStartSaysSo)
     const platform::ProgramRun missing = platform::runProgram(QStringLiteral("/nonexistent/compiler"), {}, 1000);
     EXPECT_FALSE(missing.started);
     EXPECT_FALSE(missing.timedOut);
+}
+
+TEST(RunProgram, TellsHowItEndedAndRunsInTheFolderGiven)
+{
+    const QString folder = QDir::tempPath();
+    const platform::ProgramRun failed = platform::runProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("pwd -P; exit 3")}, 60000, {}, folder);
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_FALSE(failed.crashed);
+    EXPECT_EQ(QString::fromLocal8Bit(failed.output.trimmed()), QDir(folder).canonicalPath());
+
+    const platform::ProgramRun killed =
+        platform::runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")}, 60000);
+    EXPECT_TRUE(killed.crashed);
+    EXPECT_EQ(killed.exitCode, -1);
+
+    const platform::ProgramRun slow = platform::runProgram(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, 200);
+    EXPECT_FALSE(slow.crashed) << "a program we stopped for its time did not crash";
 }
 
 TEST(ChildProgram, RunsUntilStoppedAndAnotherStartReplacesIt)
