@@ -27,8 +27,6 @@
 
 #include <memory>
 
-using vespra::TElementButton;
-using vespra::TElementImage;
 using vespra::TFrmControl;
 using vespra::TMoviePictureTextThread;
 using runtime_testing::WriteFile;
@@ -237,10 +235,10 @@ TEST_F(ControlWindowTest, EveryKindOfElementWithItsValues)
     EXPECT_FALSE(image->Transparent());
     EXPECT_EQ(image->Picture().size(), QSize(30, 20));
 
-    auto *label = qobject_cast<vespra::TRzLabel *>(form->Element(QStringLiteral("StaticText_1")));
+    auto *label = qobject_cast<TRzLabel *>(form->Element(QStringLiteral("StaticText_1")));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption(), QStringLiteral("Hello"));
-    EXPECT_EQ(label->textStyle(), vespra::TRzLabel::tsRaised) << "raised whatever the stored style";
+    EXPECT_EQ(label->textStyle(), TRzLabel::tsRaised) << "raised whatever the stored style";
     EXPECT_EQ(label->HighlightColor(), QColor(Qt::yellow));
     EXPECT_EQ(label->TextColor(), QColor(Qt::red));
     EXPECT_EQ(label->font().pointSize(), 14);
@@ -605,7 +603,7 @@ TEST_F(ControlWindowTest, DamagedValuesAndMissingFilesDoNotStopTheWindow)
     auto *image = qobject_cast<TElementImage *>(form->Element(QStringLiteral("Picture_1")));
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->Picture().isNull());
-    auto *label = qobject_cast<vespra::TRzLabel *>(form->Element(QStringLiteral("StaticText_1")));
+    auto *label = qobject_cast<TRzLabel *>(form->Element(QStringLiteral("StaticText_1")));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption(), QStringLiteral("still here"));
     EXPECT_EQ(label->font().family(), form->font().family());

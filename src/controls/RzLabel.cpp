@@ -3,8 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace vespra {
-
 TRzLabel::TRzLabel(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -87,4 +85,3 @@ void TRzLabel::paintEvent(QPaintEvent *)
     p.drawText(base, m_caption);
 }
 
-} // namespace vespra

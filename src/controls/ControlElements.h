@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace vespra {
-
 // TElementImage: a picture at its own size or stretched to the element. A
 // transparent bitmap loses the colour of its bottom-left pixel, as bitmaps
 // with a background colour were made to be shown; pictures that carry their
@@ -88,4 +86,3 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace vespra

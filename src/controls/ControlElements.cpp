@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-namespace vespra {
-
 // --- TElementImage -----------------------------------------------------------------
 
 TElementImage::TElementImage(QWidget *parent)
@@ -180,4 +178,3 @@ void TPanelBorder::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-} // namespace vespra

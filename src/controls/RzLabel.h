@@ -7,8 +7,6 @@
 #include <QFont>
 #include <QWidget>
 
-namespace vespra {
-
 class TRzLabel : public QWidget {
     Q_OBJECT
 public:
@@ -47,4 +45,3 @@ private:
     QColor m_textColor = Qt::black;
 };
 
-} // namespace vespra
