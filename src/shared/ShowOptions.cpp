@@ -1,5 +1,7 @@
 #include "ShowOptions.h"
 
+#include <variant>
+
 namespace project {
 
 namespace {
@@ -8,13 +10,88 @@ using namespace ShareFontUnit;
 
 const QString &Sec = section::Options;
 
-TColor readColor(const ini::IniFile &file, const QString &key, TColor fallback)
+// One key of the section and the field it fills. Colours and text that is
+// written trimmed need their own tags: a colour is an int underneath.
+struct ColorField { TColor ShowOptions::*member; };
+struct TrimmedText { QString ShowOptions::*member; };
+using Field = std::variant<int ShowOptions::*, bool ShowOptions::*, ColorField, QString ShowOptions::*,
+                           TrimmedText, QList<int> ShowOptions::*, QStringList ShowOptions::*>;
+struct Binding
 {
-    const std::optional<QString> text = file.find(Sec, key);
-    TColor color = fallback;
-    if (!text || !TryTextToColor(*text, color))
-        return fallback;
-    return color;
+    const char *key;
+    Field field;
+};
+
+// Every key in the project format's order; a key the section lacks keeps
+// the field's default.
+const Binding Bindings[] = {
+    {"MediaOrder", &ShowOptions::mediaOrder},
+    {"G_CheckCaption", &ShowOptions::showCaption},
+    {"G_CheckLine", &ShowOptions::captionLine},
+    {"G_ColorCaption", ColorField{&ShowOptions::captionLineColor}},
+    {"G_ComCaption", &ShowOptions::captionPlace},
+    {"G_LblCaptionFont", &ShowOptions::captionFont},
+    {"G_CheckMove", &ShowOptions::exitOnMove},
+    {"G_CheckClick", &ShowOptions::exitOnClick},
+    {"G_CheckKey", &ShowOptions::exitOnKey},
+    {"G_CheckBoxSplash", &ShowOptions::useSplash},
+    {"G_EdtSplash", TrimmedText{&ShowOptions::splashFile}},
+    {"G_EdtLoad", TrimmedText{&ShowOptions::splashText}},
+    {"B_RadioIndex", &ShowOptions::backgroundKind},
+    {"B_ColorSoild", ColorField{&ShowOptions::solidColor}},
+    {"B_ColorFrom", ColorField{&ShowOptions::gradientFrom}},
+    {"B_ColorTo", ColorField{&ShowOptions::gradientTo}},
+    {"B_ComGradient", &ShowOptions::gradientStyle},
+    {"B_EdtPic", TrimmedText{&ShowOptions::wallpaper}},
+    {"B_ComImgStyle", &ShowOptions::wallpaperStyle},
+    {"I_ComImagesize", &ShowOptions::imageSize},
+    {"I_EdtTime", &ShowOptions::imageSeconds},
+    {"I_Effects", &ShowOptions::effects},
+    {"I_CheckMask", &ShowOptions::useMasks},
+    {"I_ImgMask", &ShowOptions::masks},
+    {"F_RadioFlash", &ShowOptions::flashColorMode},
+    {"F_ColorFlash", ColorField{&ShowOptions::flashColor}},
+    {"F_ComFlashSize", &ShowOptions::flashSize},
+    {"F_CheckOcx", &ShowOptions::packFlashControl},
+    {"F_CheckMute", &ShowOptions::flashMute},
+    {"V_ComVideoSize", &ShowOptions::videoSize},
+    {"V_CheckMuteAudio", &ShowOptions::videoMute},
+};
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
+
+void readField(const ini::IniFile &file, const QString &key, const Field &field, ShowOptions &o)
+{
+    std::visit(Overloaded{
+                   [&](int ShowOptions::*m) { o.*m = file.intValue(Sec, key, o.*m); },
+                   [&](bool ShowOptions::*m) { o.*m = file.boolValue(Sec, key, o.*m); },
+                   [&](ColorField f) {
+                       TColor color = o.*f.member;
+                       const std::optional<QString> text = file.find(Sec, key);
+                       if (text && TryTextToColor(*text, color))
+                           o.*f.member = color;
+                   },
+                   [&](QString ShowOptions::*m) { o.*m = file.value(Sec, key); },
+                   [&](TrimmedText f) { o.*f.member = file.value(Sec, key); },
+                   [&](QList<int> ShowOptions::*m) { o.*m = file.intListValue(Sec, key); },
+                   [&](QStringList ShowOptions::*m) { o.*m = file.listValue(Sec, key); },
+               },
+               field);
+}
+
+void writeField(ini::IniFile &file, const QString &key, const Field &field, const ShowOptions &o)
+{
+    std::visit(Overloaded{
+                   [&](int ShowOptions::*m) { file.setInt(Sec, key, o.*m); },
+                   [&](bool ShowOptions::*m) { file.setBool(Sec, key, o.*m); },
+                   [&](ColorField f) { file.setValue(Sec, key, ColorToText(o.*f.member)); },
+                   [&](QString ShowOptions::*m) { file.setValue(Sec, key, o.*m); },
+                   [&](TrimmedText f) { file.setValue(Sec, key, (o.*f.member).trimmed()); },
+                   [&](QList<int> ShowOptions::*m) { file.setIntList(Sec, key, o.*m); },
+                   [&](QStringList ShowOptions::*m) { file.setList(Sec, key, o.*m); },
+               },
+               field);
 }
 
 } // namespace
@@ -24,87 +101,15 @@ std::optional<ShowOptions> ShowOptions::read(const ini::IniFile &file)
     if (!file.hasSection(Sec))
         return std::nullopt;
     ShowOptions o;
-    const auto integer = [&](const char *key, int fallback) {
-        return file.intValue(Sec, QLatin1String(key), fallback);
-    };
-    const auto boolean = [&](const char *key, bool fallback) {
-        return file.boolValue(Sec, QLatin1String(key), fallback);
-    };
-    const auto text = [&](const char *key) { return file.value(Sec, QLatin1String(key)); };
-    const auto colour = [&](const char *key, TColor fallback) {
-        return readColor(file, QLatin1String(key), fallback);
-    };
-
-    o.mediaOrder = integer("MediaOrder", 0);
-    o.showCaption = boolean("G_CheckCaption", true);
-    o.captionLine = boolean("G_CheckLine", true);
-    o.captionLineColor = colour("G_ColorCaption", clBlack);
-    o.captionPlace = integer("G_ComCaption", 4);
-    o.captionFont = text("G_LblCaptionFont");
-    o.exitOnMove = boolean("G_CheckMove", true);
-    o.exitOnClick = boolean("G_CheckClick", true);
-    o.exitOnKey = boolean("G_CheckKey", true);
-    o.useSplash = boolean("G_CheckBoxSplash", true);
-    o.splashFile = text("G_EdtSplash");
-    o.splashText = text("G_EdtLoad");
-    o.backgroundKind = integer("B_RadioIndex", 1);
-    o.solidColor = colour("B_ColorSoild", clBlack);
-    o.gradientFrom = colour("B_ColorFrom", clNavy);
-    o.gradientTo = colour("B_ColorTo", clBlack);
-    o.gradientStyle = integer("B_ComGradient", 4);
-    o.wallpaper = text("B_EdtPic");
-    o.wallpaperStyle = integer("B_ComImgStyle", 0);
-    o.imageSize = integer("I_ComImagesize", 0);
-    o.imageSeconds = integer("I_EdtTime", 4);
-    o.effects = file.intListValue(Sec, QStringLiteral("I_Effects"));
-    o.useMasks = boolean("I_CheckMask", false);
-    o.masks = file.listValue(Sec, QStringLiteral("I_ImgMask"));
-    o.flashColorMode = integer("F_RadioFlash", 1);
-    o.flashColor = colour("F_ColorFlash", clBlack);
-    o.flashSize = integer("F_ComFlashSize", 0);
-    o.packFlashControl = boolean("F_CheckOcx", true);
-    o.flashMute = boolean("F_CheckMute", true);
-    o.videoSize = integer("V_ComVideoSize", 0);
-    o.videoMute = boolean("V_CheckMuteAudio", true);
+    for (const Binding &b : Bindings)
+        readField(file, QLatin1String(b.key), b.field, o);
     return o;
 }
 
 void ShowOptions::write(ini::IniFile &file) const
 {
-    const auto colour = [&](const char *key, TColor color) {
-        file.setValue(Sec, QLatin1String(key), ColorToText(color));
-    };
-    file.setInt(Sec, QStringLiteral("MediaOrder"), mediaOrder);
-    file.setBool(Sec, QStringLiteral("G_CheckCaption"), showCaption);
-    file.setBool(Sec, QStringLiteral("G_CheckLine"), captionLine);
-    colour("G_ColorCaption", captionLineColor);
-    file.setInt(Sec, QStringLiteral("G_ComCaption"), captionPlace);
-    file.setValue(Sec, QStringLiteral("G_LblCaptionFont"), captionFont);
-    file.setBool(Sec, QStringLiteral("G_CheckMove"), exitOnMove);
-    file.setBool(Sec, QStringLiteral("G_CheckClick"), exitOnClick);
-    file.setBool(Sec, QStringLiteral("G_CheckKey"), exitOnKey);
-    file.setBool(Sec, QStringLiteral("G_CheckBoxSplash"), useSplash);
-    file.setValue(Sec, QStringLiteral("G_EdtSplash"), splashFile.trimmed());
-    file.setValue(Sec, QStringLiteral("G_EdtLoad"), splashText.trimmed());
-    file.setInt(Sec, QStringLiteral("B_RadioIndex"), backgroundKind);
-    colour("B_ColorSoild", solidColor);
-    colour("B_ColorFrom", gradientFrom);
-    colour("B_ColorTo", gradientTo);
-    file.setInt(Sec, QStringLiteral("B_ComGradient"), gradientStyle);
-    file.setValue(Sec, QStringLiteral("B_EdtPic"), wallpaper.trimmed());
-    file.setInt(Sec, QStringLiteral("B_ComImgStyle"), wallpaperStyle);
-    file.setInt(Sec, QStringLiteral("I_ComImagesize"), imageSize);
-    file.setInt(Sec, QStringLiteral("I_EdtTime"), imageSeconds);
-    file.setIntList(Sec, QStringLiteral("I_Effects"), effects);
-    file.setBool(Sec, QStringLiteral("I_CheckMask"), useMasks);
-    file.setList(Sec, QStringLiteral("I_ImgMask"), masks);
-    file.setInt(Sec, QStringLiteral("F_RadioFlash"), flashColorMode);
-    colour("F_ColorFlash", flashColor);
-    file.setInt(Sec, QStringLiteral("F_ComFlashSize"), flashSize);
-    file.setBool(Sec, QStringLiteral("F_CheckOcx"), packFlashControl);
-    file.setBool(Sec, QStringLiteral("F_CheckMute"), flashMute);
-    file.setInt(Sec, QStringLiteral("V_ComVideoSize"), videoSize);
-    file.setBool(Sec, QStringLiteral("V_CheckMuteAudio"), videoMute);
+    for (const Binding &b : Bindings)
+        writeField(file, QLatin1String(b.key), b.field, *this);
 }
 
 bool ShowOptions::readCaptionFont(Font &font) const
