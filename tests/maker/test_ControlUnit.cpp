@@ -365,6 +365,125 @@ TEST_F(Canvas, TwoAnimatedTextsOfTheSameSecondGetNamesOfTheirOwn)
     EXPECT_EQ(inspector.stores.last().caption, QStringLiteral("MoveText1"));
 }
 
+// A description with one element of each kind, as the designer writes it.
+QString describedWindow(const QString &folder)
+{
+    QImage photo(30, 20, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    photo.save(folder + QStringLiteral("/photo.png"));
+    writeBytes(folder + QStringLiteral("/moving.txt"), "first line\r\nsecond line\r\n");
+    const QString text = QStringLiteral(
+        "[PictureText]\nNumber=8\n"
+        "ItemClass0=TSkinPic\nItemName0=SkinPic_1\nItemCaption0=FormImage\n"
+        "ItemClass1=TPicture\nItemName1=Picture_3\nItemCaption1=Image3\n"
+        "ItemClass2=TStaticText\nItemName2=StaticText_2\nItemCaption2=StaticText2\n"
+        "ItemClass3=TAniText\nItemName3=AniText_20260101120000\nItemCaption3=MoveText5\n"
+        "ItemClass4=TUrlText\nItemName4=UrlText_1\nItemCaption4=RULText1\n"
+        "ItemClass5=TBevel\nItemName5=Bevel_4\nItemCaption5=Bevel4\n"
+        "ItemClass6=TShape\nItemName6=Shape_2\nItemCaption6=Shape2\n"
+        "ItemClass7=TButton\nItemName7=Button_7\nItemCaption7=Button7\n"
+        "[PnlMain]\nNoteMain_EdtWidth=400\n"
+        "[SkinPic_1]\nFrmPic_EdtTop=3\nFrmPic_EdtLeft=4\nFrmPic_EdtWidth=50\nFrmPic_EdtHeight=60\nFrmPic_EdtPic=\n"
+        "[Picture_3]\nPic_EdtTop=20\nPic_EdtLeft=30\nPic_EdtWidth=40\nPic_EdtHeight=50\nPic_EdtPicture=%1/photo.png\n"
+        "Pic_ComAutosize=1\nPic_ComStretch=1\nPic_ComTrans=1\n"
+        "[StaticText_2]\nStaticLbl_EdtTop=60\nStaticLbl_EdtLeft=10\nStaticLbl_EdtWidth=5\nStaticLbl_EdtHeight=5\n"
+        "StaticLbl_EdtCaption=Hello\nStaticLbl_ComColor=clYellow\n"
+        "StaticLbl_EdtFont=Color=clRed#Size=12#Name=DejaVu;Sans#Style=fsBold|\nStaticLbl_ComTransparent=0\n"
+        "StaticLbl_ComStyle=1\n"
+        "[AniText_20260101120000]\nAniLbl_EdtText=%1/moving.txt\nAniLbl_ComColor=clAqua\n"
+        "AniLbl_EdtFont=Color=clNavy#Size=10#Name=DejaVu;Sans#Style=\nAniLbl_ComBorder=1\nAniLbl_ComEnabled=1\n"
+        "AniLbl_EdtInterval=300\nAniLbl_ComAniStyle=2\nAniLbl_ComTrans=1\nAniLbl_EdtTop=100\nAniLbl_EdtLeft=120\n"
+        "AniLbl_EdtWidth=150\nAniLbl_EdtHeight=60\nAniLbl_EdtName=MoveText5\n"
+        "[UrlText_1]\nURLLbl_EdtTop=5\nURLLbl_EdtLeft=200\nURLLbl_EdtCaption=Visit\n"
+        "URLLbl_Font=Color=clBlue#Size=8#Name=DejaVu;Sans#Style=fsUnderline|\nURLLbl_EdtUrl=http://example.org\n"
+        "[Bevel_4]\nBevel_EdtTop=150\nBevel_EdtLeft=10\nBevel_EdtWidth=80\nBevel_EdtHeight=20\nBevel_ComShape=3\n"
+        "Bevel_ComStyle=1\n"
+        "[Shape_2]\nShape_EdtTop=150\nShape_EdtLeft=100\nShape_EdtWidth=30\nShape_EdtHeight=40\n"
+        "Shape_EdtColor=clLime\nShape_ComBrushStyle=6\nShape_ComShapeStyle=4\n"
+        "[Button_7]\nButton_EdtTop=170\nButton_EdtLeft=200\nButton_EdtWidth=90\nButton_EdtHeight=30\n"
+        "Button_EdtCaption=Close\nButton_Color=clSilver\nButton_ComHotTrack=0\n"
+        "Button_EdtFont=Color=clBlack#Size=9#Name=DejaVu;Sans#Style=\n").arg(folder);
+    const QString path = folder + QStringLiteral("/window.qvp");
+    writeBytes(path, text.toUtf8());
+    return path;
+}
+
+TEST_F(Canvas, LoadedElementsStandWhereAndAsTheyWereStored)
+{
+    const QString path = describedWindow(home.root());
+    const description::Description d = description::readDescription(path, description::Reader::Designer);
+    ASSERT_EQ(d.elements.size(), 8);
+    for (const description::Element &e : d.elements)
+        canvas->LoadElement(e);
+
+    const auto at = [this](const char *name) { return canvas->elementByName(QLatin1String(name)); };
+    EXPECT_EQ(at("SkinPic_1")->geometry(), canvas->PnlMain->rect()) << "the form picture fills the content";
+    EXPECT_EQ(static_cast<TElementImage *>(at("SkinPic_1"))->Picture().size(), QSize(128, 95));
+
+    auto *picture = static_cast<TElementImage *>(at("Picture_3"));
+    EXPECT_EQ(picture->geometry(), QRect(30, 20, 40, 50));
+    EXPECT_EQ(picture->Picture().size(), QSize(30, 20));
+    EXPECT_FALSE(picture->Stretch());
+    EXPECT_FALSE(picture->Transparent());
+
+    auto *label = static_cast<TRzLabel *>(at("StaticText_2"));
+    EXPECT_EQ(label->pos(), QPoint(10, 60));
+    EXPECT_EQ(label->Caption(), QStringLiteral("Hello"));
+    EXPECT_EQ(label->textStyle(), TRzLabel::tsNone) << "the designer shows the plain style";
+    EXPECT_EQ(label->HighlightColor(), QColor(Qt::yellow));
+    EXPECT_EQ(label->TextColor(), QColor(Qt::red));
+    EXPECT_EQ(label->font().pointSize(), 12);
+    EXPECT_TRUE(label->font().bold());
+
+    auto *panel = static_cast<TKrPanel *>(at("AniText_20260101120000"));
+    EXPECT_EQ(panel->geometry(), QRect(120, 100, 150, 60));
+    EXPECT_EQ(panel->KrText(), QStringList({QStringLiteral("first line"), QStringLiteral("second line")}));
+    EXPECT_EQ(panel->Color(), QColor(Qt::cyan));
+    EXPECT_EQ(panel->KrInterval(), 300);
+    EXPECT_FALSE(panel->KrEnabled());
+    EXPECT_EQ(panel->KrStyle(), KrRToL);
+    EXPECT_FALSE(panel->KrTransparent());
+    EXPECT_NE(panel->findChild<TPanelBorder *>(), nullptr);
+
+    auto *link = static_cast<TkrURLLabel *>(at("UrlText_1"));
+    EXPECT_EQ(link->pos(), QPoint(200, 5));
+    EXPECT_EQ(link->text(), QStringLiteral("Visit"));
+    EXPECT_EQ(link->URL(), QStringLiteral("http://example.org"));
+
+    auto *bevel = static_cast<TkrBevel *>(at("Bevel_4"));
+    EXPECT_EQ(bevel->geometry(), QRect(10, 150, 80, 20));
+    EXPECT_EQ(bevel->Shape(), bsLeftLine);
+    EXPECT_EQ(bevel->Style(), bsRaised);
+
+    auto *shape = static_cast<TkrShape *>(at("Shape_2"));
+    EXPECT_EQ(shape->geometry(), QRect(100, 150, 30, 40));
+    EXPECT_EQ(shape->Brush(), QBrush(Qt::green, Qt::CrossPattern));
+    EXPECT_EQ(shape->Shape(), stEllipse);
+
+    auto *button = static_cast<TElementButton *>(at("Button_7"));
+    EXPECT_EQ(button->geometry(), QRect(200, 170, 90, 30));
+    EXPECT_EQ(button->text(), QStringLiteral("Close"));
+    EXPECT_EQ(button->Color(), QColor(192, 192, 192));
+    EXPECT_TRUE(button->HotTrack());
+
+    // Numbers are taken, rows added in order, nothing selected or written.
+    EXPECT_EQ(canvas->elementSlots().nameAt(ElementKind::Picture, 3), QStringLiteral("Picture_3"));
+    EXPECT_EQ(canvas->elementSlots().nameAt(ElementKind::AniText, 5), QStringLiteral("AniText_20260101120000"));
+    EXPECT_EQ(canvas->elementSlots().firstFree(ElementKind::SkinPic), std::nullopt);
+    EXPECT_EQ(inspector.calls.first(), QStringLiteral("AddListRow FormImage 1 SkinPic_1"));
+    EXPECT_EQ(inspector.calls.last(), QStringLiteral("AddListRow Button7 8 Button_7"));
+    EXPECT_EQ(inspector.calls.size(), 8);
+    EXPECT_EQ(canvas->currentElement(), nullptr);
+    const QObjectList &stack = canvas->PnlMain->children();
+    EXPECT_GT(stack.indexOf(panel), stack.indexOf(bevel)) << "animated texts lie above the drawn elements";
+
+    // A new picture takes the lowest free number; clearing frees them all.
+    EXPECT_EQ(place(Tool::Picture, QPoint(50, 50))->objectName(), QStringLiteral("Picture_1"));
+    canvas->clearElements();
+    EXPECT_TRUE(canvas->elements().isEmpty());
+    EXPECT_EQ(canvas->elementSlots().firstFree(ElementKind::SkinPic), 1);
+}
+
 TEST_F(Canvas, TheTitleBarMovesTheCanvasWithinTheAreaAndTheBordersResizeIt)
 {
     canvas->move(10, 10);
