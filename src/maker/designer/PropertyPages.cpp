@@ -427,6 +427,8 @@ bool TPropertyPages::SaveElementText(const QString &elementName, const QStringLi
                               .arg(elementName));
         return false;
     }
+    // A program folder without "Stuff" (a fresh portable copy) gets both levels.
+    Share::MakeDir(Share::GetAppPath() + QStringLiteral("Stuff/"));
     Share::MakeDir(textFolder());
     const QString path = textFolder() + elementName + QStringLiteral(".txt");
     if (!ini::writeFileAtomic(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8())) {
