@@ -543,6 +543,8 @@ void TFrmMain::createPages(const std::function<void(int)> &load)
         // area, where it is shown with the "Settings Window" page.
         m_frmControl = new TFrmControl(m_frmPictureText->ScrollBoxBlk);
         m_frmControl->hide();
+        m_frmControl->setInspector(m_frmPictureText);
+        m_frmPictureText->setCanvas(m_frmControl);
     }
     load(5);
     stepGauge(7);
