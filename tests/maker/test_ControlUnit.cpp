@@ -114,8 +114,12 @@ TEST_F(Canvas, ANewCanvasLooksLikeAFreshSettingsWindow)
     EXPECT_EQ(canvas->contentRect(), QRect(4, 28, 308, 206));
     EXPECT_EQ(handles()->GridX(), 1);
     EXPECT_EQ(handles()->GridY(), 1);
+    EXPECT_EQ(inspector.canvasSize, QSize(316, 238)) << "the inspector learns the size at once";
+    canvas->hide();
+    canvas->setClientSize(QSize(400, 300));
+    EXPECT_EQ(inspector.canvasSize, QSize(400, 300)) << "even while the canvas is hidden";
     canvas->ShowFrame(false);
-    EXPECT_EQ(canvas->contentRect(), QRect(0, 0, 316, 238));
+    EXPECT_EQ(canvas->contentRect(), QRect(0, 0, 400, 300));
     EXPECT_FALSE(canvas->PnlTop->isVisible());
 }
 

@@ -217,6 +217,17 @@ void TFrmControl::ShowFrame(bool visible)
 void TFrmControl::setClientSize(const QSize &size)
 {
     resize(size.expandedTo(minimumSize()));
+    // A hidden canvas gets its resize event only when shown; the inspector's
+    // fields must follow now, the project may be saved before that.
+    if (m_inspector)
+        m_inspector->canvasResized(width(), height());
+}
+
+void TFrmControl::setInspector(designer::InspectorSide *inspector)
+{
+    m_inspector = inspector;
+    if (m_inspector)
+        m_inspector->canvasResized(width(), height());
 }
 
 QString TFrmControl::title() const

@@ -58,7 +58,8 @@ public:
     explicit TFrmControl(QWidget *parent = nullptr);
     ~TFrmControl() override;
 
-    void setInspector(designer::InspectorSide *inspector) { m_inspector = inspector; }
+    // The inspector learns the canvas's size at once.
+    void setInspector(designer::InspectorSide *inspector);
     designer::InspectorSide *inspector() const { return m_inspector; }
 
     // The part of the window that holds the elements.
