@@ -106,55 +106,24 @@ TFrmControl::~TFrmControl() = default;
 
 void TFrmControl::createFrame()
 {
-    PnlTop = new TKrFullPicture(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setKrLoadPicture(SettingsFrameArt::titleTile(TitleHeight));
+    const SettingsFrameArt::Parts parts = SettingsFrameArt::createParts(this);
+    PnlTop = parts.top;
+    Ttl_BtnExit = parts.close;
+    KrPicLeft = parts.left;
+    KrPicRight = parts.right;
+    PnlBottom = parts.bottom;
+    PnlMain = parts.content;
+    connect(Ttl_BtnExit, &TkrImgBtn::OnClick, this, &QWidget::close);
 
     Image1 = new QLabel(PnlTop);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(5, 5, 18, 18);
     Image1->setScaledContents(true);
-
-    const QString greeting = QStringLiteral("Welcome to you");
-    // The same title twice, dark under white, gives the title its shadow.
-    Label35 = new QLabel(greeting, PnlTop);
-    Label35->setObjectName(QStringLiteral("Label35"));
-    Label35->move(27, 9);
-    Label36 = new QLabel(greeting, PnlTop);
-    Label36->setObjectName(QStringLiteral("Label36"));
-    Label36->move(28, 8);
-    QPalette shadow = Label35->palette();
-    shadow.setColor(QPalette::WindowText, ToQColor(ShareFontUnit::clWindowText));
-    Label35->setPalette(shadow);
-    QPalette light = Label36->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    Label36->setPalette(light);
-    for (QLabel *label : {Label35, Label36}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->adjustSize();
-    }
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Ttl_BtnExit = new TkrImgBtn(PnlTop);
-    Ttl_BtnExit->setObjectName(QStringLiteral("Ttl_BtnExit"));
-    Ttl_BtnExit->resize(16, 16);
-    Ttl_BtnExit->setPicUp(SettingsFrameArt::closeGlyph(QColor(232, 236, 246), QColor(200, 30, 30)));
-    Ttl_BtnExit->setPicDown(SettingsFrameArt::closeGlyph(QColor(170, 180, 205), QColor(140, 20, 20)));
-    Ttl_BtnExit->setPicIdle(SettingsFrameArt::closeGlyph(QColor(200, 210, 230), QColor(40, 50, 80)));
-    connect(Ttl_BtnExit, &TkrImgBtn::OnClick, this, &QWidget::close);
-
-    KrPicLeft = new TKrFullPicture(this);
-    KrPicLeft->setObjectName(QStringLiteral("KrPicLeft"));
-    KrPicRight = new TKrFullPicture(this);
-    KrPicRight->setObjectName(QStringLiteral("KrPicRight"));
-    PnlBottom = new TKrFullPicture(this);
-    PnlBottom->setObjectName(QStringLiteral("PnlBottom"));
-    for (TKrFullPicture *border : {KrPicLeft, KrPicRight, PnlBottom})
-        border->setKrLoadPicture(SettingsFrameArt::borderTile(BorderWidth));
-
-    PnlMain = new TKrFullPicture(this);
-    PnlMain->setObjectName(QStringLiteral("PnlMain"));
-    PnlMain->setColor(Qt::white);
+    const QString greeting = QStringLiteral("Welcome to you");
+    Label35 = SettingsFrameArt::titleLabel(PnlTop, "Label35", greeting, {27, 9}, ToQColor(ShareFontUnit::clWindowText));
+    Label36 = SettingsFrameArt::titleLabel(PnlTop, "Label36", greeting, {28, 8}, Qt::white);
 
     FormDrag::attach(PnlTop);
     layoutFrame();
@@ -162,18 +131,7 @@ void TFrmControl::createFrame()
 
 void TFrmControl::layoutFrame()
 {
-    const int w = width(), h = height();
-    if (!m_frameShown) {
-        PnlMain->setGeometry(0, 0, w, h);
-        return;
-    }
-    PnlTop->setGeometry(0, 0, w, TitleHeight);
-    Ttl_BtnExit->move(w - 16 - 6, (TitleHeight - 16) / 2);
-    const int middle = std::max(0, h - TitleHeight - BorderWidth);
-    KrPicLeft->setGeometry(0, TitleHeight, BorderWidth, middle);
-    KrPicRight->setGeometry(w - BorderWidth, TitleHeight, BorderWidth, middle);
-    PnlBottom->setGeometry(0, h - BorderWidth, w, BorderWidth);
-    PnlMain->setGeometry(BorderWidth, TitleHeight, std::max(0, w - 2 * BorderWidth), middle);
+    SettingsFrameArt::layout({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, size(), m_frameShown);
 }
 
 void TFrmControl::resizeEvent(QResizeEvent *event)
@@ -185,9 +143,7 @@ void TFrmControl::resizeEvent(QResizeEvent *event)
 void TFrmControl::ShowFrame(bool show)
 {
     m_frameShown = show;
-    for (QWidget *part : {static_cast<QWidget *>(PnlTop), static_cast<QWidget *>(KrPicLeft),
-                          static_cast<QWidget *>(KrPicRight), static_cast<QWidget *>(PnlBottom)})
-        part->setVisible(show);
+    SettingsFrameArt::showFrame({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, show);
     layoutFrame();
 }
 

@@ -12,8 +12,8 @@
 #include "PictureTextUnit.h"
 #include "ProjectDocument.h"
 #include "SaverOnDisplay.h"
+#include "TestPictures.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 
@@ -29,20 +29,6 @@ using saver_display::pixelAt;
 namespace {
 
 const QColor kGreen(0, 160, 0), kYellow(255, 255, 0);
-
-QByteArray twoColourBitmap(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kGreen);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            image.setPixelColor(x, y, kYellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 // Pixels whose colours differ by more than anti-aliasing does.
 int differingPixels(const QImage &a, const QImage &b)
@@ -119,7 +105,7 @@ TEST_F(DesignerOnDisplay, TheSaverShowsWhatTheCanvasShowsAndTheProjectOpensAsItW
         doc.setValue(aniName, QStringLiteral("AniLbl_ComEnabled"), QStringLiteral("1"));
         ASSERT_TRUE(doc.save());
     }
-    writeBytes(home.root() + QStringLiteral("/art/pic.bmp"), twoColourBitmap({60, 40}));
+    writeBytes(home.root() + QStringLiteral("/art/pic.bmp"), runtime_testing::TwoColourPicture({60, 40}, kGreen, kYellow, "BMP"));
     ASSERT_EQ(placed.size(), 7);
 
     // --- Opened again: every element where it was put -------------------------------------

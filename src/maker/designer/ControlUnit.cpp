@@ -85,56 +85,33 @@ TFrmControl::~TFrmControl()
 
 void TFrmControl::createFrame()
 {
-    PnlTop = new TKrFullPicture(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setKrLoadPicture(SettingsFrameArt::titleTile(TitleHeight));
+    const SettingsFrameArt::Parts parts = SettingsFrameArt::createParts(this);
+    PnlTop = parts.top;
+    Ttl_BtnExit = parts.close;
+    KrPicLeft = parts.left;
+    KrPicRight = parts.right;
+    PnlBottom = parts.bottom;
+    PnlMain = parts.content;
+    PnlMain->setColor(ToQColor(m_contentColor));
+    // The close glyph has no action here: a press on it drags the title bar.
+    Ttl_BtnExit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    KrPicLeft->setCursor(Qt::SizeHorCursor);
+    KrPicRight->setCursor(Qt::SizeHorCursor);
+    PnlBottom->setCursor(Qt::SizeVerCursor);
 
     Image1 = new QLabel(PnlTop);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(6, 7, 16, 16);
     Image1->setScaledContents(true);
-
-    // The same title twice, black under white, gives it its shadow.
-    Label35 = new QLabel(DefaultTitle, PnlTop);
-    Label35->setObjectName(QStringLiteral("Label35"));
-    Label35->move(29, 10);
-    Label36 = new QLabel(DefaultTitle, PnlTop);
-    Label36->setObjectName(QStringLiteral("Label36"));
-    Label36->move(30, 9);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label35 = SettingsFrameArt::titleLabel(PnlTop, "Label35", DefaultTitle, {29, 10}, Qt::black);
+    Label36 = SettingsFrameArt::titleLabel(PnlTop, "Label36", DefaultTitle, {30, 9}, Qt::white);
     for (QLabel *label : {Label35, Label36}) {
         QFont f = label->font();
         f.setPointSize(9);
         label->setFont(f);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, label == Label35 ? Qt::black : Qt::white);
-        label->setPalette(pal);
         label->adjustSize();
     }
-
-    // The close glyph has no action here.
-    Ttl_BtnExit = new TkrImgBtn(PnlTop);
-    Ttl_BtnExit->setObjectName(QStringLiteral("Ttl_BtnExit"));
-    Ttl_BtnExit->resize(16, 16);
-    Ttl_BtnExit->setPicIdle(SettingsFrameArt::closeGlyph(QColor(200, 210, 230), QColor(40, 50, 80)));
-    for (QWidget *part : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label35),
-                          static_cast<QWidget *>(Label36), static_cast<QWidget *>(Ttl_BtnExit)})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents); // a press there drags the title bar
-
-    KrPicLeft = new TKrFullPicture(this);
-    KrPicLeft->setObjectName(QStringLiteral("KrPicLeft"));
-    KrPicLeft->setCursor(Qt::SizeHorCursor);
-    KrPicRight = new TKrFullPicture(this);
-    KrPicRight->setObjectName(QStringLiteral("KrPicRight"));
-    KrPicRight->setCursor(Qt::SizeHorCursor);
-    PnlBottom = new TKrFullPicture(this);
-    PnlBottom->setObjectName(QStringLiteral("PnlBottom"));
-    PnlBottom->setCursor(Qt::SizeVerCursor);
-    for (TKrFullPicture *border : {KrPicLeft, KrPicRight, PnlBottom})
-        border->setKrLoadPicture(SettingsFrameArt::borderTile(BorderWidth));
-
-    PnlMain = new TKrFullPicture(this);
-    PnlMain->setObjectName(QStringLiteral("PnlMain"));
-    PnlMain->setColor(ToQColor(m_contentColor));
 
     for (QWidget *part : {static_cast<QWidget *>(PnlTop), static_cast<QWidget *>(KrPicLeft),
                           static_cast<QWidget *>(KrPicRight), static_cast<QWidget *>(PnlBottom),
@@ -179,18 +156,7 @@ QRect TFrmControl::contentRect() const
 
 void TFrmControl::layoutFrame()
 {
-    const int w = width(), h = height();
-    if (!m_frameShown) {
-        PnlMain->setGeometry(0, 0, w, h);
-    } else {
-        PnlTop->setGeometry(0, 0, w, TitleHeight);
-        Ttl_BtnExit->move(w - 16 - 6, (TitleHeight - 16) / 2);
-        const int middle = std::max(0, h - TitleHeight - BorderWidth);
-        KrPicLeft->setGeometry(0, TitleHeight, BorderWidth, middle);
-        KrPicRight->setGeometry(w - BorderWidth, TitleHeight, BorderWidth, middle);
-        PnlBottom->setGeometry(0, h - BorderWidth, w, BorderWidth);
-        PnlMain->setGeometry(BorderWidth, TitleHeight, std::max(0, w - 2 * BorderWidth), middle);
-    }
+    SettingsFrameArt::layout({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, size(), m_frameShown);
     if (m_fillingElement)
         m_fillingElement->setGeometry(PnlMain->rect());
 }
@@ -208,9 +174,7 @@ void TFrmControl::resizeEvent(QResizeEvent *event)
 void TFrmControl::ShowFrame(bool visible)
 {
     m_frameShown = visible;
-    for (QWidget *part : {static_cast<QWidget *>(PnlTop), static_cast<QWidget *>(KrPicLeft),
-                          static_cast<QWidget *>(KrPicRight), static_cast<QWidget *>(PnlBottom)})
-        part->setVisible(visible);
+    SettingsFrameArt::showFrame({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, visible);
     layoutFrame();
 }
 

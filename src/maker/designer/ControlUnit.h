@@ -11,6 +11,7 @@
 
 #include "DesignerSides.h"
 #include "ElementSlots.h"
+#include "SettingsFrameArt.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -42,8 +43,8 @@ public:
     static constexpr int DesignHeight = 238;
     // The frame is the saver's own, so the content area of a window of a
     // given size is the same in both.
-    static constexpr int TitleHeight = 28;
-    static constexpr int BorderWidth = 4;
+    static constexpr int TitleHeight = SettingsFrameArt::TitleHeight;
+    static constexpr int BorderWidth = SettingsFrameArt::BorderWidth;
     // A click with the frame shown puts a new element's corner here, in
     // window coordinates, less this offset; without the frame the click
     // point in the content area is the corner.
