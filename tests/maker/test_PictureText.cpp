@@ -256,6 +256,9 @@ TEST_F(PictureTextPage, TheGreyAreaScrollsALargeCanvas)
 {
     page.resize(TFrmPictureText::ClientWidth, TFrmPictureText::ClientHeight);
     page.show();
+    // A new canvas shows whole without scrolling.
+    EXPECT_GE(page.ScrollBoxArea->viewport()->width(), 316);
+    EXPECT_GE(page.ScrollBoxArea->viewport()->height(), 238);
     auto *big = new QWidget(page.ScrollBoxBlk);
     big->setGeometry(0, 0, 400, 300);
     big->show();

@@ -117,10 +117,16 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     Splitter1->addWidget(buildListArea());
     Splitter1->addWidget(buildPropertyArea());
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setFixedWidth(214);
     Splitter1->setSizes({ListHeight, 400});
     connect(Splitter1, &QSplitter::splitterMoved, this, &TFrmPictureText::SplitterMoved);
-    row->addWidget(Splitter1);
+    // The splitter sets its own width limits from its parts; the column
+    // around it keeps the drawing area wide enough for a new canvas.
+    auto *left = new QWidget(this);
+    left->setFixedWidth(LeftColumnWidth);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(Splitter1);
+    row->addWidget(left);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
@@ -130,9 +136,8 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
 
     AddListRow(WindowRowCaption, 0, WindowRowName);
     NoteBook->setCurrentWidget(NoteMain);
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        if (!edit->isReadOnly() && edit->parent() != NoteBook)
-            selectAllOnClick(edit);
+    selectAllOnClick(NoteMain_EdtName);
+    selectAllOnClick(EdtIco);
 }
 
 QWidget *TFrmPictureText::buildListArea()
@@ -213,7 +218,6 @@ QWidget *TFrmPictureText::buildPropertyArea()
     m_pages = new TPropertyPages(*this, NoteBook);
     auto *scroll = new QScrollArea(area);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(NoteBook);
     column->addWidget(scroll, 1);
     return area;

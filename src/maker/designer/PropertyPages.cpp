@@ -443,7 +443,13 @@ void TPropertyPages::ChooseFont(ElementKind kind, const QString &k)
     QWidget *element = current(kind);
     if (!element)
         return;
-    Font font = elementFont(kind, element, {clWindowText, clBlue});
+    // The colour stays what the font field says when the element shows it.
+    Font shown;
+    try {
+        TextToFont(page(kind)->text(k), shown);
+    } catch (const ConvertError &) {
+    }
+    Font font = elementFont(kind, element, {shown.color, clWindowText, clBlue});
     const std::optional<QFont> chosen = chooseFont(page(kind), ToQFont(font));
     if (!chosen)
         return;
