@@ -314,3 +314,17 @@ TEST_F(PictureTextPage, TheProjectGetsElementSectionsAndLosesDeletedOnes)
     EXPECT_EQ(otherCanvas.loaded, QStringList{QStringLiteral("Button_1")});
     EXPECT_EQ(again.NoteMain_EdtWidth->value(), 350);
 }
+
+TEST(PictureTextAlone, APageNeverShownSavesTheWindowOfANewCanvas)
+{
+    TempHome home;
+    TFrmPictureText page;
+    ini::IniFile doc;
+    page.SaveDescription(doc);
+    const QString s = description::section::PnlMain;
+    EXPECT_EQ(doc.value(s, key::WinWidth), QStringLiteral("316"));
+    EXPECT_EQ(doc.value(s, key::WinHeight), QStringLiteral("238"));
+    EXPECT_EQ(doc.value(s, key::WinColor), QStringLiteral("clActiveBorder"));
+    EXPECT_EQ(doc.value(s, key::WinTitle), QStringLiteral("ScreenSaver"));
+    EXPECT_EQ(doc.value(description::section::PictureText, key::Number), QStringLiteral("0"));
+}

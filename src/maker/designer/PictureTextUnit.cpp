@@ -1,5 +1,6 @@
 #include "PictureTextUnit.h"
 
+#include "ControlUnit.h"
 #include "DesignerArt.h"
 #include "FileDialogs.h"
 #include "OptionControls.h"
@@ -84,6 +85,17 @@ QToolButton *toolButton(const QString &name, const QString &hint, const QIcon &i
     return button;
 }
 
+description::WindowDescription newWindow()
+{
+    description::WindowDescription w;
+    w.width = TFrmControl::DesignWidth;
+    w.height = TFrmControl::DesignHeight;
+    w.color = clActiveBorder;
+    w.title = TFrmControl::DefaultTitle;
+    w.randomMove = 1;
+    return w;
+}
+
 void copySection(const ini::IniFile &from, ini::IniFile &to, const QString &name)
 {
     to.eraseSection(name);
@@ -134,6 +146,8 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     right->addWidget(buildDrawingArea(), 1);
     row->addLayout(right, 1);
 
+    // What a new canvas shows, until the page is shown or a project loaded.
+    fillWindowPage(newWindow());
     AddListRow(WindowRowCaption, 0, WindowRowName);
     NoteBook->setCurrentWidget(NoteMain);
     selectAllOnClick(NoteMain_EdtName);
