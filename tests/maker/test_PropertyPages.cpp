@@ -352,7 +352,7 @@ TEST_F(PropertyPages, AnAcceptedTextGoesToThePanelAndItsFile)
     QTimer::singleShot(0, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *dialog = qobject_cast<maker::designer::TFrmLoadText_English *>(w)) {
-                dialog->setText(QStringLiteral("Sleep well\nGood night"));
+                dialog->setText(QStringLiteral("Sleep well\nGood night\n"));
                 dialog->BtnOpen->click();
             }
     });

@@ -410,7 +410,10 @@ void TPropertyPages::InputText()
     dialog.setText(panel->KrText().join(u'\n'));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QStringList lines = dialog.Text().split(u'\n');
+    QStringList lines = dialog.Text().split(u'\n');
+    // A final line break ends the last line; it does not start another.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
     panel->setKrText(lines);
     page(ElementKind::AniText)->setText(key::AniText, lines.value(0));
     SaveElementText(panel->objectName(), lines);
