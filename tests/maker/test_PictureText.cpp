@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "MakerTestEnv.h"
 #include "Messages.h"
+#include "MainUnit.h"
 #include "PictureTextUnit.h"
 #include "ProjectDocument.h"
 
@@ -327,4 +328,26 @@ TEST(PictureTextAlone, APageNeverShownSavesTheWindowOfANewCanvas)
     EXPECT_EQ(doc.value(s, key::WinColor), QStringLiteral("clActiveBorder"));
     EXPECT_EQ(doc.value(s, key::WinTitle), QStringLiteral("ScreenSaver"));
     EXPECT_EQ(doc.value(description::section::PictureText, key::Number), QStringLiteral("0"));
+}
+
+TEST(PictureTextInWindow, AnEditOfTheDescriptionCountsAsUnsavedWork)
+{
+    TempHome home;
+    platform::MessageRecorder prompts;
+    maker::TFrmMain main;
+    ASSERT_TRUE(main.New());
+    TFrmPictureText *page = main.FrmPictureText();
+    ASSERT_NE(page, nullptr);
+    FakeCanvas canvas(*page);
+    page->setCanvas(&canvas);
+    main.SetModified(false);
+    canvas.create(ElementKind::Shape, QStringLiteral("Shape_1"), QStringLiteral("Shape1"));
+    EXPECT_TRUE(main.Modified());
+
+    // The main window's save hands the element and the index to the project file.
+    ASSERT_TRUE(main.SaveProject());
+    const project::ProjectDocument saved(main.ProjectPath());
+    EXPECT_EQ(saved.value(QStringLiteral("Shape_1"), key::ShapeName), QStringLiteral("Shape1"));
+    EXPECT_EQ(saved.value(description::section::PictureText, QStringLiteral("ItemName0")), QStringLiteral("Shape_1"));
+    page->setCanvas(nullptr);
 }
