@@ -252,7 +252,8 @@ QWidget *TFrmPictureText::buildWindowPage()
     NoteMain_EdtHeight->setRange(0, 768);
     NoteMain_ColorBox = new TColorPicker(true, false, page);
     NoteMain_ColorBox->setObjectName(QStringLiteral("NoteMain_ColorBox"));
-    NoteMain_ComStyle = dropDown(QStringLiteral("NoteMain_ComStyle"), {QStringLiteral("Dialog"), QStringLiteral("None")},
+    NoteMain_ComStyle = dropDown(QStringLiteral("NoteMain_ComStyle"),
+                                 {QStringLiteral("Dialog"), QStringLiteral("None")},
                                  0, page);
     NoteMain_EdtName = new QLineEdit(page);
     NoteMain_EdtName->setObjectName(QStringLiteral("NoteMain_EdtName"));
