@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "MakerTestEnv.h"
 #include "Messages.h"
+#include "MainUnit.h"
 #include "PictureTextUnit.h"
 #include "ProjectDocument.h"
 
@@ -256,6 +257,9 @@ TEST_F(PictureTextPage, TheGreyAreaScrollsALargeCanvas)
 {
     page.resize(TFrmPictureText::ClientWidth, TFrmPictureText::ClientHeight);
     page.show();
+    // A new canvas shows whole without scrolling.
+    EXPECT_GE(page.ScrollBoxArea->viewport()->width(), 316);
+    EXPECT_GE(page.ScrollBoxArea->viewport()->height(), 238);
     auto *big = new QWidget(page.ScrollBoxBlk);
     big->setGeometry(0, 0, 400, 300);
     big->show();
@@ -310,4 +314,40 @@ TEST_F(PictureTextPage, TheProjectGetsElementSectionsAndLosesDeletedOnes)
     again.LoadFromProject(saved);
     EXPECT_EQ(otherCanvas.loaded, QStringList{QStringLiteral("Button_1")});
     EXPECT_EQ(again.NoteMain_EdtWidth->value(), 350);
+}
+
+TEST(PictureTextAlone, APageNeverShownSavesTheWindowOfANewCanvas)
+{
+    TempHome home;
+    TFrmPictureText page;
+    ini::IniFile doc;
+    page.SaveDescription(doc);
+    const QString s = description::section::PnlMain;
+    EXPECT_EQ(doc.value(s, key::WinWidth), QStringLiteral("316"));
+    EXPECT_EQ(doc.value(s, key::WinHeight), QStringLiteral("238"));
+    EXPECT_EQ(doc.value(s, key::WinColor), QStringLiteral("clActiveBorder"));
+    EXPECT_EQ(doc.value(s, key::WinTitle), QStringLiteral("ScreenSaver"));
+    EXPECT_EQ(doc.value(description::section::PictureText, key::Number), QStringLiteral("0"));
+}
+
+TEST(PictureTextInWindow, AnEditOfTheDescriptionCountsAsUnsavedWork)
+{
+    TempHome home;
+    platform::MessageRecorder prompts;
+    maker::TFrmMain main;
+    ASSERT_TRUE(main.New());
+    TFrmPictureText *page = main.FrmPictureText();
+    ASSERT_NE(page, nullptr);
+    FakeCanvas canvas(*page);
+    page->setCanvas(&canvas);
+    main.SetModified(false);
+    canvas.create(ElementKind::Shape, QStringLiteral("Shape_1"), QStringLiteral("Shape1"));
+    EXPECT_TRUE(main.Modified());
+
+    // The main window's save hands the element and the index to the project file.
+    ASSERT_TRUE(main.SaveProject());
+    const project::ProjectDocument saved(main.ProjectPath());
+    EXPECT_EQ(saved.value(QStringLiteral("Shape_1"), key::ShapeName), QStringLiteral("Shape1"));
+    EXPECT_EQ(saved.value(description::section::PictureText, QStringLiteral("ItemName0")), QStringLiteral("Shape_1"));
+    page->setCanvas(nullptr);
 }

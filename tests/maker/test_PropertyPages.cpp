@@ -45,7 +45,10 @@ protected:
 
     TPropertyPage &props(ElementKind kind) { return *page.Pages()->page(kind); }
     template <class W> W *field(const char *name) { return part<W>(page, name); }
-    QString stored(const QString &section, const QString &k) const { return page.WorkingDescription().value(section, k); }
+    QString stored(const QString &section, const QString &k) const
+    {
+        return page.WorkingDescription().value(section, k);
+    }
     QStringList section(const QString &name) const
     {
         QStringList lines;
@@ -147,7 +150,8 @@ TEST_F(PropertyPages, CaptionsAreWrittenAsTypedAndShownAtOnce)
 TEST_F(PropertyPages, ListEntriesReachTheElementAndReadBack)
 {
     auto *shape =
-        qobject_cast<TkrShape *>(canvas.create(ElementKind::Shape, QStringLiteral("Shape_1"), QStringLiteral("Shape1")));
+        qobject_cast<TkrShape *>(canvas.create(ElementKind::Shape, QStringLiteral("Shape_1"),
+                                               QStringLiteral("Shape1")));
     field<QComboBox>("Shape_ComBrushStyle")->setCurrentIndex(6);
     EXPECT_EQ(stored(QStringLiteral("Shape_1"), key::ShapeBrushStyle), QStringLiteral("6"));
     EXPECT_EQ(shape->Brush().style(), Qt::CrossPattern);
@@ -166,7 +170,8 @@ TEST_F(PropertyPages, ListEntriesReachTheElementAndReadBack)
 TEST_F(PropertyPages, ARefreshAfterADragKeepsWhatTheAuthorChose)
 {
     auto *bevel =
-        qobject_cast<TkrBevel *>(canvas.create(ElementKind::Bevel, QStringLiteral("Bevel_1"), QStringLiteral("Bevel1")));
+        qobject_cast<TkrBevel *>(canvas.create(ElementKind::Bevel, QStringLiteral("Bevel_1"),
+                                               QStringLiteral("Bevel1")));
     field<QComboBox>("Bevel_ComShape")->setCurrentIndex(2);
     field<QComboBox>("Bevel_ComStyle")->setCurrentIndex(1);
     EXPECT_EQ(bevel->Shape(), bsFrame);
@@ -213,7 +218,8 @@ TEST_F(PropertyPages, AnOpaquePanelStoresItsColourAgain)
 
 TEST_F(PropertyPages, AChangeWithNoCurrentElementWritesNothing)
 {
-    QWidget *label = canvas.create(ElementKind::StaticText, QStringLiteral("StaticText_1"), QStringLiteral("StaticText1"));
+    QWidget *label =
+        canvas.create(ElementKind::StaticText, QStringLiteral("StaticText_1"), QStringLiteral("StaticText1"));
     canvas.ClearSelection();
     const QString before = page.WorkingDescription().toText();
     field<QLineEdit>("StaticLbl_EdtCaption")->setText(QStringLiteral("changed"));
@@ -352,7 +358,7 @@ TEST_F(PropertyPages, AnAcceptedTextGoesToThePanelAndItsFile)
     QTimer::singleShot(0, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *dialog = qobject_cast<maker::designer::TFrmLoadText_English *>(w)) {
-                dialog->setText(QStringLiteral("Sleep well\nGood night"));
+                dialog->setText(QStringLiteral("Sleep well\nGood night\n"));
                 dialog->BtnOpen->click();
             }
     });
@@ -367,7 +373,8 @@ TEST_F(PropertyPages, AnAcceptedTextGoesToThePanelAndItsFile)
 TEST_F(PropertyPages, ATextFileNameNeverLeavesTheTextFolder)
 {
     EXPECT_FALSE(maker::designer::TPropertyPages::SaveElementText(QStringLiteral("../../evil"), {QStringLiteral("x")}));
-    EXPECT_FALSE(maker::designer::TPropertyPages::SaveElementText(QStringLiteral("AniText_1/x"), {QStringLiteral("x")}));
+    EXPECT_FALSE(
+        maker::designer::TPropertyPages::SaveElementText(QStringLiteral("AniText_1/x"), {QStringLiteral("x")}));
     EXPECT_EQ(messages.messages().size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(home.root() + QStringLiteral("/evil.txt")));
 }

@@ -1,5 +1,6 @@
 #include "PictureTextUnit.h"
 
+#include "ControlUnit.h"
 #include "DesignerArt.h"
 #include "FileDialogs.h"
 #include "OptionControls.h"
@@ -84,6 +85,17 @@ QToolButton *toolButton(const QString &name, const QString &hint, const QIcon &i
     return button;
 }
 
+description::WindowDescription newWindow()
+{
+    description::WindowDescription w;
+    w.width = TFrmControl::DesignWidth;
+    w.height = TFrmControl::DesignHeight;
+    w.color = clActiveBorder;
+    w.title = TFrmControl::DefaultTitle;
+    w.randomMove = 1;
+    return w;
+}
+
 void copySection(const ini::IniFile &from, ini::IniFile &to, const QString &name)
 {
     to.eraseSection(name);
@@ -117,10 +129,16 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     Splitter1->addWidget(buildListArea());
     Splitter1->addWidget(buildPropertyArea());
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setFixedWidth(214);
     Splitter1->setSizes({ListHeight, 400});
     connect(Splitter1, &QSplitter::splitterMoved, this, &TFrmPictureText::SplitterMoved);
-    row->addWidget(Splitter1);
+    // The splitter sets its own width limits from its parts; the column
+    // around it keeps the drawing area wide enough for a new canvas.
+    auto *left = new QWidget(this);
+    left->setFixedWidth(LeftColumnWidth);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(Splitter1);
+    row->addWidget(left);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
@@ -128,11 +146,12 @@ TFrmPictureText::TFrmPictureText(QWidget *parent)
     right->addWidget(buildDrawingArea(), 1);
     row->addLayout(right, 1);
 
+    // What a new canvas shows, until the page is shown or a project loaded.
+    fillWindowPage(newWindow());
     AddListRow(WindowRowCaption, 0, WindowRowName);
     NoteBook->setCurrentWidget(NoteMain);
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        if (!edit->isReadOnly() && edit->parent() != NoteBook)
-            selectAllOnClick(edit);
+    selectAllOnClick(NoteMain_EdtName);
+    selectAllOnClick(EdtIco);
 }
 
 QWidget *TFrmPictureText::buildListArea()
@@ -213,7 +232,6 @@ QWidget *TFrmPictureText::buildPropertyArea()
     m_pages = new TPropertyPages(*this, NoteBook);
     auto *scroll = new QScrollArea(area);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(NoteBook);
     column->addWidget(scroll, 1);
     return area;
@@ -234,7 +252,8 @@ QWidget *TFrmPictureText::buildWindowPage()
     NoteMain_EdtHeight->setRange(0, 768);
     NoteMain_ColorBox = new TColorPicker(true, false, page);
     NoteMain_ColorBox->setObjectName(QStringLiteral("NoteMain_ColorBox"));
-    NoteMain_ComStyle = dropDown(QStringLiteral("NoteMain_ComStyle"), {QStringLiteral("Dialog"), QStringLiteral("None")},
+    NoteMain_ComStyle = dropDown(QStringLiteral("NoteMain_ComStyle"),
+                                 {QStringLiteral("Dialog"), QStringLiteral("None")},
                                  0, page);
     NoteMain_EdtName = new QLineEdit(page);
     NoteMain_EdtName->setObjectName(QStringLiteral("NoteMain_EdtName"));

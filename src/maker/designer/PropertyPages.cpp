@@ -98,78 +98,93 @@ QList<FieldSpec> urlFields()
             text(key::UrlAddress, QStringLiteral("OpenURL"), TextWrite::Address, true)};
 }
 
-QList<FieldSpec> buildFields(ElementKind kind)
+QList<FieldSpec> skinPicFields()
 {
-    using K = ElementKind;
-    switch (kind) {
-    case K::SkinPic:
-        return head(kind, true) + QList<FieldSpec>{
-            withButton(FieldType::Path, key::FrmPicPicture, QStringLiteral("Load Image"),
-                       QStringLiteral("FrmPic_BtnLoadPic")),
-            color(key::FrmPicColor, QStringLiteral("TransparentColor"))};
-    case K::Picture: {
-        FieldSpec path = withButton(FieldType::Path, key::PicPicture, QStringLiteral("Filename"),
-                                    QStringLiteral("Pic_Open"));
-        path.readOnly = false;
-        return head(kind, true) + QList<FieldSpec>{path, list(key::PicAutosize, QStringLiteral("AutoSize"), TrueFalse),
-                                                   list(key::PicStretch, QStringLiteral("Stretch"), TrueFalse, 1),
-                                                   list(key::PicTrans, QStringLiteral("Transparent"), TrueFalse)};
-    }
-    case K::StaticText: {
-        FieldSpec caption = text(key::StaticCaption, QStringLiteral("Caption"), TextWrite::AsTyped, true);
-        caption.enterSelects = true;
-        return head(kind, true) + QList<FieldSpec>{
-            caption, color(key::StaticColor, QStringLiteral("Font Color")),
-            withButton(FieldType::Font, key::StaticFont, QStringLiteral("Font"), QStringLiteral("StaticLbl_BtnFont")),
-            list(key::StaticTransparent, QStringLiteral("Transparent"), TrueFalse),
-            list(key::StaticStyle, QStringLiteral("Style"), {QStringLiteral("Raised"), QStringLiteral("Normal")})};
-    }
-    case K::AniText: {
-        FieldSpec interval = spin(key::AniInterval, QStringLiteral("Interval"), 10000, false);
-        return head(kind, true) + QList<FieldSpec>{
-            withButton(FieldType::Path, key::AniText, QStringLiteral("Load Text"), QStringLiteral("BtnInputText")),
-            withButton(FieldType::Font, key::AniFont, QStringLiteral("Font"), QStringLiteral("AniLbl_BtnFont")),
-            list(key::AniBorder, QStringLiteral("Style"), {QStringLiteral("None"), QStringLiteral("Single")}),
-            list(key::AniEnabled, QStringLiteral("MoveFlag"), TrueFalse), interval,
-            list(key::AniStyle, QStringLiteral("Move Direction"),
-                 {QStringLiteral("BtmToTop"), QStringLiteral("LeftToRight"), QStringLiteral("RightToLeft"),
-                  QStringLiteral("TtopToBtm")}),
-            list(key::AniTrans, QStringLiteral("Transparent"), TrueFalse),
-            color(key::AniColor, QStringLiteral("BackColor"))};
-    }
-    case K::UrlText:
-        return urlFields();
-    case K::Bevel:
-        return head(kind, true) + QList<FieldSpec>{
-            list(key::BevelShape, QStringLiteral("Shape"),
-                 {QStringLiteral("bsBottomLine"), QStringLiteral("bsBox"), QStringLiteral("bsFrame"),
-                  QStringLiteral("bsLeftLine"), QStringLiteral("bsRightLine"), QStringLiteral("bsSpacer"),
-                  QStringLiteral("bsTopLine")},
-                 1),
-            list(key::BevelStyle, QStringLiteral("Style"), {QStringLiteral("bsLowered"), QStringLiteral("bsRaised")})};
-    case K::Shape:
-        return head(kind, true, true) + QList<FieldSpec>{
-            color(key::ShapeColor, QStringLiteral("Brush Color")),
-            list(key::ShapeBrushStyle, QStringLiteral("Brush Style"),
-                 {QStringLiteral("bsSolid"), QStringLiteral("bsClear"), QStringLiteral("bsHorizontal"),
-                  QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"), QStringLiteral("bsBDiagonal"),
-                  QStringLiteral("bsCross"), QStringLiteral("bsDiagCross")}),
-            list(key::ShapeShapeStyle, QStringLiteral("Shape Style"),
-                 {QStringLiteral("stRectangle"), QStringLiteral("stSquare"), QStringLiteral("stRoundRect"),
-                  QStringLiteral("stRoundSquare"), QStringLiteral("stEllipse"), QStringLiteral("stCircle")})};
-    case K::Button:
-        return head(kind, false, true) + QList<FieldSpec>{
-            text(key::ButtonCaption, QStringLiteral("Caption"), TextWrite::AsTyped, true),
-            list(key::ButtonClickEvent, QStringLiteral("ClickEvent"),
-                 {QStringLiteral("DoClose"), QStringLiteral("ShowMessage")}),
-            text(key::ButtonClickMsg, QStringLiteral("ClickMessage"), TextWrite::Trimmed, true),
-            text(key::ButtonClickMsgTitle, QStringLiteral("ClickMessageTitle"), TextWrite::Trimmed, true),
-            withButton(FieldType::Font, key::ButtonFont, QStringLiteral("Button Font"), QStringLiteral("Button_BtnFont")),
-            color(key::ButtonColor, QStringLiteral("Color")),
-            list(key::ButtonHotTrack, QStringLiteral("HotTrack"), TrueFalse, 1)};
-    }
-    return {};
+    return head(ElementKind::SkinPic, true) + QList<FieldSpec>{
+        withButton(FieldType::Path, key::FrmPicPicture, QStringLiteral("Load Image"),
+                   QStringLiteral("FrmPic_BtnLoadPic")),
+        color(key::FrmPicColor, QStringLiteral("TransparentColor"))};
 }
+
+QList<FieldSpec> pictureFields()
+{
+    FieldSpec path =
+        withButton(FieldType::Path, key::PicPicture, QStringLiteral("Filename"), QStringLiteral("Pic_Open"));
+    path.readOnly = false;
+    return head(ElementKind::Picture, true) + QList<FieldSpec>{
+        path, list(key::PicAutosize, QStringLiteral("AutoSize"), TrueFalse),
+        list(key::PicStretch, QStringLiteral("Stretch"), TrueFalse, 1),
+        list(key::PicTrans, QStringLiteral("Transparent"), TrueFalse)};
+}
+
+QList<FieldSpec> staticTextFields()
+{
+    FieldSpec caption = text(key::StaticCaption, QStringLiteral("Caption"), TextWrite::AsTyped, true);
+    caption.enterSelects = true;
+    return head(ElementKind::StaticText, true) + QList<FieldSpec>{
+        caption, color(key::StaticColor, QStringLiteral("Font Color")),
+        withButton(FieldType::Font, key::StaticFont, QStringLiteral("Font"), QStringLiteral("StaticLbl_BtnFont")),
+        list(key::StaticTransparent, QStringLiteral("Transparent"), TrueFalse),
+        list(key::StaticStyle, QStringLiteral("Style"), {QStringLiteral("Raised"), QStringLiteral("Normal")})};
+}
+
+QList<FieldSpec> aniTextFields()
+{
+    return head(ElementKind::AniText, true) + QList<FieldSpec>{
+        withButton(FieldType::Path, key::AniText, QStringLiteral("Load Text"), QStringLiteral("BtnInputText")),
+        withButton(FieldType::Font, key::AniFont, QStringLiteral("Font"), QStringLiteral("AniLbl_BtnFont")),
+        list(key::AniBorder, QStringLiteral("Style"), {QStringLiteral("None"), QStringLiteral("Single")}),
+        list(key::AniEnabled, QStringLiteral("MoveFlag"), TrueFalse),
+        spin(key::AniInterval, QStringLiteral("Interval"), 10000, false),
+        list(key::AniStyle, QStringLiteral("Move Direction"),
+             {QStringLiteral("BtmToTop"), QStringLiteral("LeftToRight"), QStringLiteral("RightToLeft"),
+              QStringLiteral("TtopToBtm")}),
+        list(key::AniTrans, QStringLiteral("Transparent"), TrueFalse),
+        color(key::AniColor, QStringLiteral("BackColor"))};
+}
+
+QList<FieldSpec> bevelFields()
+{
+    return head(ElementKind::Bevel, true) + QList<FieldSpec>{
+        list(key::BevelShape, QStringLiteral("Shape"),
+             {QStringLiteral("bsBottomLine"), QStringLiteral("bsBox"), QStringLiteral("bsFrame"),
+              QStringLiteral("bsLeftLine"), QStringLiteral("bsRightLine"), QStringLiteral("bsSpacer"),
+              QStringLiteral("bsTopLine")},
+             1),
+        list(key::BevelStyle, QStringLiteral("Style"), {QStringLiteral("bsLowered"), QStringLiteral("bsRaised")})};
+}
+
+QList<FieldSpec> shapeFields()
+{
+    return head(ElementKind::Shape, true, true) + QList<FieldSpec>{
+        color(key::ShapeColor, QStringLiteral("Brush Color")),
+        list(key::ShapeBrushStyle, QStringLiteral("Brush Style"),
+             {QStringLiteral("bsSolid"), QStringLiteral("bsClear"), QStringLiteral("bsHorizontal"),
+              QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"), QStringLiteral("bsBDiagonal"),
+              QStringLiteral("bsCross"), QStringLiteral("bsDiagCross")}),
+        list(key::ShapeShapeStyle, QStringLiteral("Shape Style"),
+             {QStringLiteral("stRectangle"), QStringLiteral("stSquare"), QStringLiteral("stRoundRect"),
+              QStringLiteral("stRoundSquare"), QStringLiteral("stEllipse"), QStringLiteral("stCircle")})};
+}
+
+// The button page has no Enter handling.
+QList<FieldSpec> buttonFields()
+{
+    return head(ElementKind::Button, false, true) + QList<FieldSpec>{
+        text(key::ButtonCaption, QStringLiteral("Caption"), TextWrite::AsTyped, true),
+        list(key::ButtonClickEvent, QStringLiteral("ClickEvent"),
+             {QStringLiteral("DoClose"), QStringLiteral("ShowMessage")}),
+        text(key::ButtonClickMsg, QStringLiteral("ClickMessage"), TextWrite::Trimmed, true),
+        text(key::ButtonClickMsgTitle, QStringLiteral("ClickMessageTitle"), TextWrite::Trimmed, true),
+        withButton(FieldType::Font, key::ButtonFont, QStringLiteral("Button Font"), QStringLiteral("Button_BtnFont")),
+        color(key::ButtonColor, QStringLiteral("Color")),
+        list(key::ButtonHotTrack, QStringLiteral("HotTrack"), TrueFalse, 1)};
+}
+
+// The pages' field lists in element-kind order.
+using FieldList = QList<FieldSpec> (*)();
+const FieldList FieldLists[description::KindCount] = {skinPicFields, pictureFields, staticTextFields, aniTextFields,
+                                                      urlFields,     bevelFields,   shapeFields,      buttonFields};
 
 // What a reader shows for an absent geometry key: 1 on the first three
 // pages, 0 (the spin field's empty) on the others.
@@ -185,7 +200,7 @@ const QList<FieldSpec> &pageFields(ElementKind kind)
     static const QList<QList<FieldSpec>> tables = [] {
         QList<QList<FieldSpec>> all;
         for (const description::KindInfo &info : description::allKinds())
-            all << buildFields(info.kind);
+            all << FieldLists[static_cast<int>(info.kind)]();
         return all;
     }();
     return tables.at(static_cast<int>(kind));
@@ -353,7 +368,8 @@ void TPropertyPages::LoadFormPicture()
     auto *image = qobject_cast<TElementImage *>(current(ElementKind::SkinPic));
     if (!image)
         return;
-    const QString path = openFileDialog(page(ElementKind::SkinPic), Share::GetAppPath() + QStringLiteral("Stuff/FormPic/"),
+    const QString path = openFileDialog(page(ElementKind::SkinPic),
+                                        Share::GetAppPath() + QStringLiteral("Stuff/FormPic/"),
                                         QStringLiteral("All(*.bmp)|*.bmp"));
     if (path.isEmpty())
         return;
@@ -410,7 +426,10 @@ void TPropertyPages::InputText()
     dialog.setText(panel->KrText().join(u'\n'));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QStringList lines = dialog.Text().split(u'\n');
+    QStringList lines = dialog.Text().split(u'\n');
+    // A final line break ends the last line; it does not start another.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
     panel->setKrText(lines);
     page(ElementKind::AniText)->setText(key::AniText, lines.value(0));
     SaveElementText(panel->objectName(), lines);
@@ -443,7 +462,13 @@ void TPropertyPages::ChooseFont(ElementKind kind, const QString &k)
     QWidget *element = current(kind);
     if (!element)
         return;
-    Font font = elementFont(kind, element, {clWindowText, clBlue});
+    // The colour stays what the font field says when the element shows it.
+    Font shown;
+    try {
+        TextToFont(page(kind)->text(k), shown);
+    } catch (const ConvertError &) {
+    }
+    Font font = elementFont(kind, element, {shown.color, clWindowText, clBlue});
     const std::optional<QFont> chosen = chooseFont(page(kind), ToQFont(font));
     if (!chosen)
         return;
