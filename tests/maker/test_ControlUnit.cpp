@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -265,6 +267,25 @@ TEST_F(Canvas, ClickingAnElementWithTheShapeToolCreatesAShapeThenSelectsTheEleme
     EXPECT_EQ(handles()->Controls(), QList<QWidget *>{bevel});
     EXPECT_EQ(inspector.calls.last(), QStringLiteral("ShowPage Bevel"));
     EXPECT_EQ(inspector.calls.at(inspector.calls.size() - 2), QStringLiteral("MarkListRow Bevel_1"));
+}
+
+TEST_F(Canvas, AClickOnAnElementSelectsItAndTheElementItselfDoesNotReact)
+{
+    auto *panel = static_cast<TKrPanel *>(place(Tool::AniText, QPoint(15, 38))); // at (10, 10)
+    auto *button = place(Tool::Button, QPoint(205, 38));
+    canvas->ClearSelection();
+    QSignalSpy pressed(static_cast<TElementButton *>(button), &QPushButton::pressed);
+
+    // On the panel's moving text: the click goes through to the panel.
+    const QPoint onText = panel->TextLabel()->mapTo(canvas, QPoint(2, 2));
+    ASSERT_EQ(canvas->childAt(onText), panel->TextLabel());
+    click(onText);
+    EXPECT_EQ(canvas->currentElement(), panel);
+    EXPECT_EQ(inspector.calls.last(), QStringLiteral("ShowPage AniText"));
+
+    click(button->mapTo(canvas, QPoint(10, 10)));
+    EXPECT_EQ(canvas->currentElement(), button);
+    EXPECT_EQ(pressed.count(), 0) << "a button on the canvas is not pressed";
 }
 
 TEST_F(Canvas, PasteCreatesTheCopiedKindEvenAfterTheCopyWasDeleted)
