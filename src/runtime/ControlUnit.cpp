@@ -1,12 +1,14 @@
 #include "ControlUnit.h"
 
 #include "ControlElements.h"
+#include "ElementWidgets.h"
 #include "FormDrag.h"
 #include "KrFullPicture.h"
 #include "KrPanel.h"
 #include "KrSkinForm.h"
 #include "Messages.h"
 #include "RzLabel.h"
+#include "SettingsFrameArt.h"
 #include "ShareWidgets.h"
 #include "Startup.h"
 #include "krBevel.h"
@@ -36,97 +38,6 @@ namespace {
 // A window larger than this is a damaged description, not a design: its
 // backing store alone would exhaust the memory.
 constexpr int MaxWindowSide = 10000;
-
-// The frame artwork: a blue title bar fading downwards and plain borders.
-QPixmap titleTile()
-{
-    QImage tile(1, TFrmControl::TitleHeight, QImage::Format_RGB32);
-    for (int y = 0; y < tile.height(); ++y) {
-        const int t = y * 255 / (tile.height() - 1);
-        tile.setPixel(0, y, qRgb(74 - t * 40 / 255, 122 - t * 60 / 255, 196 - t * 80 / 255));
-    }
-    return QPixmap::fromImage(tile);
-}
-
-QPixmap borderTile()
-{
-    QPixmap tile(TFrmControl::BorderWidth, TFrmControl::BorderWidth);
-    tile.fill(QColor(38, 64, 120));
-    return tile;
-}
-
-// The close glyph in its three states: idle, mouse over, pressed.
-QPixmap closeGlyph(const QColor &face, const QColor &cross)
-{
-    QPixmap pix(16, 16);
-    pix.fill(face);
-    QPainter p(&pix);
-    p.setPen(QColor(20, 30, 60));
-    p.drawRect(0, 0, 15, 15);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(cross, 2));
-    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
-    p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
-    return pix;
-}
-
-TKrStyle panelStyle(AniDirection direction)
-{
-    switch (direction) {
-    case AniDirection::BtmToTop: return KrBToT;
-    case AniDirection::LeftToRight: return KrLToR;
-    case AniDirection::RightToLeft: return KrRToL;
-    case AniDirection::TopToBtm: return KrTToB;
-    }
-    return KrBToT;
-}
-
-TBevelShape bevelShape(BevelShape shape)
-{
-    switch (shape) {
-    case BevelShape::BottomLine: return bsBottomLine;
-    case BevelShape::Box: return bsBox;
-    case BevelShape::Frame: return bsFrame;
-    case BevelShape::LeftLine: return bsLeftLine;
-    case BevelShape::RightLine: return bsRightLine;
-    case BevelShape::Spacer: return bsSpacer;
-    case BevelShape::TopLine: return bsTopLine;
-    }
-    return bsBox;
-}
-
-Qt::BrushStyle brushStyle(BrushStyle style)
-{
-    switch (style) {
-    case BrushStyle::Solid: return Qt::SolidPattern;
-    case BrushStyle::Clear: return Qt::NoBrush;
-    case BrushStyle::Horizontal: return Qt::HorPattern;
-    case BrushStyle::Vertical: return Qt::VerPattern;
-    case BrushStyle::FDiagonal: return Qt::FDiagPattern;
-    case BrushStyle::BDiagonal: return Qt::BDiagPattern;
-    case BrushStyle::Cross: return Qt::CrossPattern;
-    case BrushStyle::DiagCross: return Qt::DiagCrossPattern;
-    }
-    return Qt::SolidPattern;
-}
-
-TShapeType shapeType(ShapeStyle style)
-{
-    switch (style) {
-    case ShapeStyle::Rectangle: return stRectangle;
-    case ShapeStyle::Square: return stSquare;
-    case ShapeStyle::RoundRect: return stRoundRect;
-    case ShapeStyle::RoundSquare: return stRoundSquare;
-    case ShapeStyle::Ellipse: return stEllipse;
-    case ShapeStyle::Circle: return stCircle;
-    }
-    return stSquare;
-}
-
-QRect boundsRect(const Bounds &b)
-{
-    return QRect(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
-}
 
 } // namespace
 
@@ -195,55 +106,24 @@ TFrmControl::~TFrmControl() = default;
 
 void TFrmControl::createFrame()
 {
-    PnlTop = new TKrFullPicture(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setKrLoadPicture(titleTile());
+    const SettingsFrameArt::Parts parts = SettingsFrameArt::createParts(this);
+    PnlTop = parts.top;
+    Ttl_BtnExit = parts.close;
+    KrPicLeft = parts.left;
+    KrPicRight = parts.right;
+    PnlBottom = parts.bottom;
+    PnlMain = parts.content;
+    connect(Ttl_BtnExit, &TkrImgBtn::OnClick, this, &QWidget::close);
 
     Image1 = new QLabel(PnlTop);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(5, 5, 18, 18);
     Image1->setScaledContents(true);
-
-    const QString greeting = QStringLiteral("Welcome to you");
-    // The same title twice, dark under white, gives the title its shadow.
-    Label35 = new QLabel(greeting, PnlTop);
-    Label35->setObjectName(QStringLiteral("Label35"));
-    Label35->move(27, 9);
-    Label36 = new QLabel(greeting, PnlTop);
-    Label36->setObjectName(QStringLiteral("Label36"));
-    Label36->move(28, 8);
-    QPalette shadow = Label35->palette();
-    shadow.setColor(QPalette::WindowText, ToQColor(ShareFontUnit::clWindowText));
-    Label35->setPalette(shadow);
-    QPalette light = Label36->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    Label36->setPalette(light);
-    for (QLabel *label : {Label35, Label36}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->adjustSize();
-    }
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Ttl_BtnExit = new TkrImgBtn(PnlTop);
-    Ttl_BtnExit->setObjectName(QStringLiteral("Ttl_BtnExit"));
-    Ttl_BtnExit->resize(16, 16);
-    Ttl_BtnExit->setPicUp(closeGlyph(QColor(232, 236, 246), QColor(200, 30, 30)));
-    Ttl_BtnExit->setPicDown(closeGlyph(QColor(170, 180, 205), QColor(140, 20, 20)));
-    Ttl_BtnExit->setPicIdle(closeGlyph(QColor(200, 210, 230), QColor(40, 50, 80)));
-    connect(Ttl_BtnExit, &TkrImgBtn::OnClick, this, &QWidget::close);
-
-    KrPicLeft = new TKrFullPicture(this);
-    KrPicLeft->setObjectName(QStringLiteral("KrPicLeft"));
-    KrPicRight = new TKrFullPicture(this);
-    KrPicRight->setObjectName(QStringLiteral("KrPicRight"));
-    PnlBottom = new TKrFullPicture(this);
-    PnlBottom->setObjectName(QStringLiteral("PnlBottom"));
-    for (TKrFullPicture *border : {KrPicLeft, KrPicRight, PnlBottom})
-        border->setKrLoadPicture(borderTile());
-
-    PnlMain = new TKrFullPicture(this);
-    PnlMain->setObjectName(QStringLiteral("PnlMain"));
-    PnlMain->setColor(Qt::white);
+    const QString greeting = QStringLiteral("Welcome to you");
+    Label35 = SettingsFrameArt::titleLabel(PnlTop, "Label35", greeting, {27, 9}, ToQColor(ShareFontUnit::clWindowText));
+    Label36 = SettingsFrameArt::titleLabel(PnlTop, "Label36", greeting, {28, 8}, Qt::white);
 
     FormDrag::attach(PnlTop);
     layoutFrame();
@@ -251,18 +131,7 @@ void TFrmControl::createFrame()
 
 void TFrmControl::layoutFrame()
 {
-    const int w = width(), h = height();
-    if (!m_frameShown) {
-        PnlMain->setGeometry(0, 0, w, h);
-        return;
-    }
-    PnlTop->setGeometry(0, 0, w, TitleHeight);
-    Ttl_BtnExit->move(w - 16 - 6, (TitleHeight - 16) / 2);
-    const int middle = std::max(0, h - TitleHeight - BorderWidth);
-    KrPicLeft->setGeometry(0, TitleHeight, BorderWidth, middle);
-    KrPicRight->setGeometry(w - BorderWidth, TitleHeight, BorderWidth, middle);
-    PnlBottom->setGeometry(0, h - BorderWidth, w, BorderWidth);
-    PnlMain->setGeometry(BorderWidth, TitleHeight, std::max(0, w - 2 * BorderWidth), middle);
+    SettingsFrameArt::layout({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, size(), m_frameShown);
 }
 
 void TFrmControl::resizeEvent(QResizeEvent *event)
@@ -274,9 +143,7 @@ void TFrmControl::resizeEvent(QResizeEvent *event)
 void TFrmControl::ShowFrame(bool show)
 {
     m_frameShown = show;
-    for (QWidget *part : {static_cast<QWidget *>(PnlTop), static_cast<QWidget *>(KrPicLeft),
-                          static_cast<QWidget *>(KrPicRight), static_cast<QWidget *>(PnlBottom)})
-        part->setVisible(show);
+    SettingsFrameArt::showFrame({PnlTop, Ttl_BtnExit, KrPicLeft, KrPicRight, PnlBottom, PnlMain}, show);
     layoutFrame();
 }
 
@@ -446,115 +313,39 @@ void TFrmControl::createPicture(const description::Element &element, const Pictu
 {
     if (e.picture.isEmpty())
         return;
-    auto *image = new TElementImage(PnlMain);
-    image->move(e.bounds.left, e.bounds.top);
-    image->LoadPicture(e.picture); // an unreadable file leaves an empty element in its place
-    image->setStretch(e.stretch);
-    image->setTransparent(e.transparent);
-    // With its automatic size on, the picture keeps its own size whatever the
-    // stored width and height say.
-    image->setAutoSize(e.autoSize);
-    if (!e.autoSize || image->Picture().isNull())
-        image->resize(std::max(0, e.bounds.width), std::max(0, e.bounds.height));
-    addElement(element, image);
+    addElement(element, ElementWidgets::picture(PnlMain, e));
 }
 
 void TFrmControl::createStaticText(const description::Element &element, const StaticTextElement &e)
 {
-    auto *label = new TRzLabel(PnlMain);
-    label->setGeometry(boundsRect(e.bounds));
-    const ShareFontUnit::Font font = e.font.value_or(windowFont());
-    label->setFont(ShareFontUnit::ToQFont(font));
-    const QColor text = ToQColor(font.color);
-    label->setTextColor(text.isValid() ? text : palette().color(QPalette::WindowText));
     // The designs always show raised text here, whatever the designer's style list says.
-    label->setTextStyle(TRzLabel::tsRaised);
-    label->setHighlightColor(ToQColor(e.highlightColor.value_or(ShareFontUnit::clBtnHighlight)));
-    label->setShadowColor(ToQColor(ShareFontUnit::clBtnShadow));
-    if (!e.transparent) {
-        // An opaque label takes the colour of the area it lies on.
-        label->setAttribute(Qt::WA_TranslucentBackground, false);
-        label->setAttribute(Qt::WA_NoSystemBackground, false);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::Window, PnlMain->Color());
-        label->setPalette(pal);
-        label->setAutoFillBackground(true);
-    }
-    label->setCaption(e.caption); // sizes the label to its text
-    addElement(element, label);
+    addElement(element, ElementWidgets::staticText(PnlMain, e, windowFont(), false, PnlMain->Color()));
 }
 
 void TFrmControl::createAniText(const description::Element &element, const AniTextElement &e)
 {
-    auto *panel = new TKrPanel(PnlMain);
-    panel->setKrFont(windowFont());
-    panel->setKrStyle(panelStyle(e.direction));
-    panel->setKrInterval(e.interval);
-    panel->setKrEnabled(e.enabled);
-    if (e.singleBorder)
-        new TPanelBorder(panel);
-    panel->setGeometry(boundsRect(e.bounds));
-    if (e.font)
-        panel->setKrFont(*e.font);
-    // A missing or unreadable text file gives a panel without text.
-    panel->setKrText(e.textFile.isEmpty() ? QStringList() : readSideText(e.textFile));
-    panel->setColor(ToQColor(e.color.value_or(ShareFontUnit::clBtnFace)));
-    panel->setKrTransparent(e.transparent);
-    addElement(element, panel);
+    addElement(element, ElementWidgets::aniText(PnlMain, e, windowFont(), {}));
 }
 
 void TFrmControl::createUrlText(const description::Element &element, const UrlTextElement &e)
 {
-    auto *label = new TkrURLLabel(PnlMain);
-    QFont f = font();
-    f.setUnderline(true);
-    label->setFont(f);
-    label->setCaption(e.caption);
-    label->setURL(e.url);
-    label->setTransparent(true);
-    label->setAutoSize(true);
-    label->move(e.bounds.left, e.bounds.top);
-    label->setFontLinkColor(ToQColor(e.linkColor)); // also the colour shown now
-    label->setFontHoverColor(ToQColor(e.hoverColor));
-    if (e.font) {
-        // The stored font wins over everything above, its colour included,
-        // until the mouse first passes over the label.
-        ShareFontUnit::ApplyFont(label, *e.font);
-        label->setAutoSize(true);
-    }
-    addElement(element, label);
+    addElement(element, ElementWidgets::urlText(PnlMain, e, font()));
 }
 
 void TFrmControl::createBevel(const description::Element &element, const BevelElement &e)
 {
-    auto *bevel = new TkrBevel(PnlMain);
-    bevel->setGeometry(boundsRect(e.bounds));
-    bevel->setStyle(e.style == BevelStyle::Raised ? bsRaised : bsLowered);
-    bevel->setShape(bevelShape(e.shape));
-    addElement(element, bevel);
+    addElement(element, ElementWidgets::bevel(PnlMain, e));
 }
 
 void TFrmControl::createShape(const description::Element &element, const ShapeElement &e)
 {
-    auto *shape = new TkrShape(PnlMain);
-    shape->setGeometry(boundsRect(e.bounds));
-    QColor fill = ToQColor(e.color);
-    if (!fill.isValid())
-        fill = Qt::white;
-    shape->setBrush(QBrush(fill, brushStyle(e.brush)));
-    shape->setShape(shapeType(e.shape));
-    addElement(element, shape);
+    addElement(element, ElementWidgets::shape(PnlMain, e));
 }
 
 void TFrmControl::createButton(const description::Element &element, const ButtonElement &e)
 {
-    auto *button = new TElementButton(PnlMain);
-    button->setGeometry(boundsRect(e.bounds));
-    button->setColor(ToQColor(e.color));
-    button->setHotTrack(e.hotTrack);
+    auto *button = ElementWidgets::button(PnlMain, e, windowFont());
     connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
-    ShareFontUnit::ApplyFont(button, e.font.value_or(windowFont()));
-    button->setText(e.caption);
     addElement(element, button);
 }
 

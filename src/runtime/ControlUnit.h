@@ -7,6 +7,7 @@
 #pragma once
 
 #include "SettingsDescription.h"
+#include "SettingsFrameArt.h"
 
 #include <QHash>
 #include <QList>
@@ -67,8 +68,8 @@ public:
     static constexpr int InitialHeight = 266;
     static constexpr int InitialLeft = 321;
     static constexpr int InitialTop = 101;
-    static constexpr int TitleHeight = 28;
-    static constexpr int BorderWidth = 4;
+    static constexpr int TitleHeight = SettingsFrameArt::TitleHeight;
+    static constexpr int BorderWidth = SettingsFrameArt::BorderWidth;
     static constexpr int MoveStepPixels = 2;
 
     // Reads WorkDir + "config.dat".

@@ -339,6 +339,246 @@ Description readDescription(const QString &path, Reader reader)
     return readDescription(file, reader);
 }
 
+// --- Writing ---------------------------------------------------------------------------
+
+namespace {
+
+QString num(int value)
+{
+    return QString::number(value);
+}
+
+QString flag(bool value)
+{
+    return num(listIndexOf(value));
+}
+
+template <class Enum> QString entry(Enum value)
+{
+    return num(static_cast<int>(value));
+}
+
+QString colorText(std::optional<TColor> color)
+{
+    return color ? ShareFontUnit::ColorToText(*color) : QString();
+}
+
+QString fontText(const std::optional<Font> &font)
+{
+    return font ? ShareFontUnit::FontToText(*font) : QString();
+}
+
+// Top, Left, Width, Height under the kind's prefix.
+SectionValues geometry(const QString &prefix, const Bounds &b)
+{
+    return {{prefix + QStringLiteral("EdtTop"), num(b.top)},
+            {prefix + QStringLiteral("EdtLeft"), num(b.left)},
+            {prefix + QStringLiteral("EdtWidth"), num(b.width)},
+            {prefix + QStringLiteral("EdtHeight"), num(b.height)}};
+}
+
+SectionValues values(const SkinPicElement &e)
+{
+    return geometry(QStringLiteral("FrmPic_"), e.bounds)
+        + SectionValues{{key::FrmPicName, e.editName},
+                        {key::FrmPicPicture, e.picture},
+                        {key::FrmPicColor, colorText(e.transparentColor)}};
+}
+
+SectionValues values(const PictureElement &e)
+{
+    return geometry(QStringLiteral("Pic_"), e.bounds)
+        + SectionValues{{key::PicName, e.editName},
+                        {key::PicPicture, e.picture},
+                        {key::PicAutosize, flag(e.autoSize)},
+                        {key::PicStretch, flag(e.stretch)},
+                        {key::PicTrans, flag(e.transparent)}};
+}
+
+SectionValues values(const StaticTextElement &e)
+{
+    return geometry(QStringLiteral("StaticLbl_"), e.bounds)
+        + SectionValues{{key::StaticCaption, e.caption},
+                        {key::StaticColor, colorText(e.highlightColor)},
+                        {key::StaticFont, fontText(e.font)},
+                        {key::StaticName, e.editName},
+                        {key::StaticTransparent, flag(e.transparent)},
+                        {key::StaticStyle, num(e.style)}};
+}
+
+SectionValues values(const AniTextElement &e)
+{
+    return SectionValues{{key::AniText, e.textFile},
+                         {key::AniColor, colorText(e.color)},
+                         {key::AniFont, fontText(e.font)},
+                         {key::AniBorder, num(e.singleBorder ? 1 : 0)},
+                         {key::AniEnabled, flag(e.enabled)},
+                         {key::AniInterval, num(e.interval)},
+                         {key::AniStyle, entry(e.direction)},
+                         {key::AniTrans, flag(e.transparent)}}
+        + geometry(QStringLiteral("AniLbl_"), e.bounds) + SectionValues{{key::AniName, e.editName}};
+}
+
+SectionValues values(const UrlTextElement &e)
+{
+    return SectionValues{{key::UrlTop, num(e.bounds.top)},
+                         {key::UrlLeft, num(e.bounds.left)},
+                         {key::UrlName, e.editName},
+                         {key::UrlCaption, e.caption},
+                         {key::UrlFont, fontText(e.font)},
+                         {key::UrlLinkColor, colorText(e.linkColor)},
+                         {key::UrlHoverColor, colorText(e.hoverColor)},
+                         {key::UrlAddress, e.url}};
+}
+
+SectionValues values(const BevelElement &e)
+{
+    return geometry(QStringLiteral("Bevel_"), e.bounds)
+        + SectionValues{{key::BevelName, e.editName}, {key::BevelShape, entry(e.shape)},
+                        {key::BevelStyle, entry(e.style)}};
+}
+
+SectionValues values(const ShapeElement &e)
+{
+    return geometry(QStringLiteral("Shape_"), e.bounds)
+        + SectionValues{{key::ShapeName, e.editName},
+                        {key::ShapeColor, colorText(e.color)},
+                        {key::ShapeBrushStyle, entry(e.brush)},
+                        {key::ShapeShapeStyle, entry(e.shape)}};
+}
+
+SectionValues values(const ButtonElement &e)
+{
+    return geometry(QStringLiteral("Button_"), e.bounds)
+        + SectionValues{{key::ButtonName, e.editName},
+                        {key::ButtonCaption, e.caption},
+                        {key::ButtonClickEvent, num(e.clickEvent)},
+                        {key::ButtonClickMsg, e.clickMessage},
+                        {key::ButtonClickMsgTitle, e.clickMessageTitle},
+                        {key::ButtonFont, fontText(e.font)},
+                        {key::ButtonColor, colorText(e.color)},
+                        {key::ButtonHotTrack, flag(e.hotTrack)}};
+}
+
+// A variant alternative default-made for each kind.
+ElementData emptyData(ElementKind kind)
+{
+    static const ElementData blanks[KindCount] = {SkinPicElement{}, PictureElement{}, StaticTextElement{},
+                                                  AniTextElement{}, UrlTextElement{},  BevelElement{},
+                                                  ShapeElement{},   ButtonElement{}};
+    return blanks[static_cast<int>(kind)];
+}
+
+QString numbered(ElementKind kind, int number)
+{
+    return kindInfo(kind).captionPrefix + num(number);
+}
+
+} // namespace
+
+SectionValues elementValues(const Element &element)
+{
+    return std::visit([](const auto &e) { return values(e); }, element.data);
+}
+
+QStringList elementKeys(ElementKind kind)
+{
+    Element blank;
+    blank.data = emptyData(kind);
+    QStringList keys;
+    for (const auto &[name, value] : elementValues(blank))
+        keys << name;
+    return keys;
+}
+
+void writeElement(ini::IniFile &file, const Element &element)
+{
+    for (const auto &[name, value] : elementValues(element))
+        file.setValue(element.name, name, value);
+}
+
+void writeWindow(ini::IniFile &file, const WindowDescription &w)
+{
+    const SectionValues keys = {
+        {key::WinWidth, num(w.width)},         {key::WinHeight, num(w.height)},
+        {key::WinColor, colorText(w.color)},   {key::WinStyle, num(w.frameStyle)},
+        {key::WinTitle, w.title},              {key::WinStart, w.startPosition},
+        {key::WinRandom, num(w.randomMove)},   {key::WinSpeed, num(w.speed)},
+        {key::WinIcon, w.iconPath},
+    };
+    for (const auto &[name, value] : keys)
+        file.setValue(section::PnlMain, name, value);
+}
+
+void writeIndex(ini::IniFile &file, const QList<IndexEntry> &entries)
+{
+    file.eraseSection(section::PictureText);
+    file.setInt(section::PictureText, key::Number, int(entries.size()));
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QString n = num(int(k));
+        file.setValue(section::PictureText, key::ItemName + n, entries.at(k).itemName);
+        file.setValue(section::PictureText, key::ItemClass + n, entries.at(k).itemClass);
+        file.setValue(section::PictureText, key::ItemCaption + n, entries.at(k).itemCaption);
+    }
+}
+
+void writeDescription(ini::IniFile &file, const Description &d)
+{
+    QList<IndexEntry> entries;
+    for (const Element &element : d.elements)
+        entries.append({itemClassOfName(element.name), element.name, element.itemCaption});
+    writeIndex(file, entries);
+    writeWindow(file, d.window);
+    for (const Element &element : d.elements)
+        writeElement(file, element);
+}
+
+Element creationDefaults(ElementKind kind, const NewElement &made)
+{
+    Element element;
+    element.name = made.name;
+    element.itemCaption = kind == ElementKind::SkinPic ? kindInfo(kind).captionPrefix : numbered(kind, made.number);
+    const QString caption = element.itemCaption;
+    const auto at = [&made](int width, int height) { return Bounds{made.top, made.left, width, height}; };
+    switch (kind) {
+    case ElementKind::SkinPic:
+        element.data = SkinPicElement{at(128, 95), caption, QString(), ShareFontUnit::clWhite};
+        break;
+    case ElementKind::Picture:
+        element.data = PictureElement{at(105, 105), caption, QString(), false, true, true};
+        break;
+    case ElementKind::StaticText:
+        element.data = StaticTextElement{at(made.textWidth, made.textHeight), caption, ShareFontUnit::clBtnHighlight,
+                                         made.font, caption, true, 0};
+        break;
+    case ElementKind::AniText:
+        element.data = AniTextElement{made.textFolder + made.name + QStringLiteral(".txt"), ShareFontUnit::clBtnFace,
+                                      made.font, false, true, 200, AniDirection::BtmToTop, true, at(180, 100),
+                                      caption};
+        break;
+    case ElementKind::UrlText: {
+        Font font = made.font;
+        font.color = ShareFontUnit::clBlue;
+        font.style |= ShareFontUnit::fsUnderline;
+        element.data = UrlTextElement{at(0, 0), caption, build::MakerWebAddress, font, ShareFontUnit::clRed,
+                                      ShareFontUnit::clBlue, build::MakerWebAddress};
+        break;
+    }
+    case ElementKind::Bevel:
+        element.data = BevelElement{at(50, 50), caption, BevelShape::Box, BevelStyle::Lowered};
+        break;
+    case ElementKind::Shape:
+        element.data = ShapeElement{at(65, 65), caption, ShareFontUnit::clWhite, BrushStyle::Solid,
+                                    ShapeStyle::Rectangle};
+        break;
+    case ElementKind::Button:
+        element.data = ButtonElement{at(75, 25), caption, caption, ClickDoClose, DefaultClickMessage,
+                                     DefaultClickTitle, made.font, ShareFontUnit::clBtnFace, false};
+        break;
+    }
+    return element;
+}
+
 QStringList readSideText(const QString &path)
 {
     QFile f(path);

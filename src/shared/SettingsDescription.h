@@ -25,6 +25,7 @@
 #include "ShareFontUnit.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -230,6 +231,9 @@ enum class AniDirection { BtmToTop, LeftToRight, RightToLeft, TopToBtm };
 // values are kept as read and do nothing.
 inline constexpr int ClickDoClose = 0;
 inline constexpr int ClickShowMessage = 1;
+// What a new button's "ShowMessage" shows until the author changes it.
+inline const QString DefaultClickMessage = QStringLiteral("This is a my Screen Saver!");
+inline const QString DefaultClickTitle = QStringLiteral("Screen Saver");
 
 // The two-entry "True"/"False" lists store 0 for true.
 inline bool listBool(int index) { return index == 0; }
@@ -363,6 +367,41 @@ Element readElement(const ini::IniFile &file, ElementKind kind, const QString &n
 Description readDescription(const ini::IniFile &file, Reader reader);
 // The same from a file; a missing file gives the defaults and no elements.
 Description readDescription(const QString &path, Reader reader);
+
+// --- Writing (the designer) -------------------------------------------------------------
+
+// One element's section as written: every key of its kind in the documented
+// order, each with its value text. Required colours and fonts that are
+// missing come out as empty texts.
+using SectionValues = QList<QPair<QString, QString>>;
+SectionValues elementValues(const Element &element);
+// The keys of a kind in the order the designer writes them.
+QStringList elementKeys(ElementKind kind);
+// Writes every key of the element into its section (existing keys are
+// replaced where they stand, new ones added at the section's end).
+void writeElement(ini::IniFile &file, const Element &element);
+// The nine keys of "PnlMain", in their documented order.
+void writeWindow(ini::IniFile &file, const WindowDescription &window);
+// The index: "PictureText" erased, then "Number" and, per entry k,
+// "ItemName<k>", "ItemClass<k>" and "ItemCaption<k>".
+void writeIndex(ini::IniFile &file, const QList<IndexEntry> &entries);
+// Index, window and every element section, elements bottom-most first.
+void writeDescription(ini::IniFile &file, const Description &description);
+
+// What a new element needs to know of where it is made.
+struct NewElement
+{
+    QString name;                 // its section name ("Picture_3", "AniText_20261215093000")
+    int number = 1;               // the number its caption carries
+    int left = 0;                 // the click position on the content area
+    int top = 0;
+    ShareFontUnit::Font font;     // the canvas window's font
+    int textWidth = 0;            // a static text's extent in that font
+    int textHeight = 0;
+    QString textFolder;           // where animated texts keep their side files, "/" ended
+};
+// The values an element of the kind has when it is first placed.
+Element creationDefaults(ElementKind kind, const NewElement &made);
 
 // The text of an animated-text element: the lines of its side file (UTF-8,
 // or Windows-1252 when not valid UTF-8; CR LF or LF). A missing or unreadable

@@ -12,6 +12,7 @@
 
 #include "GeneralUnit.h"
 #include "MainUnit.h"
+#include "PictureTextUnit.h"
 #include "OptionControls.h"
 #include "ShareFontUnit.h"
 #include "SwfBuilder.h"
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,11 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     main->FrmOption()->ComFlashSize->setCurrentIndex(5); // 50 % of the screen
     main->FrmOption()->CheckBoxSplash->setChecked(false);
 
+    // The settings window as the author sizes and colours it on the designer's page.
+    main->FrmPictureText()->NoteMain_EdtWidth->setValue(320);
+    main->FrmPictureText()->NoteMain_EdtHeight->setValue(240);
+    main->FrmPictureText()->NoteMain_ColorBox->setColor(ShareFontUnit::clWhite);
+
     // ---- Standard build through the main window's command.
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     main->StandardBuild();
@@ -199,7 +206,7 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     // What the pages wrote and the runtime reads.
     const QString text = QString::fromUtf8(project);
     for (const char *line : {"Number=2", "ItemCaption0=Northern lights", "B_ColorSoild=clRed", "F_ComFlashSize=5",
-                             "Title=Northern Sky"})
+                             "Title=Northern Sky", "NoteMain_EdtWidth=320", "NoteMain_ColorBox=clWhite"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
 
     // ---- The saver full screen.
@@ -214,8 +221,8 @@ TEST_F(EndToEndBuild, AuthorBuildsAndRunsTheSaver)
     EXPECT_TRUE(endsWithin(5000));
     EXPECT_EQ(saver.exitCode(), 0);
 
-    // ---- Its settings window: the project describes none, so the default
-    // 320 x 240 window with a white content area of 312 x 208.
+    // ---- Its settings window: the designed 320 x 240 window with a white
+    // content area of 312 x 208.
     run(scr, {QStringLiteral("/c")});
     QRect content;
     EXPECT_TRUE(screen.waitForScreen([&](const QImage &s) {

@@ -395,6 +395,26 @@ TEST_F(MainWindow, PageButtonsMoveTheArrowAndNextStopsAtTheLastPage)
     EXPECT_TRUE(main->FrmPreviewWindow()->StopRequested);
 }
 
+TEST_F(MainWindow, TheCanvasLiesOnTheGreyAreaAndShowsWithTheSettingsWindowPageOnly)
+{
+    ASSERT_TRUE(main->New());
+    maker::TFrmControl *canvas = main->FrmControl();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->parentWidget(), main->FrmPictureText()->ScrollBoxBlk);
+    EXPECT_FALSE(canvas->isWindow());
+    EXPECT_FALSE(canvas->isVisibleTo(main.get()));
+    canvas->move(40, 30);
+    pageButton(*main, 5)->click();
+    EXPECT_TRUE(canvas->isVisibleTo(main.get()));
+    EXPECT_EQ(canvas->pos(), QPoint(0, 0));
+    pageButton(*main, 6)->click();
+    EXPECT_FALSE(canvas->isVisibleTo(main.get()));
+    QPointer<maker::TFrmControl> gone = canvas;
+    prompts.setAnswer(QMessageBox::No);
+    ASSERT_TRUE(main->CloseAll());
+    EXPECT_TRUE(gone.isNull());
+}
+
 TEST_F(MainWindow, EnteringThePreviewWindowPageSavesFirst)
 {
     const QString rain = makeProject(QStringLiteral("Rain.qvp"), QStringLiteral("old"));

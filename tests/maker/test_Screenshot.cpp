@@ -13,6 +13,7 @@
 #include "PageArt.h"
 #include "ProjectDocument.h"
 #include "Share.h"
+#include "ShareFontUnit.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -336,12 +337,15 @@ TEST(Screenshot, EveryPageOfANewProjectShowsItsHeadingButtonAndContent)
         {4, "Preview Window", tvShowsNothing},
         {5, "Settings Window",
          [](const Shot &shot) {
-             // The canvas lies on the grey area's top-left corner: a blue
-             // title bar over the content grey.
-             const QPoint corner(ColumnWidth + 18, BodyTop + 58 + 10);
+             // The canvas lies on the grey area's top-left corner, right of
+             // the element list and under the tool palette: a blue title bar
+             // over the content grey.
+             const QPoint corner(ColumnWidth + 239, BodyTop + 99);
              const QRgb titleBar = shot.at(corner + QPoint(200, 12));
              EXPECT_GT(qBlue(titleBar), qRed(titleBar) + 60) << "canvas title bar";
-             EXPECT_TRUE(near(shot.at(corner + QPoint(150, 150)), QColor(0xd4, 0xd0, 0xc8), 8)) << "canvas content";
+             // The content area in the system's window-border colour, as the saver shows it.
+             EXPECT_TRUE(near(shot.at(corner + QPoint(150, 150)), ShareFontUnit::ToQColor(ShareFontUnit::clActiveBorder), 8))
+                 << "canvas content";
          }},
         {6, "Installer Settings",
          [](const Shot &shot) {

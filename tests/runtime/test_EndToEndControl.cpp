@@ -4,6 +4,7 @@
 // its "DoClose" button; and no window of a saver (show, splash, settings,
 // message box) ever asks for a taskbar button or a pager entry.
 #include "SaverOnDisplay.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,22 +26,6 @@ using saver_display::pixelAt;
 namespace {
 
 const QColor kNavy(0, 0, 128), kRed(255, 0, 0), kGreen(0, 255, 0), kYellow(255, 255, 0), kBlue(0, 0, 255);
-
-// A picture whose left half is green and right half yellow: shows both where
-// the picture element sits and that it is not mirrored or scaled.
-QByteArray twoColourBitmap(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kGreen);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            image.setPixelColor(x, y, kYellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 bool hasSkipHints(const QStringList &state)
 {
@@ -122,7 +107,7 @@ TEST_F(SaverWindows, DescribedSettingsWindowShowsItsElementsAndClosesByItsButton
                       "Button_EdtCaption=About", "Button_ComClickEvent=1", "Button_EdtClickMsg=Made with care",
                       "Button_EdtClickMsgTitle=About"}},
     });
-    const QString path = buildSaver(QStringLiteral("Described"), {{QStringLiteral("pic.bmp"), twoColourBitmap({80, 40})}},
+    const QString path = buildSaver(QStringLiteral("Described"), {{QStringLiteral("pic.bmp"), TwoColourPicture({80, 40}, kGreen, kYellow, "BMP")}},
                                     project);
     start(path, {QStringLiteral("/c")});
     const QList<quint64> windows = screen.waitForWindows(saver.processId(), 1);
@@ -173,7 +158,7 @@ TEST_F(SaverWindows, DescribedSettingsWindowShowsItsElementsAndClosesByItsButton
 TEST_F(SaverWindows, ShowAndSplashSkipTheTaskbarAndKeepTheirOwnStates)
 {
     const QString splash = folders.root() + QStringLiteral("art/splash.bmp");
-    WriteFile(splash, twoColourBitmap({200, 100}));
+    WriteFile(splash, TwoColourPicture({200, 100}, kGreen, kYellow, "BMP"));
     const QString path = buildSaver(QStringLiteral("Splashy"), {{QStringLiteral("movie.swf"), SolidMovie({500, 400}, kBlue, 48)}},
                                     Project({{"Media", {"Number=1", "Item0=C:\\Movies\\movie.swf"}},
                                              {"Options", {"G_CheckBoxSplash=1", "G_EdtSplash=" + splash,

@@ -499,3 +499,161 @@ TEST(SettingsSideText, LinesOfTheTextFile)
     EXPECT_TRUE(readSideText(dir.filePath(QStringLiteral("missing.txt"))).isEmpty());
     EXPECT_TRUE(readSideText(QString()).isEmpty());
 }
+
+// --- Writing --------------------------------------------------------------------------------
+
+namespace {
+
+// "key=value" lines of a section in file order.
+QStringList sectionText(const ini::IniFile &file, const QString &name)
+{
+    QStringList lines;
+    for (const QString &k : file.keyNames(name))
+        lines << k + u'=' + file.value(name, k);
+    return lines;
+}
+
+NewElement madeAt(const char *name, int number)
+{
+    NewElement made;
+    made.name = QLatin1String(name);
+    made.number = number;
+    made.left = 100;
+    made.top = 102;
+    made.font.name = QStringLiteral("DejaVu Sans");
+    made.textWidth = 57;
+    made.textHeight = 13;
+    made.textFolder = QStringLiteral("/prog/Stuff/Res/");
+    return made;
+}
+
+} // namespace
+
+TEST(SettingsWriting, CreationDefaultsOfEveryKindInKeyOrder)
+{
+    const QString font = QStringLiteral("Color=clWindowText#Size=8#Name=DejaVu;Sans#Style=");
+    const QString urlFont = QStringLiteral("Color=clBlue#Size=8#Name=DejaVu;Sans#Style=fsUnderline|");
+    const QString web = build::MakerWebAddress;
+    const struct {
+        ElementKind kind;
+        const char *name;
+        int number;
+        QString caption;
+        QStringList lines;
+    } cases[] = {
+        {ElementKind::SkinPic, "SkinPic_1", 1, QStringLiteral("FormImage"),
+         {"FrmPic_EdtTop=102", "FrmPic_EdtLeft=100", "FrmPic_EdtWidth=128", "FrmPic_EdtHeight=95",
+          "FrmPic_EdtName=FormImage", "FrmPic_EdtPic=", "FrmPic_ComColor=clWhite"}},
+        {ElementKind::Picture, "Picture_3", 3, QStringLiteral("Image3"),
+         {"Pic_EdtTop=102", "Pic_EdtLeft=100", "Pic_EdtWidth=105", "Pic_EdtHeight=105", "Pic_EdtName=Image3",
+          "Pic_EdtPicture=", "Pic_ComAutosize=1", "Pic_ComStretch=0", "Pic_ComTrans=0"}},
+        {ElementKind::StaticText, "StaticText_2", 2, QStringLiteral("StaticText2"),
+         {"StaticLbl_EdtTop=102", "StaticLbl_EdtLeft=100", "StaticLbl_EdtWidth=57", "StaticLbl_EdtHeight=13",
+          "StaticLbl_EdtCaption=StaticText2", "StaticLbl_ComColor=clBtnHighlight", "StaticLbl_EdtFont=" + font,
+          "StaticLbl_EdtName=StaticText2", "StaticLbl_ComTransparent=0", "StaticLbl_ComStyle=0"}},
+        {ElementKind::AniText, "AniText_20261215093000", 4, QStringLiteral("MoveText4"),
+         {"AniLbl_EdtText=/prog/Stuff/Res/AniText_20261215093000.txt", "AniLbl_ComColor=clBtnFace",
+          "AniLbl_EdtFont=" + font, "AniLbl_ComBorder=0", "AniLbl_ComEnabled=0", "AniLbl_EdtInterval=200",
+          "AniLbl_ComAniStyle=0", "AniLbl_ComTrans=0", "AniLbl_EdtTop=102", "AniLbl_EdtLeft=100",
+          "AniLbl_EdtWidth=180", "AniLbl_EdtHeight=100", "AniLbl_EdtName=MoveText4"}},
+        {ElementKind::UrlText, "UrlText_1", 1, QStringLiteral("RULText1"),
+         {"URLLbl_EdtTop=102", "URLLbl_EdtLeft=100", "URLLbl_EdtName=RULText1", "URLLbl_EdtCaption=" + web,
+          "URLLbl_Font=" + urlFont, "URLLbl_ComLink=clRed", "URLLbl_ComHover=clBlue", "URLLbl_EdtUrl=" + web}},
+        {ElementKind::Bevel, "Bevel_20", 20, QStringLiteral("Bevel20"),
+         {"Bevel_EdtTop=102", "Bevel_EdtLeft=100", "Bevel_EdtWidth=50", "Bevel_EdtHeight=50", "Bevel_EdtName=Bevel20",
+          "Bevel_ComShape=1", "Bevel_ComStyle=0"}},
+        {ElementKind::Shape, "Shape_1", 1, QStringLiteral("Shape1"),
+         {"Shape_EdtTop=102", "Shape_EdtLeft=100", "Shape_EdtWidth=65", "Shape_EdtHeight=65", "Shape_EdtName=Shape1",
+          "Shape_EdtColor=clWhite", "Shape_ComBrushStyle=0", "Shape_ComShapeStyle=0"}},
+        {ElementKind::Button, "Button_7", 7, QStringLiteral("Button7"),
+         {"Button_EdtTop=102", "Button_EdtLeft=100", "Button_EdtWidth=75", "Button_EdtHeight=25",
+          "Button_EdtName=Button7", "Button_EdtCaption=Button7", "Button_ComClickEvent=0",
+          "Button_EdtClickMsg=This is a my Screen Saver!", "Button_EdtClickMsgTitle=Screen Saver",
+          "Button_EdtFont=" + font, "Button_Color=clBtnFace", "Button_ComHotTrack=1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Element element = creationDefaults(c.kind, madeAt(c.name, c.number));
+        EXPECT_EQ(element.name, QLatin1String(c.name));
+        EXPECT_EQ(element.itemCaption, c.caption);
+        ini::IniFile file;
+        writeElement(file, element);
+        EXPECT_EQ(file.sectionNames(), QStringList{QLatin1String(c.name)});
+        EXPECT_EQ(sectionText(file, QLatin1String(c.name)), c.lines);
+        QStringList keys;
+        for (const QString &line : c.lines)
+            keys << line.section(u'=', 0, 0);
+        EXPECT_EQ(elementKeys(c.kind), keys);
+    }
+}
+
+TEST(SettingsWriting, RewritingAnElementReplacesItsKeysInPlace)
+{
+    ini::IniFile file = ini::IniFile::fromText(QStringLiteral("[Bevel_1]\r\nBevel_ComStyle=1\r\n[After]\r\nx=1\r\n"));
+    Element bevel = creationDefaults(ElementKind::Bevel, madeAt("Bevel_1", 1));
+    writeElement(file, bevel);
+    EXPECT_EQ(file.sectionNames(), (QStringList{QStringLiteral("Bevel_1"), QStringLiteral("After")}));
+    EXPECT_EQ(sectionText(file, QStringLiteral("Bevel_1")).first(), QStringLiteral("Bevel_ComStyle=0"));
+    EXPECT_EQ(file.keyNames(QStringLiteral("Bevel_1")).size(), 7);
+}
+
+TEST(SettingsWriting, IndexIsErasedBeforeItIsWritten)
+{
+    ini::IniFile file = ini::IniFile::fromText(
+        QStringLiteral("[PictureText]\r\nNumber=3\r\nItemClass2=TShape\r\nItemName2=Shape_1\r\n"));
+    writeIndex(file, {{QStringLiteral("TBevel"), QStringLiteral("Bevel_2"), QStringLiteral("Bevel2")}});
+    EXPECT_EQ(sectionText(file, section::PictureText),
+              (QStringList{"Number=1", "ItemName0=Bevel_2", "ItemClass0=TBevel", "ItemCaption0=Bevel2"}));
+    writeIndex(file, {});
+    EXPECT_EQ(sectionText(file, section::PictureText), QStringList{"Number=0"});
+}
+
+TEST(SettingsWriting, WholeDescriptionReadsBackAsWritten)
+{
+    Description d;
+    d.hasWindowSection = true;
+    d.window.width = 400;
+    d.window.height = 333;
+    d.window.color = rgbColor(1, 2, 3);
+    d.window.frameStyle = 1;
+    d.window.title = QStringLiteral("My saver");
+    d.window.startPosition = QStringLiteral("3");
+    d.window.randomMove = 1;
+    d.window.speed = 2;
+    d.window.iconPath = QStringLiteral("/icons/a.ico");
+    const struct {
+        ElementKind kind;
+        const char *name;
+    } made[] = {{ElementKind::SkinPic, "SkinPic_1"},  {ElementKind::Picture, "Picture_1"},
+                {ElementKind::StaticText, "StaticText_1"}, {ElementKind::AniText, "AniText_20261215093000"},
+                {ElementKind::UrlText, "UrlText_1"},  {ElementKind::Bevel, "Bevel_1"},
+                {ElementKind::Shape, "Shape_1"},      {ElementKind::Button, "Button_1"}};
+    for (const auto &m : made)
+        d.elements.append(creationDefaults(m.kind, madeAt(m.name, 1)));
+    // Values off every default, so a key written under a wrong name shows.
+    auto &button = std::get<ButtonElement>(d.elements[7].data);
+    button.clickEvent = ClickShowMessage;
+    button.color = clNavy;
+    std::get<ShapeElement>(d.elements[6].data).brush = BrushStyle::Cross;
+    std::get<BevelElement>(d.elements[5].data).shape = BevelShape::Frame;
+    std::get<AniTextElement>(d.elements[3].data).direction = AniDirection::TopToBtm;
+
+    ini::IniFile file;
+    writeDescription(file, d);
+    const Description back = readDescription(ini::IniFile::fromText(file.toText()), Reader::Designer);
+    ASSERT_TRUE(back.hasWindowSection);
+    EXPECT_EQ(sectionText(file, section::PnlMain),
+              (QStringList{"NoteMain_EdtWidth=400", "NoteMain_EdtHeight=333", "NoteMain_ColorBox=$00030201",
+                           "NoteMain_ComStyle=1", "NoteMain_EdtName=My saver", "NoteMain_ComStart=3",
+                           "NoteMain_ComRadcom=1", "NoteMain_ComAni=2", "NoteMain_LblIco=/icons/a.ico"}));
+    EXPECT_EQ(back.window.width, 400);
+    EXPECT_EQ(back.window.title, d.window.title);
+    EXPECT_EQ(back.window.start(), StartPosition::LeftBottom);
+    ASSERT_EQ(back.elements.size(), d.elements.size());
+    for (qsizetype i = 0; i < d.elements.size(); ++i) {
+        SCOPED_TRACE(d.elements.at(i).name.toStdString());
+        EXPECT_EQ(back.elements.at(i).name, d.elements.at(i).name);
+        EXPECT_EQ(back.elements.at(i).itemCaption, d.elements.at(i).itemCaption);
+        EXPECT_EQ(elementValues(back.elements.at(i)), elementValues(d.elements.at(i)));
+    }
+}

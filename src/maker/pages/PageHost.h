@@ -27,6 +27,9 @@ public:
     virtual const project::ProjectDocument &projectDocument() const = 0;
     // Saves the project (every page, one write); false when it failed.
     virtual bool saveProject() = 0;
+    // A page changed the project outside its own controls (the designer
+    // writes each edit as it happens): the project counts as unsaved.
+    virtual void markModified() = 0;
     // The saver's title as typed and its icon file, as the General page holds them.
     virtual QString saverTitle() const = 0;
     virtual QString saverIcon() const = 0;

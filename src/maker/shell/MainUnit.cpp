@@ -538,8 +538,14 @@ void TFrmMain::createPages(const std::function<void(int)> &load)
     stepGauge(5);
     dockPage(m_frmPictureText);
     stepGauge(6);
-    if (!m_frmControl)
-        m_frmControl = new TFrmControl(this);
+    if (!m_frmControl) {
+        // The canvas is drawn as a window but lives on the inspector's grey
+        // area, where it is shown with the "Settings Window" page.
+        m_frmControl = new TFrmControl(m_frmPictureText->ScrollBoxBlk);
+        m_frmControl->hide();
+        m_frmControl->setInspector(m_frmPictureText);
+        m_frmPictureText->setCanvas(m_frmControl);
+    }
     load(5);
     stepGauge(7);
     dockPage(m_frmInstall);
@@ -657,8 +663,8 @@ bool TFrmMain::CloseAll()
     delete m_frmMedia;
     delete m_frmOption;
     delete m_frmPreviewWindow;
+    delete m_frmControl; // before the inspector whose grey area holds it
     delete m_frmPictureText;
-    delete m_frmControl;
     delete m_frmInstall;
     delete m_frmBuilder;
     // Nothing is open any more, so there is nothing left to ask about.

@@ -126,6 +126,7 @@ private:
     QString projectPath() const override;
     const project::ProjectDocument &projectDocument() const override { return m_session.document(); }
     bool saveProject() override { return SaveProject(); }
+    void markModified() override { m_session.setModified(true); }
     QString saverTitle() const override;
     QString saverIcon() const override;
     void showProgress(int value, int maximum) override;

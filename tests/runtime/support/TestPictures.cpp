@@ -60,8 +60,16 @@ QByteArray SolidGif(QSize size, const QColor &color)
 
 QByteArray SolidPicture(QSize size, const QColor &color, const char *format)
 {
+    return TwoColourPicture(size, color, color, format);
+}
+
+QByteArray TwoColourPicture(QSize size, const QColor &left, const QColor &right, const char *format)
+{
     QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
+    image.fill(left);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixelColor(x, y, right);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -13,5 +13,8 @@ namespace runtime_testing {
 QByteArray SolidGif(QSize size, const QColor &color);
 // A picture of one colour in a format Qt writes ("PNG", "BMP", "JPG").
 QByteArray SolidPicture(QSize size, const QColor &color, const char *format);
+// Its left half in one colour, its right half in another: shows where a
+// picture sits and that it is neither mirrored nor scaled.
+QByteArray TwoColourPicture(QSize size, const QColor &left, const QColor &right, const char *format);
 
 } // namespace runtime_testing
