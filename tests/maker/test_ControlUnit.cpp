@@ -334,9 +334,9 @@ TEST_F(Canvas, ADragStoresTheNewPlaceOnRelease)
     QTest::mouseMove(handles(), QPoint(40, 35));
     EXPECT_TRUE(inspector.stores.isEmpty()) << "nothing is written while dragging";
     QTest::mouseRelease(handles(), Qt::LeftButton, {}, QPoint(50, 40));
-    EXPECT_EQ(shape->pos(), QPoint(118, 110));
+    EXPECT_EQ(shape->pos(), QPoint(120, 112)) << "moved by exactly the drag";
     ASSERT_EQ(inspector.stores.size(), 1);
-    EXPECT_EQ(inspector.stores[0].geometry, QRect(118, 110, 65, 65));
+    EXPECT_EQ(inspector.stores[0].geometry, QRect(120, 112, 65, 65));
     EXPECT_EQ(inspector.stores[0].caption, QStringLiteral("Shape1")) << "the caption of the page's name field";
 }
 

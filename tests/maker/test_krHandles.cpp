@@ -33,20 +33,20 @@ TEST(ComputeBounds, EveryModeAndTheEdgeCases)
     // One control at (50, 40), 100 x 50: its frame is (48, 38), 105 x 55.
     const QRect frame(48, 38, 105, 55);
     const BoundsCase cases[] = {
-        {"move 10 right with grid 1: 8 right and 2 up", GripMode::Move, {10, 0}, 1, {58, 38, 100, 50}},
+        {"move 10 right with grid 1: exactly 10 right", GripMode::Move, {10, 0}, 1, {60, 40, 100, 50}},
         {"move with grid 8 lands on multiples of 8", GripMode::Move, {13, 5}, 8, {56, 40, 100, 50}},
-        {"move back left with grid 8", GripMode::Move, {-9, -3}, 8, {32, 32, 100, 50}},
-        {"bottom-right by (+10, +10) with grid 1", GripMode::BottomRight, {10, 10}, 1, {50, 40, 107, 57}},
+        {"move back left with grid 8", GripMode::Move, {-9, -3}, 8, {40, 32, 100, 50}},
+        {"bottom-right by (+10, +10) with grid 1", GripMode::BottomRight, {10, 10}, 1, {50, 40, 110, 60}},
         {"bottom-right with grid 8", GripMode::BottomRight, {10, 10}, 8, {50, 40, 104, 56}},
         {"shrunk far below zero keeps a 5-pixel frame", GripMode::BottomRight, {-200, -200}, 1, {50, 40, 0, 0}},
-        {"top-left", GripMode::TopLeft, {5, 5}, 1, {53, 43, 97, 47}},
-        {"top-left past the far corner", GripMode::TopLeft, {300, 300}, 1, {348, 338, 0, 0}},
-        {"top-right", GripMode::TopRight, {10, -4}, 1, {50, 34, 107, 56}},
-        {"bottom-left", GripMode::BottomLeft, {-6, 8}, 1, {42, 40, 108, 55}},
-        {"top middle", GripMode::TopMiddle, {7, -10}, 1, {50, 28, 100, 62}},
-        {"left middle", GripMode::LeftMiddle, {4, 9}, 1, {52, 40, 98, 50}},
-        {"bottom middle", GripMode::BottomMiddle, {3, 20}, 1, {50, 40, 100, 67}},
-        {"right middle", GripMode::RightMiddle, {-30, 2}, 1, {50, 40, 67, 50}},
+        {"top-left", GripMode::TopLeft, {5, 5}, 1, {55, 45, 95, 45}},
+        {"top-left past the far corner", GripMode::TopLeft, {300, 300}, 1, {350, 340, 0, 0}},
+        {"top-right", GripMode::TopRight, {10, -4}, 1, {50, 36, 110, 54}},
+        {"bottom-left", GripMode::BottomLeft, {-6, 8}, 1, {44, 40, 106, 58}},
+        {"top middle", GripMode::TopMiddle, {7, -10}, 1, {50, 30, 100, 60}},
+        {"left middle", GripMode::LeftMiddle, {4, 9}, 1, {54, 40, 96, 50}},
+        {"bottom middle", GripMode::BottomMiddle, {3, 20}, 1, {50, 40, 100, 70}},
+        {"right middle", GripMode::RightMiddle, {-30, 2}, 1, {50, 40, 70, 50}},
     };
     for (const BoundsCase &c : cases) {
         const QPoint origin(30, 20);
@@ -132,9 +132,9 @@ TEST_F(Handles, TwoControlsGetGreyCornerGripsOnlyAndAnyDragMovesBoth)
     // Over the corner grip of the frame: still a move, not a resize.
     hover(QPoint(1, 1));
     drag(QPoint(1, 1), QPoint(21, 11));
-    EXPECT_EQ(a->geometry(), QRect(68, 48, 100, 50));
-    EXPECT_EQ(b->geometry(), QRect(218, 158, 40, 30));
-    EXPECT_EQ(handles->geometry(), QRect(66, 46, 195, 145));
+    EXPECT_EQ(a->geometry(), QRect(70, 50, 100, 50));
+    EXPECT_EQ(b->geometry(), QRect(220, 160, 40, 30));
+    EXPECT_EQ(handles->geometry(), QRect(68, 48, 195, 145));
 }
 
 TEST_F(Handles, TheGripUnderTheMouseResizesOneControl)
@@ -144,7 +144,7 @@ TEST_F(Handles, TheGripUnderTheMouseResizesOneControl)
     EXPECT_EQ(handles->gripMode(), GripMode::BottomRight);
     EXPECT_EQ(handles->cursor().shape(), Qt::SizeFDiagCursor);
     drag(QPoint(103, 53), QPoint(113, 63));
-    EXPECT_EQ(a->geometry(), QRect(50, 40, 107, 57));
+    EXPECT_EQ(a->geometry(), QRect(50, 40, 110, 60));
 }
 
 TEST_F(Handles, TheBandShowsWhereTheControlLandsAndGoesWithTheDrag)
@@ -154,12 +154,12 @@ TEST_F(Handles, TheBandShowsWhereTheControlLandsAndGoesWithTheDrag)
     QTest::mousePress(handles, Qt::LeftButton, {}, QPoint(40, 20));
     QTest::mouseMove(handles, QPoint(60, 30));
     ASSERT_NE(handles->rubberBand(), nullptr);
-    EXPECT_EQ(handles->rubberBand()->geometry(), QRect(68, 48, 100, 50));
+    EXPECT_EQ(handles->rubberBand()->geometry(), QRect(70, 50, 100, 50));
     EXPECT_EQ(surface.children().last(), handles->rubberBand()) << "the band lies over everything";
     EXPECT_EQ(a->geometry(), QRect(50, 40, 100, 50)) << "nothing moves before the release";
     QTest::mouseRelease(handles, Qt::LeftButton, {}, QPoint(60, 30));
     EXPECT_EQ(handles->rubberBand(), nullptr);
-    EXPECT_EQ(a->geometry(), QRect(68, 48, 100, 50));
+    EXPECT_EQ(a->geometry(), QRect(70, 50, 100, 50));
 }
 
 TEST_F(Handles, PressesThatMissTheControlGoToTheWidgetBelowOrTheSurface)
@@ -209,7 +209,7 @@ TEST_F(Handles, ThePointerIsClampedToTheSurface)
     // Dragged 1000 pixels right and 1000 up: the point stops at the surface's
     // right edge (400 - 48 in handles' coordinates) and top edge (-38).
     drag(QPoint(40, 20), QPoint(1040, -980));
-    EXPECT_EQ(a->geometry(), QRect(50 + 312 - 2, 40 - 58 - 2, 100, 50));
+    EXPECT_EQ(a->geometry(), QRect(50 + 312, 40 - 58, 100, 50));
 }
 
 TEST_F(Handles, ArrowKeysNudgeOnePixelAndEveryKeyIsReported)

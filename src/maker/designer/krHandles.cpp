@@ -110,27 +110,31 @@ protected:
 
 QRect ComputeBounds(const DragInput &drag)
 {
-    const QRect &f = drag.frame;
+    // The grid applies to the control, not to the frame around it: a drag by
+    // (dx, dy) moves or sizes the control by exactly that with a grid of 1,
+    // and with a coarser grid its moved edges and changed sizes land on it.
+    const QRect control = drag.frame.adjusted(MarginBefore, MarginBefore, -MarginAfter, -MarginAfter);
     const int dx = drag.point.x() - drag.origin.x();
     const int dy = drag.point.y() - drag.origin.y();
     const ModeEdges &edges = Edges.at(static_cast<size_t>(drag.mode));
-    int left = f.x(), top = f.y(), width = f.width(), height = f.height();
+    int left = control.x(), top = control.y(), width = control.width(), height = control.height();
     if (edges.left) {
-        left = snap(f.x() + dx, drag.gridX) - MarginBefore;
+        left = snap(control.x() + dx, drag.gridX);
         if (drag.mode != GripMode::Move)
-            width = f.width() - (left - f.x());
+            width = control.width() - (left - control.x());
     }
     if (edges.top) {
-        top = snap(f.y() + dy, drag.gridY) - MarginBefore;
+        top = snap(control.y() + dy, drag.gridY);
         if (drag.mode != GripMode::Move)
-            height = f.height() - (top - f.y());
+            height = control.height() - (top - control.y());
     }
     if (edges.right)
-        width = snap(f.width() + dx, drag.gridX) - MarginAfter;
+        width = snap(control.width() + dx, drag.gridX);
     if (edges.bottom)
-        height = snap(f.height() + dy, drag.gridY) - MarginAfter;
-    return QRect(left, top, std::max(width, TkrControlSize::MinFrameSide),
-                 std::max(height, TkrControlSize::MinFrameSide));
+        height = snap(control.height() + dy, drag.gridY);
+    // A control never ends with a negative size: its frame keeps 5 pixels.
+    const int minSide = TkrControlSize::MinFrameSide - MarginBefore - MarginAfter;
+    return grow(QRect(left, top, std::max(width, minSide), std::max(height, minSide)));
 }
 
 // --- TkrControlSize ------------------------------------------------------------------

@@ -51,9 +51,9 @@ struct DragInput
     int gridY = 1;
 };
 
-// The frame a drag ends in. Edges that move snap to the grid and take the
-// frame's 2-pixel margin off again; sizes that change snap and take the
-// 3-pixel margin off; no side ends below 5 pixels.
+// The frame a drag ends in. The control inside it moves or grows by the
+// drag, its moved edges and changed sizes snapped to the grid; no side of
+// the frame ends below 5 pixels (the control's size stays at 0 or more).
 QRect ComputeBounds(const DragInput &drag);
 
 class TkrControlSize : public QWidget
