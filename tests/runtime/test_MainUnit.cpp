@@ -440,3 +440,23 @@ TEST_F(ShowTest, ItemsThatCannotBePlayedAreSkipped)
         EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
     }
 }
+
+// A list of one movie starts it over where it plays: the control stays, and
+// a first frame like the one on screen draws nothing again.
+TEST_F(ShowTest, TheSameMovieAgainStartsOverInPlace)
+{
+    const QString m = movie("a.swf", {100, 100}, 1);
+    auto form = show({}, {m});
+    form->show();
+    form->Start();
+    ASSERT_EQ(form->Flash->Movie(), m);
+    ASSERT_TRUE(form->Flash->isVisible());
+    const flash::Renderer &renderer = form->Flash->player().renderer();
+    const uint64_t pixels = renderer.counters().pixels;
+    ASSERT_GT(pixels, 0u);
+    form->NextItem();
+    EXPECT_EQ(form->Flash->Movie(), m);
+    EXPECT_TRUE(form->Flash->isVisible());
+    EXPECT_EQ(form->Flash->CurrentFrame(), 1);
+    EXPECT_EQ(renderer.counters().pixels, pixels);
+}
