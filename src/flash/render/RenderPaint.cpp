@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -219,55 +218,6 @@ void blendRun(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
         const uint32_t sp = cov256 == 256 ? src[i] : byteMul(src[i], cov256);
         dst[i] = over(sp, dst[i]);
     }
-}
-
-#if defined(__SSE2__)
-// alpha256 of four coverage bytes, spread over both 16-bit halves of each lane.
-inline __m128i coverage4(const uint8_t *cov)
-{
-    int32_t four;
-    std::memcpy(&four, cov, 4);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i c = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-    c = _mm_add_epi32(c, _mm_srli_epi32(c, 7));
-    return _mm_or_si128(c, _mm_slli_epi32(c, 16));
-}
-
-// Four source pixels times their coverage, over four destination pixels.
-inline void blendCovered4(uint32_t *dst, __m128i s, const uint8_t *cov)
-{
-    s = byteMul4(s, coverage4(cov));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
-    d = _mm_adds_epu8(s, byteMul4(d, inverseAlpha4(s)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), d);
-}
-#endif
-
-// dst = (color * cov[i]) over dst, a coverage per pixel.
-void blendSolidCovered(uint32_t *dst, int len, uint32_t color, const uint8_t *cov)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i c = _mm_set1_epi32(int(color));
-    for (; i + 4 <= len; i += 4)
-        blendCovered4(dst + i, c, cov + i);
-#endif
-    for (; i < len; ++i)
-        if (cov[i])
-            dst[i] = over(byteMul(color, alpha256(cov[i])), dst[i]);
-}
-
-// dst = (src * cov[i]) over dst.
-void blendCovered(uint32_t *dst, const uint32_t *src, int len, const uint8_t *cov)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= len; i += 4)
-        blendCovered4(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)), cov + i);
-#endif
-    for (; i < len; ++i)
-        if (cov[i])
-            dst[i] = over(byteMul(src[i], alpha256(cov[i])), dst[i]);
 }
 
 inline uint8_t clampChannel(double v)
@@ -737,44 +687,27 @@ void SpanPainter::fetchBitmap(int x, int y, int len, uint32_t *out)
     }
 }
 
-// The coverage of each pixel of the span, clipped by the clip row when there is one.
-const uint8_t *SpanPainter::spanCoverage(const Span &sp, const uint8_t *clipRow)
-{
-    if (!clipRow)
-        return sp.covers;
-    uint8_t *out = m_cov.data();
-    const uint8_t *cl = clipRow + sp.x;
-    for (int i = 0; i < sp.len; ++i) {
-        const uint32_t c = sp.covers ? sp.covers[i] : sp.coverage;
-        out[i] = uint8_t((c * cl[i] + 127) / 255);
-    }
-    return out;
-}
-
-void SpanPainter::addToMask(int y, const Span *spans, int count, const uint8_t *clipRow)
-{
-    // Building a mask: only the shape's area counts, not its colours.
-    uint8_t *row = m_target.mask + size_t(y) * size_t(m_target.stride);
-    for (int s = 0; s < count; ++s) {
-        const Span &sp = spans[s];
-        const uint8_t *cov = spanCoverage(sp, clipRow);
-        uint8_t *m = row + sp.x;
-        for (int i = 0; i < sp.len; ++i) {
-            const uint32_t c = cov ? cov[i] : sp.coverage;
-            m[i] = uint8_t(m[i] + (c * (255u - m[i]) + 127) / 255);
-        }
-    }
-}
-
 void SpanPainter::blendRow(int y, const Span *spans, int count)
 {
     if (y < 0 || y >= m_target.height)
         return;
     const uint8_t *clipRow = m_clip.data ? m_clip.data + size_t(y) * size_t(m_clip.stride) : nullptr;
+
     if (!m_target.pixels) {
-        addToMask(y, spans, count, clipRow);
+        // Building a mask: only the shape's area counts, not its colours.
+        uint8_t *row = m_target.mask + size_t(y) * size_t(m_target.stride);
+        for (int s = 0; s < count; ++s) {
+            const Span &sp = spans[s];
+            for (int i = sp.x; i < sp.x + sp.len; ++i) {
+                uint32_t c = sp.coverage;
+                if (clipRow)
+                    c = (c * clipRow[i] + 127) / 255;
+                row[i] = uint8_t(row[i] + (c * (255u - row[i]) + 127) / 255);
+            }
+        }
         return;
     }
+
     uint32_t *row = m_target.pixels + size_t(y) * size_t(m_target.stride);
     // Gradients and bitmaps are fetched once for a run of spans lying close
     // together (an outline's edge pixels and the inside between them), not
@@ -785,14 +718,20 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
         const Span &sp = spans[s];
         uint32_t *dst = row + sp.x;
         const int len = sp.len;
-        const uint8_t *cov = spanCoverage(sp, clipRow);
         if (m_kind == Kind::Solid) {
-            if (cov)
-                blendSolidCovered(dst, len, m_color, cov);
-            else if (sp.coverage == 255 && (m_color >> 24) == 255)
-                std::fill(dst, dst + len, m_color);
-            else
-                blendSolidRun(dst, len, byteMul(m_color, alpha256(sp.coverage)));
+            if (!clipRow) {
+                if (sp.coverage == 255 && (m_color >> 24) == 255)
+                    std::fill(dst, dst + len, m_color);
+                else
+                    blendSolidRun(dst, len, byteMul(m_color, alpha256(sp.coverage)));
+            } else {
+                const uint8_t *cl = clipRow + sp.x;
+                for (int i = 0; i < len; ++i) {
+                    const uint32_t c = (uint32_t(sp.coverage) * cl[i] + 127) / 255;
+                    if (c)
+                        dst[i] = over(byteMul(m_color, alpha256(c)), dst[i]);
+                }
+            }
             continue;
         }
         if (sp.x < fetchedFrom || sp.x + len > fetchedTo) {
@@ -804,10 +743,16 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
             fetchedTo = end;
         }
         const uint32_t *src = m_buffer.data() + (sp.x - fetchedFrom);
-        if (cov)
-            blendCovered(dst, src, len, cov);
-        else
+        if (!clipRow) {
             blendRun(dst, src, len, alpha256(sp.coverage));
+        } else {
+            const uint8_t *cl = clipRow + sp.x;
+            for (int i = 0; i < len; ++i) {
+                const uint32_t c = (uint32_t(sp.coverage) * cl[i] + 127) / 255;
+                if (c)
+                    dst[i] = over(byteMul(src[i], alpha256(c)), dst[i]);
+            }
+        }
     }
 }
 

@@ -57,8 +57,6 @@ public:
     void blendRow(int y, const Span *spans, int count) override;
 
 private:
-    const uint8_t *spanCoverage(const Span &sp, const uint8_t *clipRow);
-    void addToMask(int y, const Span *spans, int count, const uint8_t *clipRow);
     void fetch(int x, int y, int len, uint32_t *out);
     void fetchGradient(int x, int y, int len, uint32_t *out) const;
     void fetchBitmap(int x, int y, int len, uint32_t *out);
