@@ -370,7 +370,12 @@ void TFrmMain::Start()
         return;
     PlayItem(FirstIndex(m_options.mediaOrder, count, m_random));
     if (!m_mediaThread) {
-        m_mediaThread = std::make_unique<TMediaThread>([this] { PollFrame(); });
+        // A still movie's frame never changes: the poll sleeps until the
+        // next item plays.
+        m_mediaThread = std::make_unique<TMediaThread>([this] {
+            PollFrame();
+            return !(isKind(m_currentKind, "Flash") && Flash && Flash->player().isStill());
+        });
         m_mediaThread->start();
     }
 }
@@ -382,6 +387,8 @@ void TFrmMain::PlayItem(int index)
     m_currentIndex = index;
     const project::MediaEntry &entry = m_setup.media.at(index);
     m_currentKind = Share::GetMediaKind(entry.path);
+    if (m_mediaThread)
+        m_mediaThread->Wake();
     if (isKind(m_currentKind, "Flash")) {
         if (movieShowing(entry.path)) {
             // The movie on screen again (a list of one): it starts over in
