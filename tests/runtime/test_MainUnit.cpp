@@ -2,6 +2,7 @@
 // background, movie layout and caption, end detection, stall recovery and the
 // exit test's wiring.
 #include "MainUnit.h"
+#include "MediaThread.h"
 #include "RuntimeFixtures.h"
 #include "PicShowList.h"
 #include "ShowUnit.h"
@@ -459,4 +460,23 @@ TEST_F(ShowTest, TheSameMovieAgainStartsOverInPlace)
     EXPECT_TRUE(form->Flash->isVisible());
     EXPECT_EQ(form->Flash->CurrentFrame(), 1);
     EXPECT_EQ(renderer.counters().pixels, pixels);
+}
+
+// A poll that finds nothing to watch puts the poll thread to sleep until it
+// is woken; then it polls on as before.
+TEST(MediaThread, SleepsAfterAPollWithNothingToWatchUntilWoken)
+{
+    int polls = 0;
+    bool watching = false;
+    TMediaThread thread([&] {
+        ++polls;
+        return watching;
+    });
+    thread.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls == 1; }, 5000));
+    QTest::qWait(350); // past three poll intervals
+    EXPECT_EQ(polls, 1);
+    watching = true;
+    thread.Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls >= 3; }, 5000));
 }
