@@ -448,15 +448,16 @@ void TFrmMain::LoadMovie(const QString &path, const QString &caption)
     const bool again = movieShowing(path);
     Flash->setMovie(path);
     m_currentCaption = caption;
-    if (again) {
-        placeCaption(Flash);
+    QSize size;
+    if (m_options.flashSize == 6) {
+        // An unreadable or damaged movie keeps the fallback size: a calm empty stage.
+        MovieSize(path, size);
+    }
+    if (again && size == m_movieSize) {
+        placeCaption(Flash); // the area stays: nothing to hide and lay out again
     } else {
         Flash->hide();
-        m_movieSize = QSize();
-        if (m_options.flashSize == 6) {
-            // An unreadable or damaged movie keeps the fallback size: a calm empty stage.
-            MovieSize(path, m_movieSize);
-        }
+        m_movieSize = size;
         layoutMovie();
     }
     m_lastPolled = 0;
