@@ -2,6 +2,7 @@
 // overlapping anti-aliased curved shapes (solid, linear and radial gradient
 // fills, some stroked), a bitmap-filled shape and a placed bitmap, 1920x1080.
 // For comparison the same scene drawn through QPainter paths.
+#include "RenderPaint.h"
 #include "Renderer.h"
 #include "ShapePaths.h"
 
@@ -279,6 +280,36 @@ void BM_StressQPainterReference(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StressQPainterReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The painter alone: one 1920-pixel row filled with a three-stop gradient,
+// half transparent, over the row (arg 0: linear, 1: radial). The lookups of
+// the colour table and the blend are all there is.
+void BM_PaintGradientRow(benchmark::State &state)
+{
+    GradientLut lut;
+    for (int i = 0; i < kGradientLutSize; ++i)
+        lut[size_t(i)] = premultiply(Rgba{uint8_t(i), uint8_t(255 - i), 128, 200});
+    std::vector<uint32_t> pixels(kWidth, 0xffffffffu);
+    PaintTarget target;
+    target.pixels = pixels.data();
+    target.stride = target.width = kWidth;
+    target.height = 1;
+    SpanPainter painter;
+    painter.setTarget(target, {});
+    Matrix toUnit; // the row crosses the gradient square twice over
+    toUnit.a = 4.0 / kWidth;
+    toUnit.tx = -2;
+    toUnit.ty = 0.3;
+    painter.setGradient(state.range(0) == 0 ? SpanPainter::Kind::Linear : SpanPainter::Kind::Radial, &lut,
+                        Gradient::Pad, toUnit, 0);
+    const Span row{0, kWidth, 255};
+    for (auto _ : state) {
+        painter.blendRow(0, &row, 1);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth);
+}
+BENCHMARK(BM_PaintGradientRow)->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -62,6 +62,26 @@ void controlFrames(benchmark::State &state, const QByteArray &movie)
 void BM_StillMovieControlFrame(benchmark::State &state) { controlFrames(state, benchmovies::stillMovie()); }
 void BM_StressMovieControlFrame(benchmark::State &state) { controlFrames(state, benchmovies::stressMovie()); }
 BENCHMARK(BM_StillMovieControlFrame)->Unit(benchmark::kMillisecond);
+
+// A list of one still movie sets it again every few seconds: the cost of
+// starting it over on a control that shows it.
+void BM_StillMovieSetAgain(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TShockwaveFlash flash;
+    flash.resize(1920, 1080);
+    const QString path = writeMovie(dir, "still.swf", benchmovies::stillMovie());
+    flash.setMovie(path);
+    if (flash.Failed() || !flash.player().isLoaded()) {
+        state.SkipWithError("movie did not load");
+        return;
+    }
+    for (auto _ : state) {
+        flash.setMovie(path);
+        benchmark::DoNotOptimize(flash.frameImage().constBits());
+    }
+}
+BENCHMARK(BM_StillMovieSetAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressMovieControlFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,8 +14,9 @@ namespace platform {
 
 namespace {
 
-// Each look is two round trips to the X server; twenty a second answer a
-// key or a move within a blink and keep an idle show cheap.
+// Each look is one round trip to the X server (both questions go out before
+// either answer is read); twenty a second answer a key or a move within a
+// blink and keep an idle show cheap.
 constexpr auto kLookInterval = std::chrono::milliseconds(50);
 
 // What the display says at one look.
@@ -27,8 +28,10 @@ struct Look {
 
 bool takeLook(xcb_connection_t *c, xcb_window_t root, Look &look)
 {
-    xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-    xcb_query_keymap_reply_t *k = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, root);
+    const xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
+    xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, pointer, nullptr);
+    xcb_query_keymap_reply_t *k = xcb_query_keymap_reply(c, keymap, nullptr);
     const bool ok = p && k;
     if (ok) {
         look.pointer = QPoint(p->root_x, p->root_y);

@@ -315,9 +315,11 @@ void TFrmMain::afterShow()
     if (!m_embedded) {
         QCoreApplication::instance()->installEventFilter(this);
         m_hookInstalled = true;
-        m_cursorCheck.start();
         grabKeyboard();
-        startWatchdog();
+        // The watchdog sees every move on the display; without it the
+        // pointer is looked at here, ten times a second.
+        if (!startWatchdog())
+            m_cursorCheck.start();
     }
     if (m_setup.hasOptions && m_options.useSplash && QFileInfo(m_options.splashFile).isFile()) {
         auto *splash = new TFrmShow(m_embedded ? this : nullptr);
@@ -335,7 +337,7 @@ void TFrmMain::afterShow()
     Timer2.start();
 }
 
-void TFrmMain::startWatchdog()
+bool TFrmMain::startWatchdog()
 {
     const ExitRules rules = exitRules(m_options);
     // The watchdog's thread tells the show as soon as it sees input that
@@ -352,10 +354,11 @@ void TFrmMain::startWatchdog()
     });
     if (!m_watchdog->start()) {
         m_watchdog.reset(); // no display of our own: the event hook alone decides
-        return;
+        return false;
     }
     if (Flash)
         Flash->setInterruptCheck([watchdog = m_watchdog.get()] { return watchdog->exitRequested(); });
+    return true;
 }
 
 void TFrmMain::Start()
@@ -367,7 +370,12 @@ void TFrmMain::Start()
         return;
     PlayItem(FirstIndex(m_options.mediaOrder, count, m_random));
     if (!m_mediaThread) {
-        m_mediaThread = std::make_unique<TMediaThread>([this] { PollFrame(); });
+        // A still movie's frame never changes: the poll sleeps until the
+        // next item plays.
+        m_mediaThread = std::make_unique<TMediaThread>([this] {
+            PollFrame();
+            return !(isKind(m_currentKind, "Flash") && Flash && Flash->player().isStill());
+        });
         m_mediaThread->start();
     }
 }
@@ -379,7 +387,17 @@ void TFrmMain::PlayItem(int index)
     m_currentIndex = index;
     const project::MediaEntry &entry = m_setup.media.at(index);
     m_currentKind = Share::GetMediaKind(entry.path);
+    if (m_mediaThread)
+        m_mediaThread->Wake();
     if (isKind(m_currentKind, "Flash")) {
+        if (movieShowing(entry.path)) {
+            // The movie on screen again (a list of one): it starts over in
+            // place, and what its first frame leaves as it was stays.
+            Timer1.stop();
+            TimerSkip.stop();
+            LoadMovie(entry.path, entry.caption);
+            return;
+        }
         stopCurrent(false);
         // A missing movie unloads the player quietly; it is a failure all the same.
         if (!Flash || !QFileInfo(entry.path).isFile()) {
@@ -417,19 +435,31 @@ void TFrmMain::stopCurrent(bool keepPicture)
     }
 }
 
+bool TFrmMain::movieShowing(const QString &path) const
+{
+    return Flash && !Flash->MovieUnloaded() && !Flash->Failed() && Flash->Movie() == path &&
+           PnlTV->isVisible() && Flash->isVisible();
+}
+
 void TFrmMain::LoadMovie(const QString &path, const QString &caption)
 {
     if (!Flash)
         return;
+    const bool again = movieShowing(path);
     Flash->setMovie(path);
-    Flash->hide();
     m_currentCaption = caption;
-    m_movieSize = QSize();
+    QSize size;
     if (m_options.flashSize == 6) {
         // An unreadable or damaged movie keeps the fallback size: a calm empty stage.
-        MovieSize(path, m_movieSize);
+        MovieSize(path, size);
     }
-    layoutMovie();
+    if (again && size == m_movieSize) {
+        placeCaption(Flash); // the area stays: nothing to hide and lay out again
+    } else {
+        Flash->hide();
+        m_movieSize = size;
+        layoutMovie();
+    }
     m_lastPolled = 0;
     m_totalFrames = Flash->TotalFrames();
     Flash->Play();

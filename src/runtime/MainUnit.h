@@ -89,6 +89,8 @@ public:
     void Start();                 // Timer2
     void PlayItem(int index);
     void LoadMovie(const QString &path, const QString &caption);
+    // The control shows this movie now, playing.
+    bool movieShowing(const QString &path) const;
     // A picture item: loaded, placed by "I_ComImagesize" and brought in with
     // a transition; false when it cannot be read.
     bool ShowPicture(const QString &path, const QString &caption);
@@ -122,7 +124,8 @@ private:
     void applyOptions();
     void applyBackground();
     void afterShow();
-    void startWatchdog();
+    // false: no display of its own could be opened.
+    bool startWatchdog();
     void layoutMovie();
     void layoutVideo();
     void placeCaption(QWidget *host);

@@ -2,7 +2,7 @@
 
 namespace vespra {
 
-TMediaThread::TMediaThread(std::function<void()> poll, QObject *parent)
+TMediaThread::TMediaThread(std::function<bool()> poll, QObject *parent)
     : QThread(parent), m_poll(std::move(poll))
 {
     connect(this, &TMediaThread::pollRequested, this, &TMediaThread::runPoll, Qt::QueuedConnection);
@@ -16,8 +16,7 @@ TMediaThread::~TMediaThread()
 
 void TMediaThread::runPoll()
 {
-    if (m_poll)
-        m_poll();
+    m_watching = !m_poll || m_poll();
     m_done.release();
 }
 
@@ -33,7 +32,10 @@ void TMediaThread::run()
         }
         // One wait per poll, not a wake-up every few milliseconds: an idle
         // show should leave the processor alone.
-        m_wake.tryAcquire(1, 100);
+        if (m_watching)
+            m_wake.tryAcquire(1, 100);
+        else
+            m_wake.acquire();
     }
 }
 

@@ -277,3 +277,64 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
     flash.Zoom(50); // a new view draws everything
     EXPECT_EQ(renderer.counters().pixels - beforeZoom, 200u * 300u);
 }
+
+// The movie playing set again starts over without reading its file again:
+// only what its first frame changes is drawn and painted. Another file at the
+// same path is read afresh.
+TEST(WidgetDrawing, SameMovieAgainStartsOverDrawingOnlyChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("square.swf"));
+    auto write = [&path](const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(movingSquare());
+    PaintRecorder flash;
+    flash.resize(200, 300);
+    flash.show();
+    flash.setMovie(path);
+    flash.GotoFrame(2);
+    QCoreApplication::processEvents();
+    const flash::Renderer &renderer = flash.player().renderer();
+
+    flash.painted = QRegion();
+    uint64_t pixels = renderer.counters().pixels;
+    flash.setMovie(path);
+    flash.GotoFrame(1); // held, so the clock adds no frame of its own
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flash.CurrentFrame(), 1);
+    EXPECT_EQ(renderer.counters().pixels - pixels, 200u * 128u); // the square's bands only
+    EXPECT_EQ(flash.painted, QRegion(0, 0, 200, 128));
+
+    flash.painted = QRegion();
+    pixels = renderer.counters().pixels;
+    flash.setMovie(path);
+    flash.GotoFrame(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.counters().pixels, pixels); // frame 1 on frame 1: nothing
+    EXPECT_TRUE(flash.painted.isEmpty());
+
+    write(tinySwf(200, 300, 1, 0, 255, 0)); // another size: another file
+    flash.setMovie(path);
+    EXPECT_EQ(flash.TotalFrames(), 1);
+    EXPECT_EQ(flash.frameImage().pixel(100, 150), 0xff00ff00u);
+}
+
+// A movie that can never change stops the clock once its frame is shown;
+// one with more frames keeps it running.
+TEST_F(WidgetFixture, StillMovieStopsTheClock)
+{
+    flash.setMovie(path); // twelve frames
+    EXPECT_TRUE(flash.clockRunning());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tinySwf(200, 100, 1, 0, 0, 255));
+    f.close();
+    flash.setMovie(path);
+    EXPECT_FALSE(flash.clockRunning());
+    EXPECT_EQ(flash.CurrentFrame(), 1);
+    flash.Play();
+    EXPECT_FALSE(flash.clockRunning());
+}

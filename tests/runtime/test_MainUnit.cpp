@@ -2,6 +2,7 @@
 // background, movie layout and caption, end detection, stall recovery and the
 // exit test's wiring.
 #include "MainUnit.h"
+#include "MediaThread.h"
 #include "RuntimeFixtures.h"
 #include "PicShowList.h"
 #include "ShowUnit.h"
@@ -439,4 +440,43 @@ TEST_F(ShowTest, ItemsThatCannotBePlayedAreSkipped)
         EXPECT_FALSE(form->Video->isVisibleTo(form.get()));
         EXPECT_FALSE(form->PnlTV->isVisibleTo(form.get()));
     }
+}
+
+// A list of one movie starts it over where it plays: the control stays, and
+// a first frame like the one on screen draws nothing again.
+TEST_F(ShowTest, TheSameMovieAgainStartsOverInPlace)
+{
+    const QString m = movie("a.swf", {100, 100}, 1);
+    auto form = show({}, {m});
+    form->show();
+    form->Start();
+    ASSERT_EQ(form->Flash->Movie(), m);
+    ASSERT_TRUE(form->Flash->isVisible());
+    const flash::Renderer &renderer = form->Flash->player().renderer();
+    const uint64_t pixels = renderer.counters().pixels;
+    ASSERT_GT(pixels, 0u);
+    form->NextItem();
+    EXPECT_EQ(form->Flash->Movie(), m);
+    EXPECT_TRUE(form->Flash->isVisible());
+    EXPECT_EQ(form->Flash->CurrentFrame(), 1);
+    EXPECT_EQ(renderer.counters().pixels, pixels);
+}
+
+// A poll that finds nothing to watch puts the poll thread to sleep until it
+// is woken; then it polls on as before.
+TEST(MediaThread, SleepsAfterAPollWithNothingToWatchUntilWoken)
+{
+    int polls = 0;
+    bool watching = false;
+    TMediaThread thread([&] {
+        ++polls;
+        return watching;
+    });
+    thread.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls == 1; }, 5000));
+    QTest::qWait(350); // past three poll intervals
+    EXPECT_EQ(polls, 1);
+    watching = true;
+    thread.Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls >= 3; }, 5000));
 }

@@ -89,13 +89,61 @@ void Player::loadMovie(std::shared_ptr<const Movie> movie)
     guarded([&] { startMovie(std::move(movie)); });
 }
 
-void Player::startMovie(std::shared_ptr<const Movie> movie)
+namespace {
+
+bool framesAreStill(const std::vector<Frame> &frames)
+{
+    if (frames.size() > 1)
+        return false;
+    for (const Frame &f : frames)
+        for (const FrameCommand &c : f.commands)
+            if (c.kind == FrameCommand::DoAction || c.kind == FrameCommand::StartSoundCmd ||
+                (c.kind == FrameCommand::Place && !c.place.clipActions.empty()))
+                return false;
+    return true;
+}
+
+// Whether a movie can only ever show its first frame: see Player::isStill.
+bool movieIsStill(const Movie &m)
+{
+    if (m.frameCount > 1 || m.hasAs3Code || m.streamHead || !framesAreStill(m.frames))
+        return false;
+    for (const auto &[id, c] : m.dictionary) {
+        const bool moving = c->kind == CharacterDef::Sound || c->kind == CharacterDef::Video ||
+                            c->kind == CharacterDef::Button ||
+                            (c->kind == CharacterDef::Sprite &&
+                             (!c->sprite || c->sprite->frameCount > 1 || c->sprite->streamHead ||
+                              !framesAreStill(c->sprite->frames)));
+        if (moving)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Player::restart()
+{
+    if (!m_movie || hasError())
+        return;
+    std::shared_ptr<const Movie> movie = m_movie;
+    const QString url = m_url;
+    const uint64_t serial = m_serial;
+    releaseRunning(false);
+    clearRunState();
+    guarded([&] { startMovie(std::move(movie), serial); });
+    m_url = url;
+}
+
+void Player::startMovie(std::shared_ptr<const Movie> movie, uint64_t serial)
 {
     m_movie = std::move(movie);
     m_budget.set(MemoryBudget::Movie, m_movie->parsedBytes);
     m_budget.charge(MemoryBudget::Movie, 0, "the movie");
-    m_serial = g_movieSerial++;
-    m_renderer.forgetFrame();
+    m_serial = serial ? serial : g_movieSerial++;
+    if (!serial)
+        m_renderer.forgetFrame();
+    m_still = movieIsStill(*m_movie);
     m_sound.reset(frameRate());
     m_sound.setOutput(m_soundEnabled);
     m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
@@ -110,11 +158,17 @@ void Player::startMovie(std::shared_ptr<const Movie> movie)
 void Player::unload()
 {
     releaseRunning();
+    clearRunState();
+}
+
+void Player::clearRunState()
+{
     m_trace.clear();
     m_traceChars = m_droppedTrace = m_droppedUrls = 0;
     m_urlRequests.clear();
     m_quit = false;
     m_movie.reset();
+    m_still = false;
     m_url.clear();
     m_sound.reset(frameRate());
     m_error.clear();
@@ -122,7 +176,7 @@ void Player::unload()
     m_budget.reset();
 }
 
-void Player::releaseRunning()
+void Player::releaseRunning(bool dropDrawingCaches)
 {
     m_tickTasks.clear(); // they hold on to the interpreter
     m_actionQueue.clear();
@@ -136,7 +190,8 @@ void Player::releaseRunning()
     m_spriteTimelines.clear();
     m_rootTimeline.reset();
     m_initDone.clear();
-    m_renderer.clearCache();
+    if (dropDrawingCaches)
+        m_renderer.clearCache();
     m_sound.reset(frameRate());
 }
 

@@ -48,7 +48,16 @@ public:
     bool loadFile(const QString &path, QString *error = nullptr);
     void loadMovie(std::shared_ptr<const Movie> movie);
     void unload();
+    // Starts the loaded movie over from its first frame, as loading the same
+    // file again would, from the copy already read. What is drawn from its
+    // definitions stays cached, so a first frame like the one on the target
+    // draws nothing there (see renderChanges).
+    void restart();
     bool isLoaded() const { return bool(m_movie); }
+    // The movie has shown its only frame and holds nothing that could change
+    // it: no scripts, sound, video or buttons, no clip of more than one
+    // frame. Further ticks leave the picture as it is.
+    bool isStill() const { return m_still && m_ticks > 0 && m_root && !hasError(); }
     const Movie *movie() const { return m_movie.get(); }
 
     // ---- what a movie may take
@@ -200,11 +209,14 @@ public:
     void scriptProblem(const QString &text) override { noteProblem(text); }
 
 private:
-    void startMovie(std::shared_ptr<const Movie> movie);
+    // A serial of 0 starts the movie as a new one; the serial it had keeps
+    // its drawing caches and the frame drawn last.
+    void startMovie(std::shared_ptr<const Movie> movie, uint64_t serial = 0);
+    void clearRunState();
     void tickFrame();
     // Ends the movie with this error: everything running is dropped.
     void fail(const QString &error);
-    void releaseRunning();
+    void releaseRunning(bool dropDrawingCaches = true);
     // Runs work at the player's edge: what a movie overruns ends it there.
     template <typename F>
     void guarded(F &&work);
@@ -238,6 +250,7 @@ private:
     std::vector<UrlRequest> m_urlRequests;
     std::vector<uint64_t> m_execList; // movie clips in creation order
     long long m_ticks = 0;
+    bool m_still = false; // see isStill
     int m_rootFramesReached = 0; // highest root frame entered so far
     bool m_quit = false; // the movie asked to quit
     uint32_t m_randomState = 0x2545F491;

@@ -1,6 +1,7 @@
 #include "ShockwaveFlashObjects_TLB.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,9 +21,28 @@ TShockwaveFlash::TShockwaveFlash(QWidget *parent) : QWidget(parent)
 
 TShockwaveFlash::~TShockwaveFlash() = default;
 
+namespace {
+
+// What tells one version of a file from another without reading it.
+QString fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    return QStringLiteral("%1:%2:%3")
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
+} // namespace
+
 void TShockwaveFlash::setMovie(const QString &path)
 {
+    if (restartSameMovie(path))
+        return;
     m_moviePath = path;
+    m_loadedStamp.clear();
     m_clock.stop();
     m_audio.close(); // the old movie's sound ends with it
     m_failureSent = false;
@@ -34,16 +54,34 @@ void TShockwaveFlash::setMovie(const QString &path)
         redraw();
         return;
     }
+    const QString stamp = fileStamp(path);
     if (!m_player.loadFile(path)) {
         m_player.setSoundEnabled(false);
         redraw();
         checkFailure();
         return;
     }
+    m_loadedStamp = stamp;
     openSound();
     advanceFrame(); // the first frame shows as soon as the movie is loaded
     if (!m_player.hasError())
         restartClock();
+}
+
+bool TShockwaveFlash::restartSameMovie(const QString &path)
+{
+    if (path != m_moviePath || m_loadedStamp.isEmpty() || !m_player.isLoaded() || m_player.hasError() ||
+        fileStamp(path) != m_loadedStamp)
+        return false;
+    m_clock.stop();
+    m_audio.close();
+    m_failureSent = false;
+    m_player.restart();
+    openSound();
+    advanceFrame();
+    if (!m_player.hasError())
+        restartClock();
+    return true;
 }
 
 void TShockwaveFlash::setQuality(int quality)
@@ -109,7 +147,8 @@ void TShockwaveFlash::advanceFrame()
     m_player.tick();
     feedSound();
     redraw();
-    checkFailure();
+    if (!checkFailure() && m_player.isStill())
+        m_clock.stop();
 }
 
 bool TShockwaveFlash::checkFailure()
@@ -185,7 +224,7 @@ void TShockwaveFlash::onClock()
 
 void TShockwaveFlash::restartClock()
 {
-    if (!m_player.isLoaded())
+    if (!m_player.isLoaded() || m_player.isStill())
         return;
     const double rate = std::clamp(m_player.frameRate(), 0.01, 120.0);
     const int frameMs = std::max(1, int(std::lround(1000.0 / rate)));

@@ -31,7 +31,10 @@ public:
     ~TShockwaveFlash() override;
 
     // Writing a movie's path loads it and shows its first frame; a path that
-    // names no file unloads the current movie and shows nothing.
+    // names no file unloads the current movie and shows nothing. The path of
+    // the movie playing, with its file as it was loaded, starts it over
+    // without reading it again, and draws and paints only what its first
+    // frame changes on screen.
     QString Movie() const { return m_moviePath; }
     void setMovie(const QString &path);
 
@@ -73,6 +76,9 @@ public:
     flash::Matrix stageToDevice() const;
     // Advances one frame now, as the clock does.
     void advanceFrame();
+    // The clock runs: it stops for good once the movie is still (see
+    // flash::Player::isStill), as no frame could change the picture.
+    bool clockRunning() const { return m_clock.isActive(); }
     // The movie's sound goes to an audio device (it has sound, and the
     // machine has an output). Without one the movie plays silent.
     bool soundOutputOpen() const { return m_audio.isOpen(); }
@@ -90,6 +96,7 @@ protected:
 
 private:
     void redraw();
+    bool restartSameMovie(const QString &path);
     void restartClock();
     void onClock();
     void openSound();
@@ -99,6 +106,7 @@ private:
 
     flash::Player m_player;
     QString m_moviePath;
+    QString m_loadedStamp; // size and time of the movie's file when it was read
     int m_quality = QualityHigh;
     int m_backgroundColor = -1;
     int m_zoom = 100;
