@@ -191,6 +191,13 @@ public:
     // Something the interpreter stopped (a script that ran too long...).
     virtual void scriptProblem(const QString &text) { (void)text; }
     virtual double timerMs() const = 0; // getTimer(): ms since the movie started
+    // The wall clock for new Date() (ms since 1970, UTC) and the local time
+    // zone's offset from UTC at a moment, in seconds east. Hosts wanting
+    // reproducible runs fix both.
+    virtual double dateNowMs() const;
+    virtual int utcOffsetSeconds(double utcMs) const;
+    // A script warning the debugging player would log ("Uncaught exception, ...").
+    virtual void scriptWarning(const QString &text) { (void)text; }
     virtual QString movieUrl() const { return {}; } // _url
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
@@ -206,6 +213,9 @@ public:
     // A picture beside the movie (loadMovie/loadClip); only plain relative
     // names inside the movie's own folder are read. Null when unreadable.
     virtual QImage loadImage(const QString &url) { (void)url; return {}; }
+    // A data file beside the movie (XML.load, LoadVars.load, loadVariables), by
+    // the same rule; false when it is unreadable or larger than the host allows.
+    virtual bool loadData(const QString &url, QByteArray &out) { (void)url; (void)out; return false; }
     // Work that goes on with the clock for scripts (NetStream playback): run
     // once per tick after the timers, until it returns false.
     virtual void addTickTask(std::function<bool()> task) { (void)task; }

@@ -192,6 +192,7 @@ void Interpreter::installBuiltins()
     installBuiltinFunctions(*this);
     installVideoBuiltins(*this);
     installSoundBuiltins(*this);
+    installXmlBuiltins(*this);
 }
 
 Object *Interpreter::newObject()
@@ -1555,8 +1556,9 @@ void Interpreter::runBlock(const QByteArray &code, Clip *clip, Object *thisObjec
     m_activations.push_back(&act);
     try {
         execute(act, 0, act.size);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
         // An uncaught throw ends the block.
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost) {
             m_activations.pop_back();
@@ -1597,7 +1599,8 @@ bool Interpreter::callObjectMethod(Object *object, const QString &name, const st
         m_actions = 0;
     try {
         callMethodOf(Value(object), name, args);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost)
             throw;
@@ -1617,10 +1620,11 @@ Value Interpreter::callGuarded(const Value &function, Object *thisObject, const 
     Value result;
     try {
         result = call(function, thisObject, args);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
         // Inside a script (attachMovie) the throw reaches the caller's try.
         if (!outermost)
             throw;
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost)
             throw;
@@ -1630,13 +1634,28 @@ Value Interpreter::callGuarded(const Value &function, Object *thisObject, const 
     return result;
 }
 
+void Interpreter::warnUncaught(const Value &thrown)
+{
+    QString text;
+    try {
+        text = toString(thrown);
+    } catch (const ScriptThrow &) {
+        text = QStringLiteral("[object]");
+    } catch (const AbortRun &) {
+        return;
+    }
+    m_host.scriptWarning(QStringLiteral("Uncaught exception, ") + text);
+}
+
 void Interpreter::runTimers()
 {
-    if (!blocked() && !pendingLoads.empty()) {
+    if (!blocked() && (!pendingLoads.empty() || !dataLoads.empty())) {
         m_actions = 0;
         try {
+            runDataLoads(*this);
             runPendingLoads(*this);
-        } catch (const ScriptThrow &) {
+        } catch (const ScriptThrow &t) {
+            warnUncaught(t.value);
         } catch (const AbortRun &) {
         }
         endOutermost();
@@ -1665,7 +1684,8 @@ void Interpreter::runTimers()
                 call(t.function, t.thisObject, t.args);
             else
                 callMethodOf(t.function, t.method, t.args);
-        } catch (const ScriptThrow &) {
+        } catch (const ScriptThrow &thrown) {
+            warnUncaught(thrown.value);
         } catch (const AbortRun &) {
         }
         endOutermost();
@@ -1680,7 +1700,7 @@ void Interpreter::collectGarbage()
     work.push_back(m_global);
     for (Object *p : {protos.object, protos.function, protos.array, protos.string, protos.number,
                       protos.boolean, protos.movieClip, protos.button, protos.textField,
-                      protos.date, protos.error})
+                      protos.date, protos.error, protos.video, protos.xmlNode})
         if (p)
             work.push_back(p);
     for (Object *o : m_heap)
@@ -1693,6 +1713,9 @@ void Interpreter::collectGarbage()
         work.push_back(c);
     for (Object *o : keptAlive)
         work.push_back(o);
+    for (const DataLoad &l : dataLoads)
+        if (l.owner)
+            work.push_back(l.owner);
     for (const PendingLoad &l : pendingLoads) {
         if (Object *o = l.loader.asObject())
             work.push_back(o);

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -148,7 +149,8 @@ public:
     struct Protos {
         Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr,
                *number = nullptr, *boolean = nullptr, *movieClip = nullptr, *button = nullptr,
-               *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr;
+               *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr,
+               *xmlNode = nullptr;
     } protos;
 
     struct Timer {
@@ -172,6 +174,14 @@ public:
         int step = 0;
     };
     std::vector<PendingLoad> pendingLoads;
+    // Data files asked for by XML.load, LoadVars.load and loadVariables: read
+    // between frames, then `done` is given the bytes (nullptr: unreadable).
+    struct DataLoad {
+        Object *owner = nullptr;
+        QString url;
+        std::function<void(Interpreter &, Object *owner, const QByteArray *data)> done;
+    };
+    std::vector<DataLoad> dataLoads;
     // Objects native work still reports to (a Sound whose sound plays): kept
     // through garbage collection until it lets them go.
     std::set<Object *> keptAlive;
@@ -220,6 +230,8 @@ private:
     Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                      Object *superProto);
     void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
+    // A throw no script caught, told to the host as the debugging player logs it.
+    void warnUncaught(const Value &thrown);
 
     Value pop();
     void push(const Value &v);
@@ -287,5 +299,12 @@ void installVideoBuiltins(Interpreter &in);
 // Sound objects (Avm1Sound.cpp).
 void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
+// XML, XMLNode and LoadVars (Avm1Xml.cpp).
+void installXmlBuiltins(Interpreter &in);
+// Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded
+// variables arrive.
+void decodeVariables(Interpreter &in, Object *target, const QString &text);
+// Finishes the data loads asked for so far (Interpreter::dataLoads).
+void runDataLoads(Interpreter &in);
 
 } // namespace flash::avm1

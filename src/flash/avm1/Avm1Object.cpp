@@ -2,7 +2,9 @@
 
 #include "Avm1Host.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 namespace flash::avm1 {
 
@@ -129,6 +131,16 @@ Clip::~Clip()
 double Host::random()
 {
     return QRandomGenerator::global()->generateDouble();
+}
+
+double Host::dateNowMs() const
+{
+    return double(QDateTime::currentMSecsSinceEpoch());
+}
+
+int Host::utcOffsetSeconds(double utcMs) const
+{
+    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(qint64(utcMs), Qt::UTC));
 }
 
 } // namespace flash::avm1
