@@ -204,6 +204,10 @@ void installObject(Interpreter &in)
     method(in, p.object, "hasOwnProperty", [](Interpreter &in, Object *self, const Args &a) -> Value {
         return Value(self && self->findOwn(in.toString(arg(a, 0))) != nullptr);
     });
+    method(in, p.object, "isPropertyEnumerable", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        const Property *prop = self ? self->findOwn(in.toString(arg(a, 0))) : nullptr;
+        return Value(prop && !(prop->flags & DontEnum));
+    });
     method(in, p.object, "isPrototypeOf", [](Interpreter &, Object *self, const Args &a) -> Value {
         Object *o = arg(a, 0).asObject();
         for (int guard = 0; o && guard < 256; ++guard) {
@@ -686,8 +690,8 @@ void installGlobalFunctions(Interpreter &in)
             names = in.toString(arg(a, 1)).split(QLatin1Char(','));
         }
         for (const QString &n : names)
-            if (Property *p = o->findOwn(n))
-                p->flags = uint8_t((p->flags & ~clear) | (set & 7));
+            if (Property *p = o->findOwnAnyVersion(n))
+                p->flags = uint16_t((p->flags & ~clear) | set);
         return Value();
     });
 }

@@ -915,7 +915,9 @@ std::vector<QString> Interpreter::enumerableKeys(Object *o)
     int guard = 0;
     for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard)
         for (const Property &p : cur->properties())
-            if (!(p.flags & DontEnum))
+            if (!cur->visible(p))
+                continue;
+            else if (!(p.flags & DontEnum))
                 add(p.name);
             else
                 seen.insert(caseSensitive() ? p.name : p.name.toLower());

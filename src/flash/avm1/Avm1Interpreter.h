@@ -111,6 +111,7 @@ public:
         noteAllocation(kObjectBytes);
         auto *o = new T(std::forward<A>(args)...);
         o->caseSensitive = caseSensitive();
+        o->hidden = hiddenFlags(m_version);
         m_heap.push_back(o);
         return o;
     }

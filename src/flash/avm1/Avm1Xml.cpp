@@ -55,6 +55,14 @@ XmlNode *asNode(const Value &v)
     return asNode(v.asObject());
 }
 
+// Parsed nodes take XMLNode.prototype as it is now (a script may replace it).
+Object *currentNodeProto(Interpreter &in)
+{
+    const Value ctor = in.getMember(Value(in.global()), QStringLiteral("XMLNode"));
+    Object *p = ctor.isObject() ? in.getMember(ctor, QStringLiteral("prototype")).asObject() : nullptr;
+    return p ? p : in.protos.xmlNode;
+}
+
 XmlNode *newNode(Interpreter &in, Object *proto, int type, const Value &nameOrValue)
 {
     auto *n = in.make<XmlNode>(proto, type);
@@ -85,10 +93,11 @@ bool isAncestorOrSelf(const XmlNode *candidate, const XmlNode *n)
 }
 
 // Puts child into parent before `before` (nullptr: at the end). A node
-// cannot go inside itself or its own descendants.
+// cannot go inside itself or its own descendants, and one already in parent
+// stays where it is.
 bool insertChild(XmlNode *parent, XmlNode *child, XmlNode *before)
 {
-    if (!parent || !child || isAncestorOrSelf(child, parent))
+    if (!parent || !child || child->parent == parent || isAncestorOrSelf(child, parent))
         return false;
     detach(child);
     auto &c = parent->children;
@@ -221,7 +230,18 @@ struct Parser {
             ++pos;
     }
 
+    // Read in document order, stored newest first (as scripts enumerate them).
     Status attributes(XmlNode *n, bool *selfClosing)
+    {
+        std::vector<std::pair<QString, QString>> read;
+        const Status st = readAttributes(read, selfClosing);
+        for (auto it = read.rbegin(); it != read.rend(); ++it)
+            if (!n->attributes->findOwn(it->first))
+                n->attributes->setOwn(it->first, Value(it->second));
+        return st;
+    }
+
+    Status readAttributes(std::vector<std::pair<QString, QString>> &read, bool *selfClosing)
     {
         for (;;) {
             skipSpace();
@@ -250,7 +270,7 @@ struct Parser {
             const int close = text.indexOf(text[pos], pos + 1);
             if (close < 0)
                 return AttributeOpen;
-            n->attributes->setOwn(name, Value(decodeEntities(text.mid(pos + 1, close - pos - 1))));
+            read.emplace_back(name, decodeEntities(text.mid(pos + 1, close - pos - 1)));
             pos = close + 1;
         }
     }
@@ -322,7 +342,7 @@ void parseInto(Interpreter &in, XmlNode *doc, const QString &text)
         c->parent = nullptr;
     doc->children.clear();
     const bool ignoreWhite = in.toBool(in.getMember(Value(doc), QStringLiteral("ignoreWhite")));
-    Parser p{in, in.protos.xmlNode, text, ignoreWhite, doc};
+    Parser p{in, currentNodeProto(in), text, ignoreWhite, doc};
     const Status st = p.run();
     doc->setOwn(QStringLiteral("status"), Value(int(st)));
     doc->setOwn(QStringLiteral("xmlDecl"), p.xmlDecl.isEmpty() ? Value() : Value(p.xmlDecl));
@@ -343,9 +363,8 @@ void print(Interpreter &in, const XmlNode *n, QString &out, int depth)
     const bool named = !n->name.isNullish();
     if (named) {
         out += QLatin1Char('<') + in.toString(n->name);
-        for (const Property &a : n->attributes->properties())
-            if (!(a.flags & DontEnum))
-                out += QStringLiteral(" %1=\"%2\"").arg(a.name, escapeXml(in.toString(a.value)));
+        for (const QString &a : in.enumerableKeys(n->attributes))
+            out += QStringLiteral(" %1=\"%2\"").arg(a, escapeXml(in.toString(in.getMember(Value(n->attributes), a))));
         if (n->children.empty()) {
             out += QLatin1String(" />");
             return;
@@ -388,28 +407,58 @@ QString localNameOf(const QString &name)
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-// The nearest xmlns (prefix empty) or xmlns:prefix declaration up the tree.
+// The prefix an xmlns attribute declares: "xmlns:p" declares p; "xmlns",
+// "xmlns:" and any other name that starts with "xmlns" the default (empty)
+// prefix. False for attributes that declare none.
+bool declaredPrefix(const QString &attr, QString *prefix)
+{
+    if (!attr.startsWith(QLatin1String("xmlns")))
+        return false;
+    *prefix = attr.size() > 6 && attr[5] == QLatin1Char(':') ? attr.mid(6) : QString();
+    return true;
+}
+
+// Attributes in document order (they are stored newest first, as scripts
+// enumerate them).
+template <typename F>
+bool eachAttribute(const XmlNode *n, F &&f)
+{
+    const auto &props = n->attributes->properties();
+    for (auto it = props.rbegin(); it != props.rend(); ++it)
+        if (f(*it))
+            return true;
+    return false;
+}
+
+// The nearest declaration of the prefix up the tree.
 Value namespaceFor(Interpreter &in, const XmlNode *n, const QString &prefix)
 {
-    const QString attr = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
+    Value found = Value::null();
     for (int guard = 0; n && guard < 1 << 20; n = n->parent, ++guard)
-        if (const Property *p = n->attributes->findOwn(attr))
-            return Value(in.toString(p->value));
-    return Value::null();
+        if (eachAttribute(n, [&](const Property &a) {
+                QString declared;
+                if (!declaredPrefix(a.name, &declared) || declared != prefix)
+                    return false;
+                found = Value(in.toString(a.value));
+                return true;
+            }))
+            break;
+    return found;
 }
 
 Value prefixFor(Interpreter &in, const XmlNode *n, const QString &uri)
 {
+    Value found = Value::null();
     for (int guard = 0; n && guard < 1 << 20; n = n->parent, ++guard)
-        for (const Property &a : n->attributes->properties()) {
-            if (in.toString(a.value) != uri)
-                continue;
-            if (a.name == QLatin1String("xmlns"))
-                return Value(QString());
-            if (a.name.startsWith(QLatin1String("xmlns:")))
-                return Value(a.name.mid(6));
-        }
-    return Value::null();
+        if (eachAttribute(n, [&](const Property &a) {
+                QString declared;
+                if (!declaredPrefix(a.name, &declared) || in.toString(a.value) != uri)
+                    return false;
+                found = Value(declared);
+                return true;
+            }))
+            break;
+    return found;
 }
 
 // ---------------------------------------------------------------- XMLNode
@@ -629,11 +678,11 @@ void installXml(Interpreter &in, Object *nodeProto)
             parseInto(in, n, in.toString(arg(a, 0)));
         return Value();
     });
-    method(in, proto, "createElement", [nodeProto](Interpreter &in, Object *, const Args &a) -> Value {
-        return Value(newNode(in, nodeProto, Element, Value(in.toString(arg(a, 0)))));
+    method(in, proto, "createElement", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return Value(newNode(in, currentNodeProto(in), Element, Value(in.toString(arg(a, 0)))));
     });
-    method(in, proto, "createTextNode", [nodeProto](Interpreter &in, Object *, const Args &a) -> Value {
-        return Value(newNode(in, nodeProto, Text, Value(in.toString(arg(a, 0)))));
+    method(in, proto, "createTextNode", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return Value(newNode(in, currentNodeProto(in), Text, Value(in.toString(arg(a, 0)))));
     });
     loadMethods(in, proto, "parseXML");
 }
