@@ -199,6 +199,11 @@ public:
     // A script warning the debugging player would log ("Uncaught exception, ...").
     virtual void scriptWarning(const QString &text) { (void)text; }
     virtual QString movieUrl() const { return {}; } // _url
+    // The stage size in pixels (Stage.width/height) and whether the movie asked
+    // for network access (its sandbox type).
+    virtual int stageWidth() const { return 550; }
+    virtual int stageHeight() const { return 400; }
+    virtual bool movieUsesNetwork() const { return false; }
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
     virtual void startDrag(Clip *clip, bool lockCenter) { (void)clip; (void)lockCenter; }

@@ -29,6 +29,8 @@ struct ScriptThrow {
 };
 // Ends every running script: action budget spent, recursion overflow, halted.
 struct AbortRun {};
+// Lookups follow at most this many prototypes.
+constexpr int kMaxProtoChain = 256;
 
 const char *const kPropertyNames[] = {
     "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
@@ -193,6 +195,7 @@ void Interpreter::installBuiltins()
     installVideoBuiltins(*this);
     installSoundBuiltins(*this);
     installXmlBuiltins(*this);
+    installGlobalObjects(*this);
 }
 
 Object *Interpreter::newObject()
@@ -497,9 +500,10 @@ QString Interpreter::typeOf(const Value &v)
         Object *o = v.asObject();
         if (o->kind() == Object::Kind::Function)
             return QStringLiteral("function");
+        // Only movie clips are "movieclip"; buttons, text fields and videos are objects.
         if (o->kind() == Object::Kind::Clip) {
             Clip *c = clipOfObject(o);
-            if (c && c->kind() == ClipKind::TextField)
+            if (c && c->kind() != ClipKind::MovieClip)
                 return QStringLiteral("object");
             return QStringLiteral("movieclip");
         }
@@ -781,12 +785,18 @@ Value Interpreter::getMember(const Value &object, const QString &name)
     if (o->kind() == Object::Kind::Super)
         thisObject = static_cast<SuperObject *>(o)->thisObject;
     int guard = 0;
-    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard) {
+    Object *cur = o;
+    for (; cur && guard < kMaxProtoChain; cur = cur->proto, ++guard) {
         if (const Property *p = cur->findOwn(name)) {
             if (p->getter)
                 return call(p->getter, thisObject, {});
             return p->value;
         }
+    }
+    if (cur) {
+        // A prototype chain this long (a loop) ends the script, as in the reference player.
+        m_host.scriptProblem(QStringLiteral("a script stopped: prototype chain longer than %1").arg(kMaxProtoChain));
+        throw AbortRun{};
     }
     return Value();
 }
@@ -1702,7 +1712,7 @@ void Interpreter::collectGarbage()
     work.push_back(m_global);
     for (Object *p : {protos.object, protos.function, protos.array, protos.string, protos.number,
                       protos.boolean, protos.movieClip, protos.button, protos.textField,
-                      protos.date, protos.error, protos.video, protos.xmlNode})
+                      protos.date, protos.error, protos.video, protos.xmlNode, protos.broadcaster})
         if (p)
             work.push_back(p);
     for (Object *o : m_heap)

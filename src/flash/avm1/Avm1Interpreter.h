@@ -151,7 +151,7 @@ public:
         Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr,
                *number = nullptr, *boolean = nullptr, *movieClip = nullptr, *button = nullptr,
                *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr,
-               *xmlNode = nullptr;
+               *xmlNode = nullptr, *broadcaster = nullptr;
     } protos;
 
     struct Timer {
@@ -300,6 +300,10 @@ void installVideoBuiltins(Interpreter &in);
 // Sound objects (Avm1Sound.cpp).
 void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
+// AsBroadcaster, Stage, Mouse, Key, Selection and System (Avm1Globals.cpp).
+void installGlobalObjects(Interpreter &in);
+// Gives target AsBroadcaster's listener methods and an empty _listeners list.
+void initializeBroadcaster(Interpreter &in, Object *target);
 // XML, XMLNode and LoadVars (Avm1Xml.cpp).
 void installXmlBuiltins(Interpreter &in);
 // Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded

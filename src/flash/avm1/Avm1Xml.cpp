@@ -167,6 +167,8 @@ QString decodeEntities(const QString &s)
 // ---------------------------------------------------------------- parsing
 
 struct Parser {
+    Parser(Interpreter &in, Object *proto, const QString &text, bool ignoreWhite, XmlNode *doc)
+        : in(in), proto(proto), text(text), ignoreWhite(ignoreWhite), doc(doc) {}
     Interpreter &in;
     Object *proto;
     const QString &text;
@@ -342,7 +344,7 @@ void parseInto(Interpreter &in, XmlNode *doc, const QString &text)
         c->parent = nullptr;
     doc->children.clear();
     const bool ignoreWhite = in.toBool(in.getMember(Value(doc), QStringLiteral("ignoreWhite")));
-    Parser p{in, currentNodeProto(in), text, ignoreWhite, doc};
+    Parser p(in, currentNodeProto(in), text, ignoreWhite, doc);
     const Status st = p.run();
     doc->setOwn(QStringLiteral("status"), Value(int(st)));
     doc->setOwn(QStringLiteral("xmlDecl"), p.xmlDecl.isEmpty() ? Value() : Value(p.xmlDecl));

@@ -201,6 +201,9 @@ public:
     int utcOffsetSeconds(double utcMs) const override;
     void scriptWarning(const QString &text) override;
     QString movieUrl() const override { return m_url; }
+    int stageWidth() const override { return (stageRect().width() + 10) / 20; }
+    int stageHeight() const override { return (stageRect().height() + 10) / 20; }
+    bool movieUsesNetwork() const override { return m_movie && m_movie->useNetwork; }
     double random() override;
     void addTickTask(std::function<bool()> task) override;
     QImage exportedBitmap(const QString &name) override;
