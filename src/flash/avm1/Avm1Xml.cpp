@@ -365,8 +365,10 @@ void print(Interpreter &in, const XmlNode *n, QString &out, int depth)
     const bool named = !n->name.isNullish();
     if (named) {
         out += QLatin1Char('<') + in.toString(n->name);
-        for (const QString &a : in.enumerableKeys(n->attributes))
-            out += QStringLiteral(" %1=\"%2\"").arg(a, escapeXml(in.toString(in.getMember(Value(n->attributes), a))));
+        // In the order for..in visits them (newest first; parsed ones in document order).
+        const std::vector<QString> keys = in.enumerableKeys(n->attributes);
+        for (auto a = keys.rbegin(); a != keys.rend(); ++a)
+            out += QStringLiteral(" %1=\"%2\"").arg(*a, escapeXml(in.toString(in.getMember(Value(n->attributes), *a))));
         if (n->children.empty()) {
             out += QLatin1String(" />");
             return;
