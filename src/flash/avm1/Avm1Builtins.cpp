@@ -837,6 +837,7 @@ void installError(Interpreter &in)
         return in.toString(in.getMember(Value(self), QStringLiteral("message")));
     });
 
+    installGlobalObjects(in); // AsBroadcaster first: the loaders take its methods
     installDisplayBuiltins(in);
     installFilterBuiltins(in);
 

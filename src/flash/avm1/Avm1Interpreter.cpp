@@ -195,7 +195,6 @@ void Interpreter::installBuiltins()
     installVideoBuiltins(*this);
     installSoundBuiltins(*this);
     installXmlBuiltins(*this);
-    installGlobalObjects(*this);
 }
 
 Object *Interpreter::newObject()

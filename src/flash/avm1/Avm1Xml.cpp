@@ -422,47 +422,38 @@ bool declaredPrefix(const QString &attr, QString *prefix)
     return true;
 }
 
-// Attributes in document order (they are stored newest first, as scripts
-// enumerate them).
+// The first namespace declaration up the tree (each node's attributes in
+// document order; they are stored newest first) that `match` answers:
+// match(prefix, uri) gives the answer, or null to look further.
 template <typename F>
-bool eachAttribute(const XmlNode *n, F &&f)
+Value findDeclaration(Interpreter &in, const XmlNode *n, F &&match)
 {
-    const auto &props = n->attributes->properties();
-    for (auto it = props.rbegin(); it != props.rend(); ++it)
-        if (f(*it))
-            return true;
-    return false;
+    for (int guard = 0; n && guard < 1 << 20; n = n->parent, ++guard) {
+        const auto &props = n->attributes->properties();
+        for (auto it = props.rbegin(); it != props.rend(); ++it) {
+            QString declared;
+            if (!declaredPrefix(it->name, &declared))
+                continue;
+            const Value answer = match(declared, in.toString(it->value));
+            if (!answer.isNull())
+                return answer;
+        }
+    }
+    return Value::null();
 }
 
-// The nearest declaration of the prefix up the tree.
 Value namespaceFor(Interpreter &in, const XmlNode *n, const QString &prefix)
 {
-    Value found = Value::null();
-    for (int guard = 0; n && guard < 1 << 20; n = n->parent, ++guard)
-        if (eachAttribute(n, [&](const Property &a) {
-                QString declared;
-                if (!declaredPrefix(a.name, &declared) || declared != prefix)
-                    return false;
-                found = Value(in.toString(a.value));
-                return true;
-            }))
-            break;
-    return found;
+    return findDeclaration(in, n, [&prefix](const QString &declared, const QString &uri) {
+        return declared == prefix ? Value(uri) : Value::null();
+    });
 }
 
 Value prefixFor(Interpreter &in, const XmlNode *n, const QString &uri)
 {
-    Value found = Value::null();
-    for (int guard = 0; n && guard < 1 << 20; n = n->parent, ++guard)
-        if (eachAttribute(n, [&](const Property &a) {
-                QString declared;
-                if (!declaredPrefix(a.name, &declared) || in.toString(a.value) != uri)
-                    return false;
-                found = Value(declared);
-                return true;
-            }))
-            break;
-    return found;
+    return findDeclaration(in, n, [&uri](const QString &declared, const QString &declaredUri) {
+        return declaredUri == uri ? Value(declared) : Value::null();
+    });
 }
 
 // ---------------------------------------------------------------- XMLNode
