@@ -171,6 +171,9 @@ public:
 
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }
+    // The object leaves the display list for good: references scripts keep
+    // go stale now (re-resolving by target path) rather than when it is freed.
+    void detachScriptObject();
 
 private:
     friend class Interpreter;

@@ -161,6 +161,9 @@ struct Interpreter::Step {
     Result exit;
     QString str(const QByteArray &bytes) const { return act.text(bytes, version); }
     Clip *target() const { return act.targetValid ? act.target : nullptr; }
+    // Where timeline actions go: the target, or after a tellTarget that found
+    // nothing the root of the timeline the script runs on.
+    Clip *timelineTarget(const Interpreter &in) const { return act.targetValid ? act.target : in.rootOf(act.base); }
     Go stop(Flow flow, int at)
     {
         exit = {flow, at};
@@ -343,10 +346,12 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
         } else {
             Clip *child = cur->childByName(seg, caseSensitive());
             if (!child) {
-                // A variable holding a clip reference also leads on.
+                // A variable holding a clip reference also leads on (a live
+                // clip only: a stale one would resolve its path through here again).
                 ClipObject *o = objectFor(cur);
                 const Property *p = o ? o->findOwn(seg) : nullptr;
-                child = p ? clipOf(p->value) : nullptr;
+                Object *held = p ? p->value.asObject() : nullptr;
+                child = held && held->kind() == Object::Kind::Clip ? static_cast<ClipObject *>(held)->clip : nullptr;
             }
             if (!child && first && m_host.level(0) != nullptr && seg == QLatin1String("_global"))
                 child = nullptr;
@@ -1495,7 +1500,7 @@ static ScopePtr withTarget(const ScopePtr &s, Object *target)
 
 void Interpreter::gotoFrame2(Activation &act, const Value &frame, bool play, int bias)
 {
-    Clip *clip = act.targetValid ? act.target : nullptr;
+    Clip *clip = act.targetValid ? act.target : rootOf(act.base);
     if (frame.isString()) {
         const QString s = frame.asString();
         if (s.contains(QLatin1Char(':')))
@@ -1882,21 +1887,21 @@ Interpreter::Go Interpreter::timelineAction(Step &s)
     Activation &act = s.act;
     Reader &r = s.r;
     switch (s.op) {
-    case op::NextFrame: if (Clip *c = s.target()) c->nextFrame(); break;
-    case op::PrevFrame: if (Clip *c = s.target()) c->prevFrame(); break;
-    case op::Play: if (Clip *c = s.target()) c->play(); break;
-    case op::Stop: if (Clip *c = s.target()) c->stop(); break;
+    case op::NextFrame: if (Clip *c = s.timelineTarget(*this)) c->nextFrame(); break;
+    case op::PrevFrame: if (Clip *c = s.timelineTarget(*this)) c->prevFrame(); break;
+    case op::Play: if (Clip *c = s.timelineTarget(*this)) c->play(); break;
+    case op::Stop: if (Clip *c = s.timelineTarget(*this)) c->stop(); break;
     case op::ToggleQuality: m_host.toggleQuality(); break;
     case op::StopSounds: m_host.stopSounds(); break;
     case op::GotoFrame: {
         int frame = r.u16();
-        if (Clip *c = s.target())
+        if (Clip *c = s.timelineTarget(*this))
             c->gotoFrame(frame + 1, false);
         break;
     }
     case op::GotoLabel: {
         QString label = s.str(r.cstr());
-        if (Clip *c = s.target())
+        if (Clip *c = s.timelineTarget(*this))
             c->gotoLabel(label, false);
         break;
     }

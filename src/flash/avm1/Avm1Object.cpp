@@ -139,8 +139,14 @@ void SuperObject::markChildren(std::vector<Object *> &work) const
 
 Clip::~Clip()
 {
+    detachScriptObject();
+}
+
+void Clip::detachScriptObject()
+{
     if (m_object)
         m_object->clip = nullptr;
+    m_object = nullptr;
 }
 
 double Host::random()

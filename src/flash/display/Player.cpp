@@ -216,6 +216,8 @@ void Player::retire(std::unique_ptr<DisplayObject> object)
         DisplayObject *o = stack.back();
         stack.pop_back();
         m_live.erase(o->instanceId());
+        // Scripts holding it now see a removed clip, as they will once it is freed.
+        o->detachScriptObject();
         if (const DisplayObject::ChildMap *children = o->childMap())
             for (const auto &[d, c] : *children)
                 stack.push_back(c.get());
@@ -393,9 +395,11 @@ void Player::tickFrame()
                                         [this](uint64_t id) { return !m_live.count(id); }),
                          m_execList.end());
     }
+    // Clips scripts make from here on hear their first enterFrame next tick.
+    const size_t clipsBeforeScripts = m_execList.size();
     runQueuedActions();
     if (scriptsEnabled() && m_clock.running()) {
-        runEnterFrameHandlers();
+        runEnterFrameHandlers(clipsBeforeScripts);
         m_interpreter->runTimers();
         runTickTasks();
         runQueuedActions();
@@ -411,9 +415,10 @@ void Player::tickFrame()
         m_sound.skipPending();
 }
 
-void Player::runEnterFrameHandlers()
+void Player::runEnterFrameHandlers(size_t clipCount)
 {
-    std::vector<uint64_t> order(m_execList.rbegin(), m_execList.rend());
+    const auto end = m_execList.begin() + std::min(clipCount, m_execList.size());
+    std::vector<uint64_t> order(std::make_reverse_iterator(end), m_execList.rend());
     for (uint64_t id : order) {
         auto it = m_live.find(id);
         if (it == m_live.end() || !scriptsEnabled() || m_quit || !m_clock.running())

@@ -225,7 +225,8 @@ private:
     template <typename F>
     void guarded(F &&work);
     void runQueuedActions();
-    void runEnterFrameHandlers();
+    // onEnterFrame of the first clipCount clips of the execution list.
+    void runEnterFrameHandlers(size_t clipCount);
     void runTickTasks();
 
     struct QueuedAction {
