@@ -468,7 +468,7 @@ void installString(Interpreter &in)
     defineClass(in, in.global(), "String", p.string,
           [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? QString() : in.toString(a[0]); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
-              return Value(in.make<BoxedObject>(in.protos.string, Value(a.empty() ? QString() : in.toString(a[0]))));
+              return Value(boxString(in, a.empty() ? QString() : in.toString(a[0])));
           });
     in.global()->findOwn(QStringLiteral("String"))->value.asObject()->defineOwn(
         QStringLiteral("fromCharCode"),

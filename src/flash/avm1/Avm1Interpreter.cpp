@@ -139,6 +139,7 @@ struct Interpreter::Activation {
     ScopePtr scope;
     Object *thisObject = nullptr;
     Object *locals = nullptr; // functions only
+    FunctionObject *function = nullptr; // the function running, for arguments.caller
     Clip *base = nullptr;
     Clip *target = nullptr; // nullptr after a failed SetTarget
     bool targetValid = true;
@@ -198,6 +199,14 @@ void Interpreter::installBuiltins()
     installVideoBuiltins(*this);
     installSoundBuiltins(*this);
     installXmlBuiltins(*this);
+}
+
+BoxedObject *boxString(Interpreter &in, const QString &text)
+{
+    auto *box = in.make<BoxedObject>(in.protos.string, Value(text));
+    // Its own length, as the player gives every String object (scripts may change it).
+    box->defineOwn(QStringLiteral("length"), Value(double(text.size())), DontEnum | DontDelete);
+    return box;
 }
 
 Object *Interpreter::newObject()
@@ -485,7 +494,7 @@ Object *Interpreter::toObject(const Value &v)
     case Value::Number:
         return make<BoxedObject>(protos.number, v);
     case Value::String:
-        return make<BoxedObject>(protos.string, v);
+        return boxString(*this, v.asString());
     case Value::ObjectRef:
         return v.asObject();
     }
@@ -779,7 +788,8 @@ Value Interpreter::getMember(const Value &object, const QString &name)
         break;
     }
     case Object::Kind::Boxed:
-        if (name == QLatin1String("length") && static_cast<BoxedObject *>(o)->primitive.isString())
+        if (name == QLatin1String("length") && static_cast<BoxedObject *>(o)->primitive.isString() &&
+            !o->findOwn(name))
             return static_cast<double>(static_cast<BoxedObject *>(o)->primitive.asString().size());
         break;
     default:
@@ -1078,8 +1088,12 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
     act.scope = local;
     act.stackBase = m_stack.size();
 
+    act.function = fn;
     ArrayObject *arguments = newArray(args);
     arguments->defineOwn(QStringLiteral("callee"), Value(fn), DontEnum);
+    // The function that called this one; null when a frame script or the player did.
+    Object *caller = m_activations.empty() ? nullptr : m_activations.back()->function;
+    arguments->defineOwn(QStringLiteral("caller"), Value(caller), DontEnum);
     Object *superObject = nullptr;
     if (home || thisObject) {
         Object *h = home ? home : (thisObject ? thisObject->proto : nullptr);
@@ -1983,16 +1997,21 @@ Interpreter::Go Interpreter::callFrameAction(Step &s)
 }
 
 // Numbers: the arithmetic of SWF 4 and Add2.
+std::pair<double, double> Interpreter::numbersLeftFirst()
+{
+    const Value b = pop(), a = pop();
+    const double x = toNumber(a);
+    return {x, toNumber(b)};
+}
+
 Interpreter::Go Interpreter::arithmeticAction(Step &s)
 {
     switch (s.op) {
-    case op::Add: { // Add (SWF 4)
-        double b = toNumber(pop()), a = toNumber(pop());
-        push(a + b);
-        break;
-    }
+    // The player converts the left operand first for Add, Multiply and Less,
+    // the right one first for Subtract, Divide and Modulo (valueOf calls show it).
+    case op::Add: { const auto [a, b] = numbersLeftFirst(); push(a + b); break; }
     case op::Subtract: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
-    case op::Multiply: { double b = toNumber(pop()), a = toNumber(pop()); push(a * b); break; }
+    case op::Multiply: { const auto [a, b] = numbersLeftFirst(); push(a * b); break; }
     case op::Divide: {
         double b = toNumber(pop()), a = toNumber(pop());
         if (b == 0 && m_version < 5)
@@ -2050,7 +2069,7 @@ Interpreter::Go Interpreter::compareAction(Step &s)
 {
     switch (s.op) {
     case op::Equals: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
-    case op::Less: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a < b)); break; }
+    case op::Less: { const auto [a, b] = numbersLeftFirst(); push(fromBool(a < b)); break; }
     case op::And: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
     case op::Or: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
     case op::Not: push(fromBool(!toBool(pop()))); break;

@@ -236,6 +236,8 @@ private:
 
     Value pop();
     void push(const Value &v);
+    // Pops the right operand, then the left; converts the left one first.
+    std::pair<double, double> numbersLeftFirst();
 
     Value getVariableIn(Activation &act, const QString &name);
     void setVariableIn(Activation &act, const QString &name, const Value &value);
@@ -286,6 +288,8 @@ private:
 };
 
 void installBuiltinFunctions(Interpreter &in);
+// A String object holding text.
+BoxedObject *boxString(Interpreter &in, const QString &text);
 // The Date class (Avm1Date.cpp).
 void installDateClass(Interpreter &in);
 // Drawing, bitmaps, colours, text formats, loaders and the flash.geom classes
