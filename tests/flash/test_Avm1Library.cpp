@@ -246,3 +246,50 @@ TEST_F(Library, DatesAndWarningsComeFromTheHost)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Library, AStaleReferenceUnderItsOwnNameResolvesToNothing)
+{
+    // copy = the clone "copy" (a variable of the same name); the clone goes.
+    Asm a;
+    a.push({"mc", "copy", 16384 + 3}).act(op::CloneSprite);
+    a.push({"copy", "copy"}).act(op::GetVariable).act(op::SetVariable);
+    a.push({"copy"}).act(op::RemoveSprite);
+    run(6, Asm());
+    host->root.add(QStringLiteral("mc"));
+    in->run(a.bytes(), &host->root);
+    ASSERT_EQ(host->root.removed.size(), 1u);
+    // As the player retires it: the script object goes stale at once.
+    host->root.removed.front()->detachScriptObject();
+    Asm b;
+    b.push({"["}).push({"copy"}).act(op::GetVariable).act(op::Add2).push({"]"}).act(op::Add2).trace();
+    traceMembers(b, "copy", {"_x"});
+    in->run(b.bytes(), &host->root);
+    EXPECT_EQ(host->traces, QStringList({"[]", "undefined"}));
+}
+
+TEST_F(Library, FunctionsKnowTheirCallerAndStringsTheirLength)
+{
+    // function inner() { trace(arguments.caller == outer); trace(typeof arguments.caller); }
+    // function outer() { inner(); }  outer(); inner();
+    Asm inner;
+    inner.push({"arguments"}).act(op::GetVariable).push({"caller"}).act(op::GetMember);
+    inner.push({"outer"}).act(op::GetVariable).act(op::Equals2).trace();
+    inner.push({"arguments"}).act(op::GetVariable).push({"caller"}).act(op::GetMember).act(op::TypeOf).trace();
+    Asm outer;
+    outer.push({0, "inner"}).act(op::CallFunction).act(op::Pop);
+    Asm a;
+    a.defineFunction("inner", {}, inner).defineFunction("outer", {}, outer);
+    a.push({0, "outer"}).act(op::CallFunction).act(op::Pop);
+    a.push({0, "inner"}).act(op::CallFunction).act(op::Pop);
+    // s = new String("abcd"); s.length = "set"; delete s.length; trace(s.length);
+    construct(a, "s", "String", {"abcd"});
+    traceCall(a, "s", "hasOwnProperty", {"length"});
+    a.push({"s"}).act(op::GetVariable).push({"length", "set"}).act(op::SetMember);
+    a.push({"s"}).act(op::GetVariable).push({"length"}).act(op::Delete).act(op::Pop);
+    traceMembers(a, "s", {"length"});
+    EXPECT_EQ(run(8, a), QStringList({"true", "function", "false", "null", "true", "set"}));
+}
+
+} // namespace

@@ -506,20 +506,18 @@ void nodeProperties(Interpreter &in, Object *proto)
             return n ? g(in, n) : Value();
         });
     }
-    property(in, proto, "nodeName",
-             [](Interpreter &, Object *self, const Args &) -> Value { return asNode(self) ? asNode(self)->name : Value(); },
-             [](Interpreter &, Object *self, const Args &a) -> Value {
-                 if (XmlNode *n = asNode(self))
-                     n->name = arg(a, 0);
-                 return Value();
-             });
-    property(in, proto, "nodeValue",
-             [](Interpreter &, Object *self, const Args &) -> Value { return asNode(self) ? asNode(self)->value : Value(); },
-             [](Interpreter &, Object *self, const Args &a) -> Value {
-                 if (XmlNode *n = asNode(self))
-                     n->value = arg(a, 0);
-                 return Value();
-             });
+    // nodeName and nodeValue are the two a script may set.
+    for (Value XmlNode::*field : {&XmlNode::name, &XmlNode::value})
+        property(in, proto, field == &XmlNode::name ? "nodeName" : "nodeValue",
+                 [field](Interpreter &, Object *self, const Args &) -> Value {
+                     XmlNode *n = asNode(self);
+                     return n ? n->*field : Value();
+                 },
+                 [field](Interpreter &, Object *self, const Args &a) -> Value {
+                     if (XmlNode *n = asNode(self))
+                         n->*field = arg(a, 0);
+                     return Value();
+                 });
 }
 
 void nodeMethods(Interpreter &in, Object *proto)
