@@ -677,7 +677,9 @@ void installGlobalFunctions(Interpreter &in)
         return parseFloatPrefix(in.toString(arg(a, 0)));
     });
     method(in, g, "isNaN", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isnan(in.toNumber(arg(a, 0))))); });
-    method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isfinite(in.toNumber(arg(a, 0))))); });
+    method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return Value(!a.empty() && std::isfinite(in.toNumber(a[0]))); // isFinite() is false in every version
+    });
     method(in, g, "escape", [](Interpreter &in, Object *, const Args &a) -> Value { return escapeText(in.toString(arg(a, 0))); });
     method(in, g, "unescape", [](Interpreter &in, Object *, const Args &a) -> Value { return unescapeText(in.toString(arg(a, 0))); });
     method(in, g, "getTimer", [](Interpreter &in, Object *, const Args &) -> Value { return std::floor(in.host().timerMs()); });
