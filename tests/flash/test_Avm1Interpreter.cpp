@@ -175,14 +175,14 @@ TEST_F(Avm1, TimelineActionsHitTheTarget)
     a.setTarget("/mc/inner").act(op::Play);
     a.setTarget("/mc/inner/..").gotoFrame(4);
     a.setTarget("").act(op::Stop);
-    a.setTarget("nothing").act(op::Play); // an unknown target swallows the action
+    a.setTarget("nothing").act(op::Play); // an unknown target: timeline actions go to the root
     a.setTarget("").gotoLabel("intro").gotoLabel("missing");
     start(6);
     host->root.labels[QStringLiteral("intro")] = 7;
     in->run(a.bytes(), &host->root);
     EXPECT_EQ(mc->log, QStringList({"stop", "goto 2 stop", "goto 5 stop"}));
     EXPECT_EQ(inner->log, QStringList({"play"}));
-    EXPECT_EQ(host->root.log, QStringList({"stop", "goto 7 stop"}));
+    EXPECT_EQ(host->root.log, QStringList({"stop", "play", "goto 7 stop"}));
 }
 
 TEST_F(Avm1, GotoFrame2TakesNumbersLabelsAndPaths)

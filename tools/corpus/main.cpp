@@ -41,6 +41,7 @@ struct Test {
     QString dir; // relative to tests/
     QString category, asLevel;
     bool filtersOrBlend = false, video = false;
+    bool scriptSet = false; // past the first set (see kFirstSetTests)
     int frames = 1;
     QString quality = QStringLiteral("high");
     int viewportW = 0, viewportH = 0;
@@ -187,6 +188,10 @@ struct Tally {
     double strictRate() const { return total ? 100.0 * strict / total : 100.0; }
 };
 
+// The corpus lists its first set (visual tests and timeline-only script tests)
+// first; the ActionScript script set follows.
+constexpr int kFirstSetTests = 147;
+
 bool isRelevantLevel(const QString &level)
 {
     static const std::set<QString> levels{QStringLiteral("none"), QStringLiteral("timeline"),
@@ -248,6 +253,7 @@ int main(int argc, char **argv)
             const QStringList f = lines[i].split(QLatin1Char('\t'));
             if (f.size() < header.size() || f[cFile] != QLatin1String("test.swf") || !seen.insert(f[cDir]).second)
                 continue;
+            const bool scriptSet = int(seen.size()) > kFirstSetTests;
             if (!filter.isEmpty() && !f[cDir].contains(filter))
                 continue;
             const QString dir = corpus + QStringLiteral("/tests/") + f[cDir];
@@ -259,6 +265,7 @@ int main(int argc, char **argv)
                 continue;
             Test t;
             t.dir = f[cDir];
+            t.scriptSet = scriptSet;
             t.category = f[cCat];
             t.asLevel = f[cLevel];
             t.filtersOrBlend = f[cFilters] == QLatin1String("y");
@@ -325,6 +332,9 @@ int main(int argc, char **argv)
                           QStringLiteral("--frames"), QString::number(t.frames),
                           QStringLiteral("--quality"), t.quality,
                           QStringLiteral("--trace"), outDir + QStringLiteral("/trace.txt")};
+            // Recorded traces assume the reference runner's fixed clock and log.
+            if (t.category == QLatin1String("trace"))
+                a << QStringLiteral("--deterministic");
             if (t.viewportW > 0)
                 a << QStringLiteral("--viewport") << QStringLiteral("%1x%2").arg(t.viewportW).arg(t.viewportH);
             for (const Comparison &c : t.comparisons) {
@@ -367,8 +377,9 @@ int main(int argc, char **argv)
 
     // ---- report
     std::map<QString, Tally> byCategory, byLevel;
-    Tally core, relevant, full;
+    Tally core, relevant, full, firstSet, scriptSet;
     for (const Test &t : tests) {
+        (t.scriptSet ? scriptSet : firstSet).add(t);
         byCategory[t.category].add(t);
         byLevel[t.category + QLatin1Char('/') + t.asLevel].add(t);
         full.add(t);
@@ -392,6 +403,8 @@ int main(int argc, char **argv)
     line(QStringLiteral("full"), full);
     out << QStringLiteral("core %1%\n").arg(core.rate(), 0, 'f', 1);
     line(QStringLiteral("core"), core);
+    line(QStringLiteral("first set"), firstSet);
+    line(QStringLiteral("script set"), scriptSet);
     out << QStringLiteral("(%1 tests in %2 s)\n").arg(tests.size()).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     out.flush();
 

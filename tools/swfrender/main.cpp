@@ -1,6 +1,6 @@
 // swfrender MOVIE --frames N [--quality low|medium|high] [--viewport WxH]
 //           [--capture K:FILE.png]... [--out FILE.png] [--trace FILE] [--wav FILE.wav]
-//           [--memory MB] [--bench]
+//           [--memory MB] [--bench] [--deterministic]
 //
 // Runs frames 1..N of the movie (frame 1 is the first frame after loading) and
 // writes the stage image after frame K for each capture and after frame N for
@@ -11,7 +11,9 @@
 // ends the run with its error and exit code 4. --memory sets the movie's
 // memory budget (the player's default otherwise). --bench draws every one of
 // the N frames at the viewport and quality given and prints the CPU time the
-// drawing took: "N frames, X ms per frame".
+// drawing took: "N frames, X ms per frame". --deterministic makes script runs
+// reproducible (a fixed date, clock and time zone; script warnings traced as
+// "Warning: ..." lines), as recorded traces are compared.
 #include "Player.h"
 
 #include <QFile>
@@ -90,7 +92,7 @@ int main(int argc, char **argv)
     int frames = -1, vw = 0, vh = 0, memoryMb = 0;
     flash::Quality quality = flash::Quality::High;
     std::multimap<int, QString> captures;
-    bool bench = false;
+    bool bench = false, deterministic = false;
 
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -137,6 +139,8 @@ int main(int argc, char **argv)
                 return fail(QStringLiteral("--wav needs a file"));
         } else if (a == QLatin1String("--bench")) {
             bench = true;
+        } else if (a == QLatin1String("--deterministic")) {
+            deterministic = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return fail(QStringLiteral("unknown option: %1").arg(a));
         } else if (moviePath.isEmpty()) {
@@ -148,12 +152,14 @@ int main(int argc, char **argv)
     if (moviePath.isEmpty() || frames < 0)
         return fail(QStringLiteral("usage: swfrender MOVIE --frames N [--quality low|medium|high] "
                                    "[--viewport WxH] [--capture K:FILE.png]... [--out FILE.png] "
-                                   "[--trace FILE] [--wav FILE.wav] [--memory MB] [--bench]"));
+                                   "[--trace FILE] [--wav FILE.wav] [--memory MB] [--bench] "
+                                   "[--deterministic]"));
 
     flash::Player player;
     if (memoryMb > 0)
         player.setMemoryBudget(qint64(memoryMb) * 1024 * 1024);
     player.setSoundEnabled(!wavPath.isEmpty());
+    player.setDeterministic(deterministic);
     QString error;
     if (!player.loadFile(moviePath, &error))
         return fail(error, 1);

@@ -115,34 +115,14 @@ QString unescapeText(const QString &s)
     return QString::fromUtf8(bytes);
 }
 
-double parseIntText(const QString &text, const Value &radixV, Interpreter &in)
+// Digits of `radix` from `at` on; NaN when there are none.
+double parseDigits(const QString &s, int at, int radix)
 {
-    QString s = text.trimmed();
-    bool negative = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        negative = s[0] == QLatin1Char('-');
-        s = s.mid(1);
-    }
-    int radix = radixV.isUndefined() ? 0 : toInt32(in.toNumber(radixV));
-    if (radix == 0) {
-        if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-            radix = 16;
-            s = s.mid(2);
-        } else if (s.size() > 1 && s[0] == QLatin1Char('0')) {
-            radix = 8;
-        } else {
-            radix = 10;
-        }
-    } else if (radix == 16 && s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        s = s.mid(2);
-    }
-    if (radix < 2 || radix > 36)
-        return kNaN;
     double v = 0;
     int digits = 0;
-    for (QChar c : s) {
+    for (int i = at; i < s.size(); ++i) {
+        const ushort u = s[i].unicode();
         int d = -1;
-        ushort u = c.unicode();
         if (u >= '0' && u <= '9') d = u - '0';
         else if (u >= 'a' && u <= 'z') d = u - 'a' + 10;
         else if (u >= 'A' && u <= 'Z') d = u - 'A' + 10;
@@ -151,9 +131,56 @@ double parseIntText(const QString &text, const Value &radixV, Interpreter &in)
         v = v * radix + d;
         ++digits;
     }
-    if (!digits)
-        return kNaN;
-    return negative ? -v : v;
+    return digits ? v : kNaN;
+}
+
+// Spaces, then at most one sign; returns -1 for "-", 1 otherwise.
+int skipSpaceAndSign(const QString &s, int &at)
+{
+    while (at < s.size() && s[at].isSpace())
+        ++at;
+    if (at < s.size() && (s[at] == QLatin1Char('-') || s[at] == QLatin1Char('+')))
+        return s[at++] == QLatin1Char('-') ? -1 : 1;
+    return 1;
+}
+
+bool isSign(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+'); }
+
+// parseInt as the player reads it: a radix given must be 2..36 (whatever
+// value is passed, undefined included). "0x" at the very start is skipped and
+// means hex unless a radix says otherwise (a sign may follow it); a sign
+// before "0x" skips the sign and the zero and is ignored. Without a radix, a
+// string of a leading zero and octal digits only is octal. Otherwise spaces,
+// a sign and the digits.
+double parseIntText(const QString &s, const Value &radixV, bool hasRadix, Interpreter &in)
+{
+    int radix = 0;
+    if (hasRadix) {
+        radix = toInt32(in.toNumber(radixV));
+        if (radix < 2 || radix > 36)
+            return kNaN;
+    }
+    auto hexAt = [&s](int i) {
+        return s.size() > i + 1 && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'));
+    };
+    int at = 0;
+    if (hexAt(0)) {
+        at = 2;
+        const int sign = skipSpaceAndSign(s, at);
+        return sign * parseDigits(s, at, radix ? radix : 16);
+    }
+    if (!s.isEmpty() && isSign(s[0]) && hexAt(1))
+        return parseDigits(s, 2, radix ? radix : 16);
+    if (!radix) {
+        const int start = !s.isEmpty() && isSign(s[0]) ? 1 : 0;
+        bool octal = s.size() > start + 1 && s[start] == QLatin1Char('0');
+        for (int i = start + 1; octal && i < s.size(); ++i)
+            octal = s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('7');
+        if (octal)
+            return (s[0] == QLatin1Char('-') ? -1 : 1) * parseDigits(s, start, 8);
+    }
+    const int sign = skipSpaceAndSign(s, at);
+    return sign * parseDigits(s, at, radix ? radix : 10);
 }
 
 Clip *thisClip(Interpreter &in, Object *self) { return in.clipOfObject(self); }
@@ -203,6 +230,10 @@ void installObject(Interpreter &in)
     method(in, p.object, "valueOf", [](Interpreter &, Object *self, const Args &) { return Value(self); });
     method(in, p.object, "hasOwnProperty", [](Interpreter &in, Object *self, const Args &a) -> Value {
         return Value(self && self->findOwn(in.toString(arg(a, 0))) != nullptr);
+    });
+    method(in, p.object, "isPropertyEnumerable", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        const Property *prop = self ? self->findOwn(in.toString(arg(a, 0))) : nullptr;
+        return Value(prop && !(prop->flags & DontEnum));
     });
     method(in, p.object, "isPrototypeOf", [](Interpreter &, Object *self, const Args &a) -> Value {
         Object *o = arg(a, 0).asObject();
@@ -437,7 +468,7 @@ void installString(Interpreter &in)
     defineClass(in, in.global(), "String", p.string,
           [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? QString() : in.toString(a[0]); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
-              return Value(in.make<BoxedObject>(in.protos.string, Value(a.empty() ? QString() : in.toString(a[0]))));
+              return Value(boxString(in, a.empty() ? QString() : in.toString(a[0])));
           });
     in.global()->findOwn(QStringLiteral("String"))->value.asObject()->defineOwn(
         QStringLiteral("fromCharCode"),
@@ -613,30 +644,19 @@ void installMath(Interpreter &in)
     method(in, math, "pow", [](Interpreter &in, Object *, const Args &a) -> Value {
         return std::pow(in.toNumber(arg(a, 0)), in.toNumber(arg(a, 1)));
     });
-    method(in, math, "max", [](Interpreter &in, Object *, const Args &a) -> Value {
-        if (a.empty())
-            return -std::numeric_limits<double>::infinity();
-        double m = -std::numeric_limits<double>::infinity();
-        for (const Value &v : a) {
-            double n = in.toNumber(v);
-            if (std::isnan(n))
+    // Math.max and Math.min compare their first two arguments (a missing
+    // second one is undefined, so NaN); without arguments they give -/+Infinity.
+    for (const bool isMax : {true, false}) {
+        method(in, math, isMax ? "max" : "min", [isMax](Interpreter &in, Object *, const Args &a) -> Value {
+            const double inf = std::numeric_limits<double>::infinity();
+            if (a.empty())
+                return isMax ? -inf : inf;
+            const double x = in.toNumber(a[0]), y = in.toNumber(arg(a, 1));
+            if (std::isnan(x) || std::isnan(y))
                 return kNaN;
-            m = std::max(m, n);
-        }
-        return m;
-    });
-    method(in, math, "min", [](Interpreter &in, Object *, const Args &a) -> Value {
-        if (a.empty())
-            return std::numeric_limits<double>::infinity();
-        double m = std::numeric_limits<double>::infinity();
-        for (const Value &v : a) {
-            double n = in.toNumber(v);
-            if (std::isnan(n))
-                return kNaN;
-            m = std::min(m, n);
-        }
-        return m;
-    });
+            return isMax ? std::max(x, y) : std::min(x, y);
+        });
+    }
     method(in, math, "random", [](Interpreter &in, Object *, const Args &) -> Value { return in.host().random(); });
 }
 
@@ -644,14 +664,22 @@ void installMath(Interpreter &in)
 void installGlobalFunctions(Interpreter &in)
 {
     Object *g = in.global();
+    // Without an argument both give undefined, as native functions called
+    // with too few arguments do.
     method(in, g, "parseInt", [](Interpreter &in, Object *, const Args &a) -> Value {
-        return parseIntText(in.toString(arg(a, 0)), arg(a, 1), in);
+        if (a.empty())
+            return Value();
+        return parseIntText(in.toString(arg(a, 0)), arg(a, 1), a.size() > 1, in);
     });
     method(in, g, "parseFloat", [](Interpreter &in, Object *, const Args &a) -> Value {
+        if (a.empty())
+            return Value();
         return parseFloatPrefix(in.toString(arg(a, 0)));
     });
     method(in, g, "isNaN", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isnan(in.toNumber(arg(a, 0))))); });
-    method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isfinite(in.toNumber(arg(a, 0))))); });
+    method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return Value(!a.empty() && std::isfinite(in.toNumber(a[0]))); // isFinite() is false in every version
+    });
     method(in, g, "escape", [](Interpreter &in, Object *, const Args &a) -> Value { return escapeText(in.toString(arg(a, 0))); });
     method(in, g, "unescape", [](Interpreter &in, Object *, const Args &a) -> Value { return unescapeText(in.toString(arg(a, 0))); });
     method(in, g, "getTimer", [](Interpreter &in, Object *, const Args &) -> Value { return std::floor(in.host().timerMs()); });
@@ -686,8 +714,8 @@ void installGlobalFunctions(Interpreter &in)
             names = in.toString(arg(a, 1)).split(QLatin1Char(','));
         }
         for (const QString &n : names)
-            if (Property *p = o->findOwn(n))
-                p->flags = uint8_t((p->flags & ~clear) | (set & 7));
+            if (Property *p = o->findOwnAnyVersion(n))
+                p->flags = uint16_t((p->flags & ~clear) | set);
         return Value();
     });
 }
@@ -811,6 +839,7 @@ void installError(Interpreter &in)
         return in.toString(in.getMember(Value(self), QStringLiteral("message")));
     });
 
+    installGlobalObjects(in); // AsBroadcaster first: the loaders take its methods
     installDisplayBuiltins(in);
     installFilterBuiltins(in);
 

@@ -24,13 +24,42 @@ double dateValue(Object *self)
     return kNaN;
 }
 
-QDateTime dateOf(Object *self, bool utc)
+// The moment as a calendar time, in UTC or in the host's local zone.
+QDateTime dateOf(Interpreter &in, Object *self, bool utc)
 {
     double ms = dateValue(self);
     if (std::isnan(ms))
         return {};
-    QDateTime t = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
-    return utc ? t : t.toLocalTime();
+    const qint64 t = static_cast<qint64>(ms);
+    if (utc)
+        return QDateTime::fromMSecsSinceEpoch(t, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(t, Qt::OffsetFromUTC, in.host().utcOffsetSeconds(ms));
+}
+
+// A local calendar time (as ms counted as though it were UTC) to UTC.
+double localToUtc(Interpreter &in, double localMs)
+{
+    const double guess = localMs - 1000.0 * in.host().utcOffsetSeconds(localMs);
+    return localMs - 1000.0 * in.host().utcOffsetSeconds(guess);
+}
+
+QString dateText(const QDateTime &t)
+{
+    if (!t.isValid())
+        return QStringLiteral("Invalid Date");
+    int off = t.offsetFromUtc() / 60;
+    QString zone = QStringLiteral("GMT%1%2%3")
+                       .arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                       .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
+                       .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(QLatin1String(days[t.date().dayOfWeek() % 7]), QLatin1String(months[t.date().month() - 1]))
+        .arg(t.date().day())
+        .arg(t.time().toString(QStringLiteral("HH:mm:ss")), zone)
+        .arg(t.date().year());
 }
 
 } // namespace
@@ -41,15 +70,16 @@ void installDateClass(Interpreter &in)
     auto &p = in.protos;
     FunctionObject *dateCtor = defineClass(in, in.global(), "Date", p.date,
         [](Interpreter &in, Object *, const Args &) -> Value {
-            return QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM d HH:mm:ss 'GMT'tt yyyy"));
-            (void)in;
+            const double now = in.host().dateNowMs();
+            return dateText(QDateTime::fromMSecsSinceEpoch(qint64(now), Qt::OffsetFromUTC,
+                                                           in.host().utcOffsetSeconds(now)));
         },
         [](Interpreter &in, Object *, const Args &a) -> Value {
             auto *d = in.make<BoxedObject>(in.protos.date, Value(0.0));
             d->isDate = true;
             double ms;
             if (a.empty()) {
-                ms = double(QDateTime::currentMSecsSinceEpoch());
+                ms = in.host().dateNowMs();
             } else if (a.size() == 1) {
                 ms = in.toNumber(a[0]);
             } else {
@@ -67,9 +97,9 @@ void installDateClass(Interpreter &in)
                         year += 1900;
                     QDate date(year, 1, 1);
                     date = date.addMonths(int(f[1])).addDays(qint64(f[2]) - 1);
-                    QDateTime t(date, QTime(0, 0), Qt::LocalTime);
+                    QDateTime t(date, QTime(0, 0), Qt::UTC);
                     t = t.addMSecs(qint64(f[3] * 3600000 + f[4] * 60000 + f[5] * 1000 + f[6]));
-                    ms = double(t.toMSecsSinceEpoch());
+                    ms = localToUtc(in, double(t.toMSecsSinceEpoch()));
                 }
             }
             d->primitive = Value(ms);
@@ -86,8 +116,8 @@ void installDateClass(Interpreter &in)
     for (const DatePart &dp : parts) {
         const bool utc = dp.utc;
         const int part = dp.part;
-        method(in, p.date, dp.name, [utc, part](Interpreter &, Object *self, const Args &) -> Value {
-            QDateTime t = dateOf(self, utc);
+        method(in, p.date, dp.name, [utc, part](Interpreter &in, Object *self, const Args &) -> Value {
+            QDateTime t = dateOf(in, self, utc);
             if (!t.isValid())
                 return kNaN;
             switch (part) {
@@ -105,8 +135,8 @@ void installDateClass(Interpreter &in)
     }
     method(in, p.date, "getTime", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
     method(in, p.date, "valueOf", [](Interpreter &, Object *self, const Args &) -> Value { return dateValue(self); });
-    method(in, p.date, "getTimezoneOffset", [](Interpreter &, Object *self, const Args &) -> Value {
-        QDateTime t = dateOf(self, false);
+    method(in, p.date, "getTimezoneOffset", [](Interpreter &in, Object *self, const Args &) -> Value {
+        QDateTime t = dateOf(in, self, false);
         return t.isValid() ? Value(-t.offsetFromUtc() / 60) : Value(kNaN);
     });
     method(in, p.date, "setTime", [](Interpreter &in, Object *self, const Args &a) -> Value {
@@ -114,23 +144,8 @@ void installDateClass(Interpreter &in)
             static_cast<BoxedObject *>(self)->primitive = Value(in.toNumber(arg(a, 0)));
         return dateValue(self);
     });
-    method(in, p.date, "toString", [](Interpreter &, Object *self, const Args &) -> Value {
-        QDateTime t = dateOf(self, false);
-        if (!t.isValid())
-            return QStringLiteral("Invalid Date");
-        int off = t.offsetFromUtc() / 60;
-        QString zone = QStringLiteral("GMT%1%2%3")
-                           .arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                           .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
-                           .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
-        static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        return QStringLiteral("%1 %2 %3 %4 %5 %6")
-            .arg(QLatin1String(days[t.date().dayOfWeek() % 7]), QLatin1String(months[t.date().month() - 1]))
-            .arg(t.date().day())
-            .arg(t.time().toString(QStringLiteral("HH:mm:ss")), zone)
-            .arg(t.date().year());
+    method(in, p.date, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
+        return dateText(dateOf(in, self, false));
     });
 }
 

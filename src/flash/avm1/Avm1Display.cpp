@@ -153,42 +153,9 @@ void installLoader(Interpreter &in)
                         self->defineOwn(QStringLiteral("_listeners"), Value(in.newArray({Value(self)})), DontEnum);
                     return Value();
                 });
-    method(in, proto, "addListener", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        Object *list = in.getMember(Value(self), QStringLiteral("_listeners")).asObject();
-        if (!list || list->kind() != Object::Kind::Array || a.empty())
-            return Value(false);
-        auto &e = static_cast<ArrayObject *>(list)->elements;
-        for (const Value &v : e)
-            if (in.strictEquals(v, a[0]))
-                return Value(true);
-        e.push_back(a[0]);
-        return Value(true);
-    });
-    method(in, proto, "removeListener", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        Object *list = in.getMember(Value(self), QStringLiteral("_listeners")).asObject();
-        if (!list || list->kind() != Object::Kind::Array || a.empty())
-            return Value(false);
-        auto &e = static_cast<ArrayObject *>(list)->elements;
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (in.strictEquals(*it, a[0])) {
-                e.erase(it);
-                return Value(true);
-            }
-        return Value(false);
-    });
-    method(in, proto, "broadcastMessage", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        Object *list = in.getMember(Value(self), QStringLiteral("_listeners")).asObject();
-        if (!list || list->kind() != Object::Kind::Array || a.empty())
-            return Value();
-        const QString event = in.toString(a[0]);
-        const Args rest(a.begin() + 1, a.end());
-        // A listener may remove itself while being told.
-        const std::vector<Value> listeners = static_cast<ArrayObject *>(list)->elements;
-        for (const Value &l : listeners)
-            if (l.isObject())
-                in.callMethodOf(l, event, rest);
-        return Value();
-    });
+    // The listener methods are AsBroadcaster's own.
+    initializeBroadcaster(in, proto);
+    proto->removeOwn(QStringLiteral("_listeners"));
     method(in, proto, "loadClip", [](Interpreter &in, Object *self, const Args &a) -> Value {
         if (a.size() < 2)
             return Value(false);

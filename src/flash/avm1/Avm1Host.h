@@ -171,6 +171,9 @@ public:
 
     // Filled in by the interpreter; the host leaves it alone.
     ClipObject *scriptObject() const { return m_object; }
+    // The object leaves the display list for good: references scripts keep
+    // go stale now (re-resolving by target path) rather than when it is freed.
+    void detachScriptObject();
 
 private:
     friend class Interpreter;
@@ -191,7 +194,19 @@ public:
     // Something the interpreter stopped (a script that ran too long...).
     virtual void scriptProblem(const QString &text) { (void)text; }
     virtual double timerMs() const = 0; // getTimer(): ms since the movie started
+    // The wall clock for new Date() (ms since 1970, UTC) and the local time
+    // zone's offset from UTC at a moment, in seconds east. Hosts wanting
+    // reproducible runs fix both.
+    virtual double dateNowMs() const;
+    virtual int utcOffsetSeconds(double utcMs) const;
+    // A script warning the debugging player would log ("Uncaught exception, ...").
+    virtual void scriptWarning(const QString &text) { (void)text; }
     virtual QString movieUrl() const { return {}; } // _url
+    // The stage size in pixels (Stage.width/height) and whether the movie asked
+    // for network access (its sandbox type).
+    virtual int stageWidth() const { return 550; }
+    virtual int stageHeight() const { return 400; }
+    virtual bool movieUsesNetwork() const { return false; }
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
     virtual void startDrag(Clip *clip, bool lockCenter) { (void)clip; (void)lockCenter; }
@@ -206,6 +221,9 @@ public:
     // A picture beside the movie (loadMovie/loadClip); only plain relative
     // names inside the movie's own folder are read. Null when unreadable.
     virtual QImage loadImage(const QString &url) { (void)url; return {}; }
+    // A data file beside the movie (XML.load, LoadVars.load, loadVariables), by
+    // the same rule; false when it is unreadable or larger than the host allows.
+    virtual bool loadData(const QString &url, QByteArray &out) { (void)url; (void)out; return false; }
     // Work that goes on with the clock for scripts (NetStream playback): run
     // once per tick after the timers, until it returns false.
     virtual void addTickTask(std::function<bool()> task) { (void)task; }

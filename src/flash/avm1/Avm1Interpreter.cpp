@@ -29,6 +29,8 @@ struct ScriptThrow {
 };
 // Ends every running script: action budget spent, recursion overflow, halted.
 struct AbortRun {};
+// Lookups follow at most this many prototypes.
+constexpr int kMaxProtoChain = 256;
 
 const char *const kPropertyNames[] = {
     "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
@@ -137,6 +139,7 @@ struct Interpreter::Activation {
     ScopePtr scope;
     Object *thisObject = nullptr;
     Object *locals = nullptr; // functions only
+    FunctionObject *function = nullptr; // the function running, for arguments.caller
     Clip *base = nullptr;
     Clip *target = nullptr; // nullptr after a failed SetTarget
     bool targetValid = true;
@@ -159,6 +162,9 @@ struct Interpreter::Step {
     Result exit;
     QString str(const QByteArray &bytes) const { return act.text(bytes, version); }
     Clip *target() const { return act.targetValid ? act.target : nullptr; }
+    // Where timeline actions go: the target, or after a tellTarget that found
+    // nothing the root of the timeline the script runs on.
+    Clip *timelineTarget(const Interpreter &in) const { return act.targetValid ? act.target : in.rootOf(act.base); }
     Go stop(Flow flow, int at)
     {
         exit = {flow, at};
@@ -192,6 +198,15 @@ void Interpreter::installBuiltins()
     installBuiltinFunctions(*this);
     installVideoBuiltins(*this);
     installSoundBuiltins(*this);
+    installXmlBuiltins(*this);
+}
+
+BoxedObject *boxString(Interpreter &in, const QString &text)
+{
+    auto *box = in.make<BoxedObject>(in.protos.string, Value(text));
+    // Its own length, as the player gives every String object (scripts may change it).
+    box->defineOwn(QStringLiteral("length"), Value(double(text.size())), DontEnum | DontDelete);
+    return box;
 }
 
 Object *Interpreter::newObject()
@@ -340,10 +355,12 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
         } else {
             Clip *child = cur->childByName(seg, caseSensitive());
             if (!child) {
-                // A variable holding a clip reference also leads on.
+                // A variable holding a clip reference also leads on (a live
+                // clip only: a stale one would resolve its path through here again).
                 ClipObject *o = objectFor(cur);
                 const Property *p = o ? o->findOwn(seg) : nullptr;
-                child = p ? clipOf(p->value) : nullptr;
+                Object *held = p ? p->value.asObject() : nullptr;
+                child = held && held->kind() == Object::Kind::Clip ? static_cast<ClipObject *>(held)->clip : nullptr;
             }
             if (!child && first && m_host.level(0) != nullptr && seg == QLatin1String("_global"))
                 child = nullptr;
@@ -477,7 +494,7 @@ Object *Interpreter::toObject(const Value &v)
     case Value::Number:
         return make<BoxedObject>(protos.number, v);
     case Value::String:
-        return make<BoxedObject>(protos.string, v);
+        return boxString(*this, v.asString());
     case Value::ObjectRef:
         return v.asObject();
     }
@@ -496,9 +513,10 @@ QString Interpreter::typeOf(const Value &v)
         Object *o = v.asObject();
         if (o->kind() == Object::Kind::Function)
             return QStringLiteral("function");
+        // Only movie clips are "movieclip"; buttons, text fields and videos are objects.
         if (o->kind() == Object::Kind::Clip) {
             Clip *c = clipOfObject(o);
-            if (c && c->kind() == ClipKind::TextField)
+            if (c && c->kind() != ClipKind::MovieClip)
                 return QStringLiteral("object");
             return QStringLiteral("movieclip");
         }
@@ -770,7 +788,8 @@ Value Interpreter::getMember(const Value &object, const QString &name)
         break;
     }
     case Object::Kind::Boxed:
-        if (name == QLatin1String("length") && static_cast<BoxedObject *>(o)->primitive.isString())
+        if (name == QLatin1String("length") && static_cast<BoxedObject *>(o)->primitive.isString() &&
+            !o->findOwn(name))
             return static_cast<double>(static_cast<BoxedObject *>(o)->primitive.asString().size());
         break;
     default:
@@ -780,12 +799,18 @@ Value Interpreter::getMember(const Value &object, const QString &name)
     if (o->kind() == Object::Kind::Super)
         thisObject = static_cast<SuperObject *>(o)->thisObject;
     int guard = 0;
-    for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard) {
+    Object *cur = o;
+    for (; cur && guard < kMaxProtoChain; cur = cur->proto, ++guard) {
         if (const Property *p = cur->findOwn(name)) {
             if (p->getter)
                 return call(p->getter, thisObject, {});
             return p->value;
         }
+    }
+    if (cur) {
+        // A prototype chain this long (a loop) ends the script, as in the reference player.
+        m_host.scriptProblem(QStringLiteral("a script stopped: prototype chain longer than %1").arg(kMaxProtoChain));
+        throw AbortRun{};
     }
     return Value();
 }
@@ -914,7 +939,9 @@ std::vector<QString> Interpreter::enumerableKeys(Object *o)
     int guard = 0;
     for (Object *cur = o; cur && guard < 256; cur = cur->proto, ++guard)
         for (const Property &p : cur->properties())
-            if (!(p.flags & DontEnum))
+            if (!cur->visible(p))
+                continue;
+            else if (!(p.flags & DontEnum))
                 add(p.name);
             else
                 seen.insert(caseSensitive() ? p.name : p.name.toLower());
@@ -1061,8 +1088,12 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
     act.scope = local;
     act.stackBase = m_stack.size();
 
+    act.function = fn;
     ArrayObject *arguments = newArray(args);
     arguments->defineOwn(QStringLiteral("callee"), Value(fn), DontEnum);
+    // The function that called this one; null when a frame script or the player did.
+    Object *caller = m_activations.empty() ? nullptr : m_activations.back()->function;
+    arguments->defineOwn(QStringLiteral("caller"), Value(caller), DontEnum);
     Object *superObject = nullptr;
     if (home || thisObject) {
         Object *h = home ? home : (thisObject ? thisObject->proto : nullptr);
@@ -1483,7 +1514,7 @@ static ScopePtr withTarget(const ScopePtr &s, Object *target)
 
 void Interpreter::gotoFrame2(Activation &act, const Value &frame, bool play, int bias)
 {
-    Clip *clip = act.targetValid ? act.target : nullptr;
+    Clip *clip = act.targetValid ? act.target : rootOf(act.base);
     if (frame.isString()) {
         const QString s = frame.asString();
         if (s.contains(QLatin1Char(':')))
@@ -1555,8 +1586,9 @@ void Interpreter::runBlock(const QByteArray &code, Clip *clip, Object *thisObjec
     m_activations.push_back(&act);
     try {
         execute(act, 0, act.size);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
         // An uncaught throw ends the block.
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost) {
             m_activations.pop_back();
@@ -1597,7 +1629,8 @@ bool Interpreter::callObjectMethod(Object *object, const QString &name, const st
         m_actions = 0;
     try {
         callMethodOf(Value(object), name, args);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost)
             throw;
@@ -1617,10 +1650,11 @@ Value Interpreter::callGuarded(const Value &function, Object *thisObject, const 
     Value result;
     try {
         result = call(function, thisObject, args);
-    } catch (const ScriptThrow &) {
+    } catch (const ScriptThrow &t) {
         // Inside a script (attachMovie) the throw reaches the caller's try.
         if (!outermost)
             throw;
+        warnUncaught(t.value);
     } catch (const AbortRun &) {
         if (!outermost)
             throw;
@@ -1630,13 +1664,28 @@ Value Interpreter::callGuarded(const Value &function, Object *thisObject, const 
     return result;
 }
 
+void Interpreter::warnUncaught(const Value &thrown)
+{
+    QString text;
+    try {
+        text = toString(thrown);
+    } catch (const ScriptThrow &) {
+        text = QStringLiteral("[object]");
+    } catch (const AbortRun &) {
+        return;
+    }
+    m_host.scriptWarning(QStringLiteral("Uncaught exception, ") + text);
+}
+
 void Interpreter::runTimers()
 {
-    if (!blocked() && !pendingLoads.empty()) {
+    if (!blocked() && (!pendingLoads.empty() || !dataLoads.empty())) {
         m_actions = 0;
         try {
+            runDataLoads(*this);
             runPendingLoads(*this);
-        } catch (const ScriptThrow &) {
+        } catch (const ScriptThrow &t) {
+            warnUncaught(t.value);
         } catch (const AbortRun &) {
         }
         endOutermost();
@@ -1665,7 +1714,8 @@ void Interpreter::runTimers()
                 call(t.function, t.thisObject, t.args);
             else
                 callMethodOf(t.function, t.method, t.args);
-        } catch (const ScriptThrow &) {
+        } catch (const ScriptThrow &thrown) {
+            warnUncaught(thrown.value);
         } catch (const AbortRun &) {
         }
         endOutermost();
@@ -1680,7 +1730,7 @@ void Interpreter::collectGarbage()
     work.push_back(m_global);
     for (Object *p : {protos.object, protos.function, protos.array, protos.string, protos.number,
                       protos.boolean, protos.movieClip, protos.button, protos.textField,
-                      protos.date, protos.error})
+                      protos.date, protos.error, protos.video, protos.xmlNode, protos.broadcaster})
         if (p)
             work.push_back(p);
     for (Object *o : m_heap)
@@ -1693,6 +1743,9 @@ void Interpreter::collectGarbage()
         work.push_back(c);
     for (Object *o : keptAlive)
         work.push_back(o);
+    for (const DataLoad &l : dataLoads)
+        if (l.owner)
+            work.push_back(l.owner);
     for (const PendingLoad &l : pendingLoads) {
         if (Object *o = l.loader.asObject())
             work.push_back(o);
@@ -1848,21 +1901,21 @@ Interpreter::Go Interpreter::timelineAction(Step &s)
     Activation &act = s.act;
     Reader &r = s.r;
     switch (s.op) {
-    case op::NextFrame: if (Clip *c = s.target()) c->nextFrame(); break;
-    case op::PrevFrame: if (Clip *c = s.target()) c->prevFrame(); break;
-    case op::Play: if (Clip *c = s.target()) c->play(); break;
-    case op::Stop: if (Clip *c = s.target()) c->stop(); break;
+    case op::NextFrame: if (Clip *c = s.timelineTarget(*this)) c->nextFrame(); break;
+    case op::PrevFrame: if (Clip *c = s.timelineTarget(*this)) c->prevFrame(); break;
+    case op::Play: if (Clip *c = s.timelineTarget(*this)) c->play(); break;
+    case op::Stop: if (Clip *c = s.timelineTarget(*this)) c->stop(); break;
     case op::ToggleQuality: m_host.toggleQuality(); break;
     case op::StopSounds: m_host.stopSounds(); break;
     case op::GotoFrame: {
         int frame = r.u16();
-        if (Clip *c = s.target())
+        if (Clip *c = s.timelineTarget(*this))
             c->gotoFrame(frame + 1, false);
         break;
     }
     case op::GotoLabel: {
         QString label = s.str(r.cstr());
-        if (Clip *c = s.target())
+        if (Clip *c = s.timelineTarget(*this))
             c->gotoLabel(label, false);
         break;
     }
@@ -1944,16 +1997,21 @@ Interpreter::Go Interpreter::callFrameAction(Step &s)
 }
 
 // Numbers: the arithmetic of SWF 4 and Add2.
+std::pair<double, double> Interpreter::numbersLeftFirst()
+{
+    const Value b = pop(), a = pop();
+    const double x = toNumber(a);
+    return {x, toNumber(b)};
+}
+
 Interpreter::Go Interpreter::arithmeticAction(Step &s)
 {
     switch (s.op) {
-    case op::Add: { // Add (SWF 4)
-        double b = toNumber(pop()), a = toNumber(pop());
-        push(a + b);
-        break;
-    }
+    // The player converts the left operand first for Add, Multiply and Less,
+    // the right one first for Subtract, Divide and Modulo (valueOf calls show it).
+    case op::Add: { const auto [a, b] = numbersLeftFirst(); push(a + b); break; }
     case op::Subtract: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
-    case op::Multiply: { double b = toNumber(pop()), a = toNumber(pop()); push(a * b); break; }
+    case op::Multiply: { const auto [a, b] = numbersLeftFirst(); push(a * b); break; }
     case op::Divide: {
         double b = toNumber(pop()), a = toNumber(pop());
         if (b == 0 && m_version < 5)
@@ -2011,7 +2069,7 @@ Interpreter::Go Interpreter::compareAction(Step &s)
 {
     switch (s.op) {
     case op::Equals: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
-    case op::Less: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a < b)); break; }
+    case op::Less: { const auto [a, b] = numbersLeftFirst(); push(fromBool(a < b)); break; }
     case op::And: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
     case op::Or: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
     case op::Not: push(fromBool(!toBool(pop()))); break;

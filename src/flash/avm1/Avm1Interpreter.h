@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -110,6 +111,7 @@ public:
         noteAllocation(kObjectBytes);
         auto *o = new T(std::forward<A>(args)...);
         o->caseSensitive = caseSensitive();
+        o->hidden = hiddenFlags(m_version);
         m_heap.push_back(o);
         return o;
     }
@@ -148,7 +150,8 @@ public:
     struct Protos {
         Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr,
                *number = nullptr, *boolean = nullptr, *movieClip = nullptr, *button = nullptr,
-               *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr;
+               *textField = nullptr, *date = nullptr, *error = nullptr, *video = nullptr,
+               *xmlNode = nullptr, *broadcaster = nullptr;
     } protos;
 
     struct Timer {
@@ -172,6 +175,14 @@ public:
         int step = 0;
     };
     std::vector<PendingLoad> pendingLoads;
+    // Data files asked for by XML.load, LoadVars.load and loadVariables: read
+    // between frames, then `done` is given the bytes (nullptr: unreadable).
+    struct DataLoad {
+        Object *owner = nullptr;
+        QString url;
+        std::function<void(Interpreter &, Object *owner, const QByteArray *data)> done;
+    };
+    std::vector<DataLoad> dataLoads;
     // Objects native work still reports to (a Sound whose sound plays): kept
     // through garbage collection until it lets them go.
     std::set<Object *> keptAlive;
@@ -220,9 +231,13 @@ private:
     Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                      Object *superProto);
     void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
+    // A throw no script caught, told to the host as the debugging player logs it.
+    void warnUncaught(const Value &thrown);
 
     Value pop();
     void push(const Value &v);
+    // Pops the right operand, then the left; converts the left one first.
+    std::pair<double, double> numbersLeftFirst();
 
     Value getVariableIn(Activation &act, const QString &name);
     void setVariableIn(Activation &act, const QString &name, const Value &value);
@@ -273,6 +288,8 @@ private:
 };
 
 void installBuiltinFunctions(Interpreter &in);
+// A String object holding text.
+BoxedObject *boxString(Interpreter &in, const QString &text);
 // The Date class (Avm1Date.cpp).
 void installDateClass(Interpreter &in);
 // Drawing, bitmaps, colours, text formats, loaders and the flash.geom classes
@@ -287,5 +304,16 @@ void installVideoBuiltins(Interpreter &in);
 // Sound objects (Avm1Sound.cpp).
 void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
+// AsBroadcaster, Stage, Mouse, Key, Selection and System (Avm1Globals.cpp).
+void installGlobalObjects(Interpreter &in);
+// Gives target AsBroadcaster's listener methods and an empty _listeners list.
+void initializeBroadcaster(Interpreter &in, Object *target);
+// XML, XMLNode and LoadVars (Avm1Xml.cpp).
+void installXmlBuiltins(Interpreter &in);
+// Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded
+// variables arrive.
+void decodeVariables(Interpreter &in, Object *target, const QString &text);
+// Finishes the data loads asked for so far (Interpreter::dataLoads).
+void runDataLoads(Interpreter &in);
 
 } // namespace flash::avm1

@@ -2,17 +2,34 @@
 
 #include "Avm1Host.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 namespace flash::avm1 {
+
+uint16_t hiddenFlags(int swfVersion)
+{
+    // Movies before version 5 see none of the flagged properties; from 10 on all.
+    static const uint16_t masks[] = {0x7480, 0x7500, 0x7000, 0x6000, 0x4000};
+    if (swfVersion < 5)
+        return 0x7FF8;
+    return swfVersion - 5 < 5 ? masks[swfVersion - 5] : 0;
+}
 
 Property *Object::findOwn(const QString &name)
 {
     auto it = m_index.constFind(key(name));
-    return it == m_index.constEnd() ? nullptr : &m_props[*it];
+    return it == m_index.constEnd() || !visible(m_props[*it]) ? nullptr : &m_props[*it];
 }
 
 const Property *Object::findOwn(const QString &name) const
+{
+    auto it = m_index.constFind(key(name));
+    return it == m_index.constEnd() || !visible(m_props[*it]) ? nullptr : &m_props[*it];
+}
+
+Property *Object::findOwnAnyVersion(const QString &name)
 {
     auto it = m_index.constFind(key(name));
     return it == m_index.constEnd() ? nullptr : &m_props[*it];
@@ -29,7 +46,7 @@ Property &Object::ownSlot(const QString &name)
     return m_props.back();
 }
 
-void Object::setOwn(const QString &name, const Value &value, uint8_t flags)
+void Object::setOwn(const QString &name, const Value &value, uint16_t flags)
 {
     Property *p = findOwn(name);
     if (p) {
@@ -42,7 +59,7 @@ void Object::setOwn(const QString &name, const Value &value, uint8_t flags)
     slot.flags = flags;
 }
 
-void Object::defineOwn(const QString &name, const Value &value, uint8_t flags)
+void Object::defineOwn(const QString &name, const Value &value, uint16_t flags)
 {
     Property &slot = ownSlot(name);
     slot.value = value;
@@ -122,13 +139,29 @@ void SuperObject::markChildren(std::vector<Object *> &work) const
 
 Clip::~Clip()
 {
+    detachScriptObject();
+}
+
+void Clip::detachScriptObject()
+{
     if (m_object)
         m_object->clip = nullptr;
+    m_object = nullptr;
 }
 
 double Host::random()
 {
     return QRandomGenerator::global()->generateDouble();
+}
+
+double Host::dateNowMs() const
+{
+    return double(QDateTime::currentMSecsSinceEpoch());
+}
+
+int Host::utcOffsetSeconds(double utcMs) const
+{
+    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(qint64(utcMs), Qt::UTC));
 }
 
 } // namespace flash::avm1

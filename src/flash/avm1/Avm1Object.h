@@ -19,14 +19,20 @@ class Clip;
 class Interpreter;
 class Object;
 
-enum PropertyFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+enum PropertyFlag : uint16_t {
+    DontEnum = 1, DontDelete = 2, ReadOnly = 4,
+    // ASSetPropFlags bits (0x8..0x4000) hide a property from movies of some
+    // versions; hiddenFlags says which bits hide it from which version.
+};
+// The flag bits that hide a property from a movie of this version.
+uint16_t hiddenFlags(int swfVersion);
 
 struct Property {
     QString name;
     Value value;
     Object *getter = nullptr; // addProperty pairs
     Object *setter = nullptr;
-    uint8_t flags = 0;
+    uint16_t flags = 0;
 };
 
 // One link of a scope chain; functions keep the chain they were defined in.
@@ -50,11 +56,14 @@ public:
     Kind kind() const { return m_kind; }
 
     // Own properties; names match case-insensitively for SWF 6 and older.
+    // Properties the version flags hide from this movie are not found.
     Property *findOwn(const QString &name);
     const Property *findOwn(const QString &name) const;
-    void setOwn(const QString &name, const Value &value, uint8_t flags = 0); // keeps existing flags
-    void defineOwn(const QString &name, const Value &value, uint8_t flags);  // replaces flags
+    void setOwn(const QString &name, const Value &value, uint16_t flags = 0); // keeps existing flags
+    void defineOwn(const QString &name, const Value &value, uint16_t flags); // replaces flags
     Property &ownSlot(const QString &name);
+    // The property whatever its version flags say (ASSetPropFlags reaches them all).
+    Property *findOwnAnyVersion(const QString &name);
     bool removeOwn(const QString &name);
     const std::vector<Property> &properties() const { return m_props; }
 
@@ -65,6 +74,8 @@ public:
     Object *proto = nullptr;          // __proto__
     std::vector<Object *> interfaces; // ImplementsOp, kept on prototypes
     bool caseSensitive = false;
+    uint16_t hidden = 0; // hiddenFlags of the movie's version
+    bool visible(const Property &p) const { return !(p.flags & hidden); }
     bool marked = false;
 
 protected:

@@ -164,13 +164,56 @@ double stringToNumber(const QString &s, int swfVersion)
     return r;
 }
 
+namespace {
+// "e", a sign and digits; the exponent wraps as a 32-bit integer. Without
+// digits there is no exponent (0).
+int32_t readExponent(const QString &s, int i)
+{
+    if (i >= s.size() || (s[i] != QLatin1Char('e') && s[i] != QLatin1Char('E')))
+        return 0;
+    ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        negative = s[i++] == QLatin1Char('-');
+    uint32_t e = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i)
+        e = e * 10u + uint32_t(s[i].unicode() - '0');
+    return int32_t(negative ? 0u - e : e);
+}
+} // namespace
+
 double parseFloatPrefix(const QString &s)
 {
     int i = 0;
     while (i < s.size() && isSpace(s[i]))
         ++i;
-    int end = i;
-    return readDecimal(s, i, &end);
+    double sign = 1;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        sign = s[i++] == QLatin1Char('-') ? -1 : 1;
+    // Digits, and fraction digits after a point, each worth a tenth of the
+    // last. Further points are skipped, but after one no exponent is read.
+    double value = 0, scale = 1;
+    int points = 0, digits = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('.')) {
+            ++points;
+            continue;
+        }
+        if (!isDigit(s[i]))
+            break;
+        const int d = s[i].unicode() - '0';
+        ++digits;
+        if (points == 0) {
+            value = value * 10 + d;
+        } else {
+            scale /= 10;
+            value += d * scale;
+        }
+    }
+    if (!digits)
+        return std::numeric_limits<double>::quiet_NaN();
+    const int32_t exponent = points > 1 ? 0 : readExponent(s, i);
+    return sign * (exponent ? value * std::pow(10.0, exponent) : value);
 }
 
 uint32_t toUint32(double n)

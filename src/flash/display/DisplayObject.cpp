@@ -242,7 +242,9 @@ void DisplayObject::setProperty(avm1::ClipProperty p, double value)
 
 bool DisplayObject::removeFromParent()
 {
-    if (!parentClip || placedDepth < kScriptDepthOffset)
+    // Only the script depths below the top few million reserved ones can be removed.
+    constexpr int kMaxRemovableDepth = 2130706416;
+    if (!parentClip || placedDepth < kScriptDepthOffset || placedDepth >= kMaxRemovableDepth)
         return false;
     parentClip->removeChild(placedDepth);
     return true;

@@ -39,6 +39,8 @@ QString memoryError(const QString &what)
 }
 // A picture a script loads from beside the movie: as large as a parsed bitmap may be.
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+// A data file a script loads (XML, variables): text a script then holds whole.
+constexpr qint64 kMaxDataFileBytes = 16LL * 1024 * 1024;
 } // namespace
 
 Player::Player() = default;
@@ -269,6 +271,8 @@ void Player::retire(std::unique_ptr<DisplayObject> object)
         DisplayObject *o = stack.back();
         stack.pop_back();
         m_live.erase(o->instanceId());
+        // Scripts holding it now see a removed clip, as they will once it is freed.
+        o->detachScriptObject();
         if (const DisplayObject::ChildMap *children = o->childMap())
             for (const auto &[d, c] : *children)
                 stack.push_back(c.get());
@@ -446,9 +450,11 @@ void Player::tickFrame()
                                         [this](uint64_t id) { return !m_live.count(id); }),
                          m_execList.end());
     }
+    // Clips scripts make from here on hear their first enterFrame next tick.
+    const size_t clipsBeforeScripts = m_execList.size();
     runQueuedActions();
     if (scriptsEnabled() && m_clock.running()) {
-        runEnterFrameHandlers();
+        runEnterFrameHandlers(clipsBeforeScripts);
         m_interpreter->runTimers();
         runTickTasks();
         runQueuedActions();
@@ -464,9 +470,10 @@ void Player::tickFrame()
         m_sound.skipPending();
 }
 
-void Player::runEnterFrameHandlers()
+void Player::runEnterFrameHandlers(size_t clipCount)
 {
-    std::vector<uint64_t> order(m_execList.rbegin(), m_execList.rend());
+    const auto end = m_execList.begin() + std::min(clipCount, m_execList.size());
+    std::vector<uint64_t> order(std::make_reverse_iterator(end), m_execList.rend());
     for (uint64_t id : order) {
         auto it = m_live.find(id);
         if (it == m_live.end() || !scriptsEnabled() || m_quit || !m_clock.running())
@@ -773,6 +780,28 @@ double Player::timerMs() const
     return m_ticks * 1000.0 / frameRate();
 }
 
+namespace {
+// The fixed clock of deterministic runs: 2001-02-03 04:05:06 at UTC+05:45.
+constexpr int kFixedZoneSeconds = (5 * 60 + 45) * 60;
+constexpr double kFixedNowMs = 981173106000.0 - kFixedZoneSeconds * 1000.0;
+} // namespace
+
+double Player::dateNowMs() const
+{
+    return m_deterministic ? kFixedNowMs : Host::dateNowMs();
+}
+
+int Player::utcOffsetSeconds(double utcMs) const
+{
+    return m_deterministic ? kFixedZoneSeconds : Host::utcOffsetSeconds(utcMs);
+}
+
+void Player::scriptWarning(const QString &text)
+{
+    if (m_deterministic)
+        trace(QStringLiteral("Warning: ") + text);
+}
+
 QImage Player::exportedBitmap(const QString &name)
 {
     if (!m_movie)
@@ -798,6 +827,12 @@ QImage Player::loadImage(const QString &url)
     // A picture larger than what the budget leaves is not read at all.
     const qint64 roomPixels = (m_budget.limit() - m_budget.used()) / 4;
     return readPicture(file, std::clamp<qint64>(roomPixels, 1, kMaxPicturePixels));
+}
+
+bool Player::loadData(const QString &url, QByteArray &out)
+{
+    const qint64 room = m_budget.limit() - m_budget.used();
+    return readBesideMovie(m_url, url, std::clamp<qint64>(room / 4, 0, kMaxDataFileBytes), out);
 }
 
 double Player::random()

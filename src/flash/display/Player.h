@@ -91,6 +91,15 @@ public:
     // unconditionally) no symbol inside an instance of itself.
     bool mayNest(const DisplayObject *container, uint16_t characterId, bool byTimeline);
 
+    // Reproducible script runs, for comparing a movie's trace with a recording:
+    // new Date() is always 2001-02-03 04:05:06 local time in a zone of UTC+05:45
+    // without daylight saving, and script warnings (an uncaught exception) are
+    // traced as "Warning: ..." lines, as the debugging player logs them. Off
+    // by default: the clock and zone are the machine's. getTimer() and the
+    // interval timers count frames either way.
+    void setDeterministic(bool on) { m_deterministic = on; }
+    bool deterministic() const { return m_deterministic; }
+
     // With loop on, the root starts again after its last frame; off, it stops there.
     void setLoop(bool loop) { m_loop = loop; }
     bool loop() const { return m_loop; }
@@ -197,11 +206,18 @@ public:
     void trace(const QString &line) override;
     void getUrl(const QString &url, const QString &target, int method) override;
     double timerMs() const override;
+    double dateNowMs() const override;
+    int utcOffsetSeconds(double utcMs) const override;
+    void scriptWarning(const QString &text) override;
     QString movieUrl() const override { return m_url; }
+    int stageWidth() const override { return (stageRect().width() + 10) / 20; }
+    int stageHeight() const override { return (stageRect().height() + 10) / 20; }
+    bool movieUsesNetwork() const override { return m_movie && m_movie->useNetwork; }
     double random() override;
     void addTickTask(std::function<bool()> task) override;
     QImage exportedBitmap(const QString &name) override;
     QImage loadImage(const QString &url) override;
+    bool loadData(const QString &url, QByteArray &out) override;
     void stopSounds() override;
     SoundEngine *soundEngine() override { return &m_sound; }
     std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
@@ -221,7 +237,8 @@ private:
     template <typename F>
     void guarded(F &&work);
     void runQueuedActions();
-    void runEnterFrameHandlers();
+    // onEnterFrame of the first clipCount clips of the execution list.
+    void runEnterFrameHandlers(size_t clipCount);
     void runTickTasks();
 
     struct QueuedAction {
@@ -245,6 +262,7 @@ private:
     std::set<uint16_t> m_initDone;
     std::unique_ptr<avm1::Interpreter> m_interpreter;
     bool m_loop = true;
+    bool m_deterministic = false;
     std::optional<Rgba> m_backgroundOverride;
     QStringList m_trace;
     std::vector<UrlRequest> m_urlRequests;
