@@ -562,10 +562,8 @@ void TFrmMain::OpenProject(const QString &path)
 
     // The file was read once; every page loads from that one document.
     showGauge(8);
-    createPages([this, &path](int page) {
-        if (page == 5)
-            m_frmPictureText->LoadDescription(path);
-        else if (auto *form = qobject_cast<TProjectPage *>(PageForm(page)))
+    createPages([this](int page) {
+        if (auto *form = qobject_cast<TProjectPage *>(PageForm(page)))
             form->LoadFromProject(m_session.document());
     });
     SelectPage(1, true);
