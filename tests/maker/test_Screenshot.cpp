@@ -340,7 +340,7 @@ TEST(Screenshot, EveryPageOfANewProjectShowsItsHeadingButtonAndContent)
              // The canvas lies on the grey area's top-left corner, right of
              // the element list and under the tool palette: a blue title bar
              // over the content grey.
-             const QPoint corner(ColumnWidth + 239, BodyTop + 99);
+             const QPoint corner(ColumnWidth + 259, BodyTop + 99);
              const QRgb titleBar = shot.at(corner + QPoint(200, 12));
              EXPECT_GT(qBlue(titleBar), qRed(titleBar) + 60) << "canvas title bar";
              // The content area in the system's window-border colour, as the saver shows it.

@@ -44,7 +44,7 @@ public:
     enum Column { ColCaption = 0, ColMark = 1, ColName = 2 };
     static constexpr int ListHeight = 120;
     static constexpr int ListMinimum = 50;
-    static constexpr int LeftColumnWidth = 214;
+    static constexpr int LeftColumnWidth = 234;
     static inline const QString WindowRowCaption = QStringLiteral("Background");
     static inline const QString WindowRowName = QStringLiteral("PnlMain");
     static inline const QString FrameNote = QStringLiteral(
