@@ -34,6 +34,18 @@ using ShareFontUnit::ToQColor;
 
 namespace {
 
+// A new picture element at the size of its built-in picture (or the given
+// size when there is none), which it then shows stretched.
+TElementImage *newStretchedImage(QWidget *parent, const QImage &picture, QSize fallback)
+{
+    auto *image = new TElementImage(parent);
+    image->setPicture(picture);
+    image->resize(picture.isNull() ? fallback : picture.size());
+    image->setStretch(true);
+    return image;
+}
+
+
 const QString WindowRow = QStringLiteral("PnlMain");
 
 // The kinds whose widgets are windows of their own where designs come from,
@@ -468,21 +480,12 @@ QImage TFrmControl::builtInPicture(ElementKind kind) const
 
 QWidget *TFrmControl::createSkinPic(const QString &)
 {
-    auto *image = new TElementImage(PnlMain);
-    const QImage picture = builtInPicture(ElementKind::SkinPic);
-    image->setPicture(picture);
-    image->resize(picture.isNull() ? QSize(128, 95) : picture.size());
-    image->setStretch(true);
-    return image;
+    return newStretchedImage(PnlMain, builtInPicture(ElementKind::SkinPic), QSize(128, 95));
 }
 
 QWidget *TFrmControl::createPicture(const QString &)
 {
-    auto *image = new TElementImage(PnlMain);
-    const QImage picture = builtInPicture(ElementKind::Picture);
-    image->setPicture(picture);
-    image->resize(picture.isNull() ? QSize(105, 105) : picture.size());
-    image->setStretch(true);
+    TElementImage *image = newStretchedImage(PnlMain, builtInPicture(ElementKind::Picture), QSize(105, 105));
     image->setTransparent(true);
     return image;
 }
