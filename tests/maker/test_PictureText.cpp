@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -269,6 +270,21 @@ TEST_F(PictureTextPage, TheGreyAreaScrollsALargeCanvas)
     QCoreApplication::processEvents();
     EXPECT_GE(page.ScrollBoxArea->horizontalScrollBar()->maximum() + page.ScrollBoxArea->viewport()->width(), 1024);
     EXPECT_GE(page.ScrollBoxArea->verticalScrollBar()->maximum() + page.ScrollBoxArea->viewport()->height(), 768);
+}
+
+TEST_F(PictureTextPage, EveryPropertyPageFitsTheColumnWithoutSidewaysScrolling)
+{
+    page.resize(TFrmPictureText::ClientWidth, TFrmPictureText::ClientHeight);
+    page.show();
+    auto *scroll = qobject_cast<QScrollArea *>(page.NoteBook->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < page.NoteBook->count(); ++i) {
+        page.NoteBook->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(page.NoteBook->currentWidget()->objectName().toStdString());
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(page.NoteBook->width(), scroll->viewport()->width());
+    }
 }
 
 TEST_F(PictureTextPage, TheProjectGetsElementSectionsAndLosesDeletedOnes)

@@ -230,8 +230,12 @@ QWidget *TFrmPictureText::buildPropertyArea()
     NoteMain = buildWindowPage();
     NoteBook->addWidget(NoteMain);
     m_pages = new TPropertyPages(*this, NoteBook);
+    // The fields narrow to the column instead of scrolling sideways: only the
+    // list of properties scrolls.
+    NoteBook->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *scroll = new QScrollArea(area);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(NoteBook);
     column->addWidget(scroll, 1);
     return area;
