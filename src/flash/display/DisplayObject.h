@@ -159,12 +159,17 @@ public:
     EditTextObject(Player &player, const CharacterDef *character);
     // What the field shows: its bound variable's value when it has one.
     QString currentText() const;
+    // Placed with a variable that has no value yet: the variable takes the
+    // field's initial text, when it has some.
+    void bindVariable();
     QString text() const override { return currentText(); }
-    void setText(const QString &text) override { m_text = text; }
+    void setText(const QString &text) override;
     double textAttribute(TextAttribute a) const override;
     void setTextAttribute(TextAttribute a, double value) override;
     QString textFont() const override;
     void setTextFont(const QString &name) override;
+    QString textVariable() const override;
+    void setTextVariable(const QString &name) override;
     Rect localBounds() const override;
     // The definition as drawn: the character's own until a script changes
     // the field's look, then this field's copy.

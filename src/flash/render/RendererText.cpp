@@ -286,12 +286,8 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
 
     const FontDef *font = fontOf(et);
     Rgba color = et.color.value_or(Rgba{0, 0, 0, 255});
+    // The field gives its text plain: HTML was read when it was set.
     QString text = cmd.text;
-    if (et.html) {
-        QTextDocument doc;
-        doc.setHtml(text);
-        text = doc.toPlainText();
-    }
     if (et.password)
         text = QString(text.size(), QLatin1Char('*'));
 
