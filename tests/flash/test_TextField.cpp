@@ -117,15 +117,19 @@ TEST(TextFieldMembers, TextEditsAndHtmlOut)
                                        para.arg(QStringLiteral("1 &lt; 2")) + para.arg(QStringLiteral("x"))}));
 }
 
-// A bound field shows its variable, and new text goes to the variable.
+// A bound field shows its variable, and new text goes to the variable; a
+// variable without a value takes the field's own text when bound.
 TEST(TextFieldMembers, VariableBindingBothWays)
 {
     Asm a;
     newField(a);
+    a.push({reg(1), "text", "own"}).act(op::SetMember);
+    a.push({reg(1), "variable", "w"}).act(op::SetMember);
+    a.push({"w"}).act(op::GetVariable).trace();
     a.push({reg(1), "variable", "v"}).act(op::SetMember);
     a.push({"v", "one"}).act(op::SetVariable);
     a.push({reg(1), "text"}).act(op::GetMember).trace();
     a.push({reg(1), "text", "two"}).act(op::SetMember);
     a.push({"v"}).act(op::GetVariable).trace();
-    EXPECT_EQ(traceOf(a), (QStringList{"one", "two"}));
+    EXPECT_EQ(traceOf(a), (QStringList{"own", "one", "two"}));
 }

@@ -109,7 +109,16 @@ public:
         // CondenseWhite are flags, Input 1 for an input field, AutoSize 0 none,
         // 1 left, 2 right, 3 centre, MaxChars 0 for no limit.
         Html, Password, Selectable, Input, AutoSize, MaxChars, CondenseWhite,
+        // The first line shown (from 1) and the pixels scrolled sideways.
+        Scroll, HScroll,
     };
+    // Text fields: the text's extent in pixels and its lines as laid out now.
+    struct TextExtent {
+        double width = 0, height = 0; // textWidth, textHeight
+        int lines = 1, visibleLines = 1;
+        double hiddenWidth = 0; // how far the widest line reaches past the field
+    };
+    virtual TextExtent textExtent() const { return {}; }
     virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
     virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
     // Text fields: the name of the font the text is set in (TextFormat.font).

@@ -208,8 +208,50 @@ void storedMembers(Accessors &tf)
     }
 }
 
+// The read-only metrics of the text as laid out.
+void metricMembers(Accessors &tf)
+{
+    using Extent = Clip::TextExtent;
+    static const std::pair<const char *, double (*)(Clip *, const Extent &)> metrics[] = {
+        {"textWidth", [](Clip *, const Extent &e) { return e.width; }},
+        {"textHeight", [](Clip *, const Extent &e) { return e.height; }},
+        {"maxscroll", [](Clip *, const Extent &e) { return double(std::max(1, e.lines - e.visibleLines + 1)); }},
+        {"bottomScroll",
+         [](Clip *c, const Extent &e) {
+             return double(std::min(e.lines, int(c->textAttribute(A::Scroll)) + e.visibleLines - 1));
+         }},
+        {"maxhscroll", [](Clip *, const Extent &e) { return e.hiddenWidth; }},
+    };
+    for (const auto &[name, read] : metrics) {
+        auto *fn = read;
+        member(tf, name, [fn](Interpreter &in, Object *self, const Args &) -> Value {
+            Clip *c = fieldOf(in, self);
+            return c ? Value(fn(c, c->textExtent())) : Value();
+        });
+    }
+    // scroll and hscroll keep what is set and read it back within the text.
+    for (const auto &[name, attribute] : {std::pair{"scroll", A::Scroll}, std::pair{"hscroll", A::HScroll}}) {
+        const A at = attribute;
+        member(
+            tf, name,
+            [at](Interpreter &in, Object *self, const Args &) -> Value {
+                Clip *c = fieldOf(in, self);
+                return c ? Value(c->textAttribute(at)) : Value();
+            },
+            [at](Interpreter &in, Object *self, const Args &a) -> Value {
+                Clip *c = fieldOf(in, self);
+                // Read as a 32-bit integer: larger numbers wrap.
+                const double n = in.toNumber(arg(a, 0));
+                if (c && std::isfinite(n))
+                    c->setTextAttribute(at, double(toInt32(n)));
+                return Value();
+            });
+    }
+}
+
 void fieldMembers(Accessors &tf)
 {
+    metricMembers(tf);
     storedMembers(tf);
     for (const AttributeMember &m : kAttributeMembers) {
         const AttributeMember *mp = &m;

@@ -1,5 +1,6 @@
 #include "DisplayObject.h"
 #include "HtmlText.h"
+#include "TextMetrics.h"
 
 #include "DisplayList.h"
 #include "MovieClip.h"
@@ -343,11 +344,13 @@ QString EditTextObject::currentText() const
 
 void EditTextObject::setText(const QString &text)
 {
-    m_text = text;
-    // A bound field writes through to its variable.
+    // A bound field's text is its variable's: new text goes there, and the
+    // field keeps its own text for when it is bound to another variable.
     const EditTextDef *def = definition();
     if (def && !def->variableName.isEmpty())
         m_player.setVariableText(this, def->variableName, text);
+    else
+        m_text = text;
 }
 
 void EditTextObject::bindVariable()
@@ -393,6 +396,11 @@ double EditTextObject::textAttribute(TextAttribute a) const
     case TextAttribute::AutoSize: return def->autoSizeMode ? def->autoSizeMode : (def->autoSize ? 1 : 0);
     case TextAttribute::MaxChars: return def->maxLength.value_or(0);
     case TextAttribute::CondenseWhite: return def->condenseWhite ? 1 : 0;
+    case TextAttribute::Scroll: {
+        const TextExtent e = textExtent();
+        return std::clamp(m_scroll, 1, std::max(1, e.lines - e.visibleLines + 1));
+    }
+    case TextAttribute::HScroll: return std::clamp(double(m_hscroll), 0.0, textExtent().hiddenWidth);
     }
     return 0;
 }
@@ -470,7 +478,32 @@ void EditTextObject::setTextAttribute(TextAttribute a, double value)
         m_ownDef->maxLength = value >= 1 && value <= 65535 ? std::optional<uint16_t>(uint16_t(value)) : std::nullopt;
         break;
     case TextAttribute::CondenseWhite: m_ownDef->condenseWhite = value != 0; break;
+    // Scrolling stops at the text's end as it is when set.
+    case TextAttribute::Scroll: {
+        const TextExtent e = textExtent();
+        m_scroll = int(std::clamp(value, 1.0, double(std::max(1, e.lines - e.visibleLines + 1))));
+        break;
     }
+    case TextAttribute::HScroll: m_hscroll = int(std::clamp(value, 0.0, textExtent().hiddenWidth)); break;
+    }
+}
+
+avm1::Clip::TextExtent EditTextObject::textExtent() const
+{
+    const EditTextDef *def = definition();
+    if (!def)
+        return {};
+    const TextLines lines = measureEditText(m_player.movie(), *def, currentText());
+    TextExtent e;
+    e.width = std::round(lines.width / 20);
+    e.height = std::round(lines.height / 20);
+    e.lines = lines.count;
+    // Lines that fit whole inside the 2-pixel gutters; always at least one.
+    const double room = def->bounds.height() - 80;
+    if (lines.lineHeight > 0)
+        e.visibleLines = std::max(1, int(std::floor((room + def->leading) / lines.lineHeight)));
+    e.hiddenWidth = std::max(0.0, std::round((lines.width - (def->bounds.width() - 80)) / 20));
+    return e;
 }
 
 QString EditTextObject::textVariable() const
@@ -484,6 +517,7 @@ void EditTextObject::setTextVariable(const QString &name)
     if (!definition() || name == textVariable())
         return;
     ownDefinition().variableName = name;
+    bindVariable();
 }
 
 Rect EditTextObject::localBounds() const

@@ -168,6 +168,7 @@ public:
     void setTextAttribute(TextAttribute a, double value) override;
     QString textFont() const override;
     void setTextFont(const QString &name) override;
+    TextExtent textExtent() const override;
     QString textVariable() const override;
     void setTextVariable(const QString &name) override;
     Rect localBounds() const override;
@@ -179,6 +180,7 @@ private:
     EditTextDef &ownDefinition();
     QString m_text;
     std::shared_ptr<EditTextDef> m_ownDef;
+    int m_scroll = 1, m_hscroll = 0; // as scripts last set them; read back clamped
 };
 
 // Buttons show their up state; the up-state records become children so that

@@ -43,36 +43,9 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
     }
 }
 
-// The font a field is set in: its tag's font, else the movie's font of
-// the name a script gave it (one with outlines first, as only those can
-// be embedded); nullptr when the movie has none.
 const FontDef *Renderer::Impl::fontOf(const EditTextDef &et) const
 {
-    if (!list || !list->movie)
-        return nullptr;
-    if (et.fontId) {
-        const CharacterDef *ch = list->movie->character(*et.fontId);
-        return ch && ch->font ? ch->font.get() : nullptr;
-    }
-    if (et.fontClass.isEmpty())
-        return nullptr;
-    // A font class is a symbol exported under that name.
-    auto exported = list->movie->exports.find(et.fontClass);
-    if (exported != list->movie->exports.end()) {
-        const CharacterDef *ch = list->movie->character(exported->second);
-        if (ch && ch->font)
-            return ch->font.get();
-    }
-    const FontDef *named = nullptr;
-    for (const auto &[id, ch] : list->movie->dictionary) {
-        if (!ch || !ch->font || ch->font->name != et.fontClass)
-            continue;
-        if (!ch->font->glyphs.empty())
-            return ch->font.get();
-        if (!named)
-            named = ch->font.get();
-    }
-    return named;
+    return editTextFont(list ? list->movie : nullptr, et);
 }
 
 // ---------------------------------------------------------------------- edit text
