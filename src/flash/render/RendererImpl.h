@@ -485,6 +485,7 @@ struct Renderer::Impl {
     // the name a script gave it (one with outlines first, as only those can
     // be embedded); nullptr when the movie has none.
     const FontDef *fontOf(const EditTextDef &et) const;
+    QRectF textReach(const EditTextDef &et, const QString &text) const;
     void drawEditText(const RenderCommand &cmd);
     void drawRect(const RenderCommand &cmd);
     void drawEditFrame(const RenderCommand &cmd, const Matrix &full);
