@@ -240,3 +240,72 @@ TEST(TextFont, ScriptSetsEmbeddedFontAndLines)
         EXPECT_EQ(img.pixel(12, y) & 0xFFFFFF, 0xFFFFFFu) << y;
     EXPECT_EQ(img.pixel(30, 12) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+// What scripts read of the laid-out text: lines break at spaces to fit
+// the field less its 2-pixel gutters, a line is ascent + descent high, and
+// scrolling stops where the last line shows.
+TEST(TextFont, ScriptsReadTheExtentOfWrappedText)
+{
+    Asm a;
+    // var t = this.createTextField("t", 1, 0, 0, 100, 40);
+    a.push({40, 100, 0, 0, 1, "t", 6, "this"}).act(op::GetVariable).push({"createTextField"})
+        .act(op::CallMethod).storeRegister(1).act(op::Pop);
+    for (const char *flag : {"embedFonts", "multiline", "wordWrap"})
+        a.push({reg(1), flag, true}).act(op::SetMember);
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "font", "Square"}).act(op::SetMember);
+    a.push({reg(2), "size", 20}).act(op::SetMember);
+    a.push({reg(2), 1, reg(1), "setNewTextFormat"}).act(op::CallMethod).act(op::Pop);
+    // 'A' is 20 px wide, a space (no glyph) 6 px: "AA AA" (86 px) fits in
+    // 96 px, the last "AA" goes to a second line.
+    a.push({reg(1), "text", "AA AA AA"}).act(op::SetMember);
+    const char *reads[] = {"textWidth", "textHeight", "maxscroll", "bottomScroll", "maxhscroll"};
+    for (const char *m : reads)
+        a.push({reg(1), m}).act(op::GetMember).trace();
+    a.push({reg(1), "scroll", 5}).act(op::SetMember);
+    for (const char *m : {"scroll", "bottomScroll"})
+        a.push({reg(1), m}).act(op::GetMember).trace();
+    a.push({reg(1), "wordWrap", false}).act(op::SetMember);
+    for (const char *m : {"textWidth", "maxscroll", "maxhscroll"})
+        a.push({reg(1), m}).act(op::GetMember).trace();
+
+    auto movie = std::make_shared<Movie>();
+    movie->version = 8;
+    movie->frameSize = Rect{0, 100 * T, 0, 60 * T};
+    movie->dictionary[5] = squareFont(QStringLiteral("Square"), 1024, 1024);
+    Frame f;
+    FrameCommand cmd;
+    cmd.kind = FrameCommand::DoAction;
+    cmd.action.code = a.bytes();
+    f.commands.push_back(cmd);
+    movie->frames.push_back(f);
+    movie->frameCount = 1;
+    Player p;
+    p.loadMovie(movie);
+    p.tick();
+    EXPECT_EQ(p.traceLines(), (QStringList{"86", "50", "2", "1", "0", "2", "2", "132", "1", "36"}));
+}
+
+// An HTML field draws the text it gives scripts: a line break from a
+// leading <br> or a character HTML reserves is drawn, not read as HTML again.
+TEST(TextFont, HtmlFieldDrawsItsPlainText)
+{
+    Movie movie;
+    movie.dictionary[1] = squareFont(QStringLiteral("Square"), 1024, 1024);
+    EditTextDef et;
+    et.bounds = {0, 100 * T, 0, 60 * T};
+    et.fontId = 1;
+    et.fontHeight = 20 * T;
+    et.useOutlines = true;
+    et.multiline = true;
+    et.html = true;
+    et.color = kBlack;
+    struct Case { const char *text; int row; };
+    // Line one covers rows 2..22, line two 27..47.
+    for (const Case c : {Case{"\rA", 37}, Case{"<A>", 12}}) {
+        const QImage img = render(movie, {fieldCommand(et, QString::fromUtf8(c.text))}, 100, 60);
+        const int other = c.row == 12 ? 37 : 12;
+        EXPECT_EQ(alpha(img, 12, c.row), 255) << c.text;
+        EXPECT_EQ(alpha(img, 12, other), 0) << c.text;
+    }
+}

@@ -183,6 +183,7 @@ void installDisplayBuiltins(Interpreter &in)
     installLoader(in);
     installColor(in);
     installTextFormat(in);
+    installTextField(in);
     Object *flash = package(in, in.global(), "flash");
     installGeom(in, package(in, flash, "geom"));
     installTransformBuiltins(in);

@@ -37,6 +37,7 @@ void installDrawing(Interpreter &in);                    // Avm1Drawing.cpp
 void installGeom(Interpreter &in, Object *geom);         // Avm1Geom.cpp
 void installBitmapData(Interpreter &in, Object *display); // Avm1BitmapData.cpp
 void installTextFormat(Interpreter &in);                 // Avm1TextFormat.cpp
+void installTextField(Interpreter &in);                  // Avm1TextField.cpp
 void installColor(Interpreter &in);                      // Avm1Color.cpp
 
 } // namespace flash::avm1

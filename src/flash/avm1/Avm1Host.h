@@ -105,12 +105,28 @@ public:
         Border, Background, BorderColor, BackgroundColor, TextColor,
         Size, Align, LeftMargin, RightMargin, Indent, Leading,
         EmbedFonts, Multiline, WordWrap,
+        // The field's kind and behaviour: Html, Password, Selectable and
+        // CondenseWhite are flags, Input 1 for an input field, AutoSize 0 none,
+        // 1 left, 2 right, 3 centre, MaxChars 0 for no limit.
+        Html, Password, Selectable, Input, AutoSize, MaxChars, CondenseWhite,
+        // The first line shown (from 1) and the pixels scrolled sideways.
+        Scroll, HScroll,
     };
+    // Text fields: the text's extent in pixels and its lines as laid out now.
+    struct TextExtent {
+        double width = 0, height = 0; // textWidth, textHeight
+        int lines = 1, visibleLines = 1;
+        double hiddenWidth = 0; // how far the widest line reaches past the field
+    };
+    virtual TextExtent textExtent() const { return {}; }
     virtual double textAttribute(TextAttribute a) const { (void)a; return 0; }
     virtual void setTextAttribute(TextAttribute a, double value) { (void)a; (void)value; }
     // Text fields: the name of the font the text is set in (TextFormat.font).
     virtual QString textFont() const { return {}; }
     virtual void setTextFont(const QString &name) { (void)name; }
+    // Text fields: the variable the text is bound to; empty for none.
+    virtual QString textVariable() const { return {}; }
+    virtual void setTextVariable(const QString &name) { (void)name; }
 
     // Movie clips: the shapes drawn by script (lineTo, beginFill...); nullptr
     // for objects that cannot draw.

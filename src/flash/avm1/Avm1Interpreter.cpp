@@ -589,31 +589,6 @@ bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult
 
 // ---------------------------------------------------------------- members
 
-namespace {
-// TextField members that change how the field looks (case-sensitive, as
-// members of built-in objects are from version 7 on).
-std::optional<Clip::TextAttribute> textAttributeOf(const QString &name)
-{
-    using A = Clip::TextAttribute;
-    static const std::pair<const char *, A> names[] = {
-        {"border", A::Border}, {"background", A::Background}, {"borderColor", A::BorderColor},
-        {"backgroundColor", A::BackgroundColor}, {"textColor", A::TextColor},
-        {"embedFonts", A::EmbedFonts}, {"multiline", A::Multiline}, {"wordWrap", A::WordWrap}};
-    for (const auto &[n, a] : names)
-        if (name == QLatin1String(n))
-            return a;
-    return std::nullopt;
-}
-
-// The members above that read and write as booleans; the rest are colours.
-bool isTextFlag(Clip::TextAttribute a)
-{
-    using A = Clip::TextAttribute;
-    return a == A::Border || a == A::Background || a == A::EmbedFonts || a == A::Multiline ||
-           a == A::WordWrap;
-}
-} // namespace
-
 bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
 {
     int level = 0;
@@ -644,18 +619,6 @@ bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
         *out = clipProperty(clip, index);
         return true;
     }
-    if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
-        *out = clip->text();
-        return true;
-    }
-    if (clip->kind() == ClipKind::TextField) {
-        if (auto a = textAttributeOf(name)) {
-            const double v = clip->textAttribute(*a);
-            const bool flag = isTextFlag(*a);
-            *out = flag ? Value(v != 0) : Value(v);
-            return true;
-        }
-    }
     return false;
 }
 
@@ -665,24 +628,6 @@ bool Interpreter::setClipMember(Clip *clip, const QString &name, const Value &v)
     if (index >= 0) {
         setClipProperty(clip, index, v);
         return true;
-    }
-    if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
-        // New text comes in the format setNewTextFormat set.
-        if (ClipObject *o = clip->scriptObject()) {
-            for (const auto &[attribute, value] : o->newTextFormat)
-                clip->setTextAttribute(Clip::TextAttribute(attribute), value);
-            if (!o->newTextFont.isEmpty())
-                clip->setTextFont(o->newTextFont);
-        }
-        clip->setText(toString(v));
-        return true;
-    }
-    if (clip->kind() == ClipKind::TextField) {
-        if (auto a = textAttributeOf(name)) {
-            const bool flag = isTextFlag(*a);
-            clip->setTextAttribute(*a, flag ? (toBool(v) ? 1 : 0) : double(toUint32(toNumber(v)) & 0xFFFFFF));
-            return true;
-        }
     }
     return false;
 }

@@ -122,6 +122,14 @@ ClipObject::ClipObject(Object *proto, Clip *c) : Object(Kind::Clip, proto), clip
         clip->m_object = this;
 }
 
+void ClipObject::markChildren(std::vector<Object *> &work) const
+{
+    Object::markChildren(work);
+    for (const auto &[name, value] : fieldValues)
+        if (Object *o = value.asObject())
+            work.push_back(o);
+}
+
 ClipObject::~ClipObject()
 {
     if (clip && clip->m_object == this)

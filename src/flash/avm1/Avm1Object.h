@@ -130,6 +130,10 @@ public:
     // value) pairs; it takes effect when the text is next replaced.
     std::vector<std::pair<int, double>> newTextFormat;
     QString newTextFont; // its font name; empty when it named none
+    // Text fields: what scripts set that only scripts read back (restrict,
+    // tabIndex, styleSheet...), by member name.
+    std::vector<std::pair<QString, Value>> fieldValues;
+    void markChildren(std::vector<Object *> &work) const override;
 };
 
 // String, Number, Boolean and Date objects.

@@ -1,4 +1,6 @@
 #include "DisplayObject.h"
+#include "HtmlText.h"
+#include "TextMetrics.h"
 
 #include "DisplayList.h"
 #include "MovieClip.h"
@@ -320,43 +322,43 @@ Rect BitmapObject::localBounds() const
 
 // ---------------------------------------------------------------- EditTextObject
 
-static QString htmlToPlain(const QString &html)
-{
-    QString s = html;
-    static const QRegularExpression breaks(QStringLiteral("<\\s*(br|/p)\\s*/?>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    s.replace(breaks, QStringLiteral("\n"));
-    s.remove(tags);
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    s.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    s.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
-    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    if (s.endsWith(QLatin1Char('\n')))
-        s.chop(1);
-    return s;
-}
-
 EditTextObject::EditTextObject(Player &player, const CharacterDef *character)
     : DisplayObject(player, Type::EditText, character)
 {
     if (character && character->editText && character->editText->initialText) {
         const EditTextDef &def = *character->editText;
-        m_text = def.html ? htmlToPlain(*def.initialText) : *def.initialText;
+        m_text = def.html ? plainOfHtml(*def.initialText, def.condenseWhite) : *def.initialText;
     }
 }
 
 QString EditTextObject::currentText() const
 {
-    if (m_character && m_character->editText && !m_character->editText->variableName.isEmpty()) {
-        QString v = m_player.variableText(const_cast<EditTextObject *>(this),
-                                          m_character->editText->variableName);
+    const EditTextDef *def = definition();
+    if (def && !def->variableName.isEmpty()) {
+        QString v = m_player.variableText(const_cast<EditTextObject *>(this), def->variableName);
         if (!v.isNull())
-            return m_character->editText->html ? htmlToPlain(v) : v;
+            return def->html ? plainOfHtml(v, def->condenseWhite) : v;
     }
     return m_text;
+}
+
+void EditTextObject::setText(const QString &text)
+{
+    // A bound field's text is its variable's: new text goes there, and the
+    // field keeps its own text for when it is bound to another variable.
+    const EditTextDef *def = definition();
+    if (def && !def->variableName.isEmpty())
+        m_player.setVariableText(this, def->variableName, text);
+    else
+        m_text = text;
+}
+
+void EditTextObject::bindVariable()
+{
+    const EditTextDef *def = definition();
+    if (def && !def->variableName.isEmpty() && !m_text.isEmpty() &&
+        m_player.variableText(this, def->variableName).isNull())
+        m_player.setVariableText(this, def->variableName, m_text);
 }
 
 const EditTextDef *EditTextObject::definition() const
@@ -387,6 +389,18 @@ double EditTextObject::textAttribute(TextAttribute a) const
     case TextAttribute::EmbedFonts: return def->useOutlines ? 1 : 0;
     case TextAttribute::Multiline: return def->multiline ? 1 : 0;
     case TextAttribute::WordWrap: return def->wordWrap ? 1 : 0;
+    case TextAttribute::Html: return def->html ? 1 : 0;
+    case TextAttribute::Password: return def->password ? 1 : 0;
+    case TextAttribute::Selectable: return def->noSelect ? 0 : 1;
+    case TextAttribute::Input: return def->readOnly ? 0 : 1;
+    case TextAttribute::AutoSize: return def->autoSizeMode ? def->autoSizeMode : (def->autoSize ? 1 : 0);
+    case TextAttribute::MaxChars: return def->maxLength.value_or(0);
+    case TextAttribute::CondenseWhite: return def->condenseWhite ? 1 : 0;
+    case TextAttribute::Scroll: {
+        const TextExtent e = textExtent();
+        return std::clamp(m_scroll, 1, std::max(1, e.lines - e.visibleLines + 1));
+    }
+    case TextAttribute::HScroll: return std::clamp(double(m_hscroll), 0.0, textExtent().hiddenWidth);
     }
     return 0;
 }
@@ -452,7 +466,58 @@ void EditTextObject::setTextAttribute(TextAttribute a, double value)
     case TextAttribute::EmbedFonts: m_ownDef->useOutlines = value != 0; break;
     case TextAttribute::Multiline: m_ownDef->multiline = value != 0; break;
     case TextAttribute::WordWrap: m_ownDef->wordWrap = value != 0; break;
+    case TextAttribute::Html: m_ownDef->html = value != 0; break;
+    case TextAttribute::Password: m_ownDef->password = value != 0; break;
+    case TextAttribute::Selectable: m_ownDef->noSelect = value == 0; break;
+    case TextAttribute::Input: m_ownDef->readOnly = value == 0; break;
+    case TextAttribute::AutoSize:
+        m_ownDef->autoSizeMode = uint8_t(std::clamp(value, 0.0, 3.0));
+        m_ownDef->autoSize = m_ownDef->autoSizeMode != 0;
+        break;
+    case TextAttribute::MaxChars:
+        m_ownDef->maxLength = value >= 1 && value <= 65535 ? std::optional<uint16_t>(uint16_t(value)) : std::nullopt;
+        break;
+    case TextAttribute::CondenseWhite: m_ownDef->condenseWhite = value != 0; break;
+    // Scrolling stops at the text's end as it is when set.
+    case TextAttribute::Scroll: {
+        const TextExtent e = textExtent();
+        m_scroll = int(std::clamp(value, 1.0, double(std::max(1, e.lines - e.visibleLines + 1))));
+        break;
     }
+    case TextAttribute::HScroll: m_hscroll = int(std::clamp(value, 0.0, textExtent().hiddenWidth)); break;
+    }
+}
+
+avm1::Clip::TextExtent EditTextObject::textExtent() const
+{
+    const EditTextDef *def = definition();
+    if (!def)
+        return {};
+    const TextLines lines = measureEditText(m_player.movie(), *def, currentText());
+    TextExtent e;
+    e.width = std::round(lines.width / 20);
+    e.height = std::round(lines.height / 20);
+    e.lines = lines.count;
+    // Lines that fit whole inside the 2-pixel gutters; always at least one.
+    const double room = def->bounds.height() - 80;
+    if (lines.lineHeight > 0)
+        e.visibleLines = std::max(1, int(std::floor((room + def->leading) / lines.lineHeight)));
+    e.hiddenWidth = std::max(0.0, std::round((lines.width - (def->bounds.width() - 80)) / 20));
+    return e;
+}
+
+QString EditTextObject::textVariable() const
+{
+    const EditTextDef *def = definition();
+    return def ? def->variableName : QString();
+}
+
+void EditTextObject::setTextVariable(const QString &name)
+{
+    if (!definition() || name == textVariable())
+        return;
+    ownDefinition().variableName = name;
+    bindVariable();
 }
 
 Rect EditTextObject::localBounds() const

@@ -159,12 +159,18 @@ public:
     EditTextObject(Player &player, const CharacterDef *character);
     // What the field shows: its bound variable's value when it has one.
     QString currentText() const;
+    // Placed with a variable that has no value yet: the variable takes the
+    // field's initial text, when it has some.
+    void bindVariable();
     QString text() const override { return currentText(); }
-    void setText(const QString &text) override { m_text = text; }
+    void setText(const QString &text) override;
     double textAttribute(TextAttribute a) const override;
     void setTextAttribute(TextAttribute a, double value) override;
     QString textFont() const override;
     void setTextFont(const QString &name) override;
+    TextExtent textExtent() const override;
+    QString textVariable() const override;
+    void setTextVariable(const QString &name) override;
     Rect localBounds() const override;
     // The definition as drawn: the character's own until a script changes
     // the field's look, then this field's copy.
@@ -174,6 +180,7 @@ private:
     EditTextDef &ownDefinition();
     QString m_text;
     std::shared_ptr<EditTextDef> m_ownDef;
+    int m_scroll = 1, m_hscroll = 0; // as scripts last set them; read back clamped
 };
 
 // Buttons show their up state; the up-state records become children so that

@@ -159,6 +159,8 @@ DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const P
         clip->runFirstFrame();
     } else if (auto *button = dynamic_cast<ButtonObject *>(raw)) {
         button->buildUpState();
+    } else if (auto *field = dynamic_cast<EditTextObject *>(raw)) {
+        field->bindVariable();
     }
     return raw;
 }
@@ -517,8 +519,9 @@ avm1::Clip *MovieClip::attachBitmap(std::shared_ptr<BitmapSurface> surface, int 
 avm1::Clip *MovieClip::createTextField(const QString &name, int depth, double x, double y, double w,
                                        double h)
 {
-    // A field of its own definition: no border, no font of the movie's, the
-    // default 12-point black text.
+    // A field of its own definition: dynamic (scripts fill it, readers
+    // cannot type), no border, no font of the movie's, the default 12-point
+    // black text.
     auto def = std::make_shared<CharacterDef>();
     def->kind = CharacterDef::EditText;
     def->editText = std::make_shared<EditTextDef>();
@@ -526,7 +529,7 @@ avm1::Clip *MovieClip::createTextField(const QString &name, int depth, double x,
     auto twips = [](double px) { return std::isfinite(px) ? int32_t(std::clamp(px, -1e6, 1e6) * 20) : 0; };
     et.bounds = Rect{0, std::max(0, twips(w)), 0, std::max(0, twips(h))};
     et.color = Rgba{0, 0, 0, 255};
-    et.readOnly = false;
+    et.readOnly = true;
     m_scriptCharacters.push_back(def);
     auto field = std::make_unique<EditTextObject>(m_player, def.get());
     field->matrix.tx = twips(x);

@@ -631,6 +631,15 @@ QString Player::variableText(DisplayObject *owner, const QString &variable)
     return m_interpreter->toDisplayString(v);
 }
 
+void Player::setVariableText(DisplayObject *owner, const QString &variable, const QString &text)
+{
+    if (!m_interpreter || !owner)
+        return;
+    avm1::Clip *scope = owner->parentClip ? static_cast<avm1::Clip *>(owner->parentClip)
+                                           : static_cast<avm1::Clip *>(owner);
+    m_interpreter->setVariable(scope, variable, avm1::Value(text));
+}
+
 // ---------------------------------------------------------------- sound
 
 bool Player::hasSound() const

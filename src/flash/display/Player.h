@@ -197,6 +197,7 @@ public:
     void soundFrameEntered(MovieClip *clip, int frame, const Frame &f);
     // The value a text field bound to this variable shows ("" when unset).
     QString variableText(DisplayObject *owner, const QString &variable);
+    void setVariableText(DisplayObject *owner, const QString &variable, const QString &text);
     uint64_t movieSerial() const { return m_serial; }
     bool scriptsEnabled() const;
 

@@ -9,11 +9,11 @@
 #include "RenderFilters.h"
 #include "RenderPaint.h"
 #include "ShapePaths.h"
+#include "TextMetrics.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -118,18 +118,6 @@ inline QRect pixelBounds(const QRectF &bounds, double dx, double dy, const QRect
     if (ir <= il || ib <= it)
         return {};
     return QRect(il, it, ir - il, ib - it);
-}
-
-inline QString deviceFontFamily(const QString &name)
-{
-    // Flash's device font aliases.
-    if (name == QLatin1String("_sans"))
-        return QStringLiteral("Sans Serif");
-    if (name == QLatin1String("_serif"))
-        return QStringLiteral("Serif");
-    if (name == QLatin1String("_typewriter"))
-        return QStringLiteral("Monospace");
-    return name.isEmpty() ? QStringLiteral("Sans Serif") : name;
 }
 
 inline QColor toQColor(Rgba c)
@@ -497,6 +485,7 @@ struct Renderer::Impl {
     // the name a script gave it (one with outlines first, as only those can
     // be embedded); nullptr when the movie has none.
     const FontDef *fontOf(const EditTextDef &et) const;
+    QRectF textReach(const EditTextDef &et, const QString &text) const;
     void drawEditText(const RenderCommand &cmd);
     void drawRect(const RenderCommand &cmd);
     void drawEditFrame(const RenderCommand &cmd, const Matrix &full);

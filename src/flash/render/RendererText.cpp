@@ -43,36 +43,9 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
     }
 }
 
-// The font a field is set in: its tag's font, else the movie's font of
-// the name a script gave it (one with outlines first, as only those can
-// be embedded); nullptr when the movie has none.
 const FontDef *Renderer::Impl::fontOf(const EditTextDef &et) const
 {
-    if (!list || !list->movie)
-        return nullptr;
-    if (et.fontId) {
-        const CharacterDef *ch = list->movie->character(*et.fontId);
-        return ch && ch->font ? ch->font.get() : nullptr;
-    }
-    if (et.fontClass.isEmpty())
-        return nullptr;
-    // A font class is a symbol exported under that name.
-    auto exported = list->movie->exports.find(et.fontClass);
-    if (exported != list->movie->exports.end()) {
-        const CharacterDef *ch = list->movie->character(exported->second);
-        if (ch && ch->font)
-            return ch->font.get();
-    }
-    const FontDef *named = nullptr;
-    for (const auto &[id, ch] : list->movie->dictionary) {
-        if (!ch || !ch->font || ch->font->name != et.fontClass)
-            continue;
-        if (!ch->font->glyphs.empty())
-            return ch->font.get();
-        if (!named)
-            named = ch->font.get();
-    }
-    return named;
+    return editTextFont(list ? list->movie : nullptr, et);
 }
 
 // ---------------------------------------------------------------------- edit text
@@ -267,6 +240,20 @@ void Renderer::Impl::drawEditFrame(const RenderCommand &cmd, const Matrix &full)
     }
 }
 
+// Where a field's glyphs can reach, in its own twips: its box, widened on
+// both sides by what the widest line needs beyond the room (alignment may
+// push it either way) and lengthened by the lines below the box, with a
+// font height all round for glyphs that reach past their advance.
+QRectF Renderer::Impl::textReach(const EditTextDef &et, const QString &text) const
+{
+    const TextLines lines = measureEditText(list ? list->movie : nullptr, et, text);
+    const double room = et.bounds.width() - 80 - et.leftMargin - et.rightMargin;
+    const double wide = std::max(0.0, lines.width - room) + et.fontHeight;
+    const double deep = std::max(0.0, lines.height + 80 - et.bounds.height()) + et.fontHeight;
+    return QRectF(et.bounds.xMin - wide, et.bounds.yMin - et.fontHeight, et.bounds.width() + 2 * wide,
+                  et.bounds.height() + et.fontHeight + deep);
+}
+
 void Renderer::Impl::drawEditText(const RenderCommand &cmd)
 {
     if (!cmd.editText || skipping)
@@ -276,24 +263,20 @@ void Renderer::Impl::drawEditText(const RenderCommand &cmd)
     const QRectF devBounds = toQTransform(full).mapRect(
         QRectF(et.bounds.xMin, et.bounds.yMin, et.bounds.width(), et.bounds.height()));
     drawEditFrame(cmd, full);
+    const FontDef *font = fontOf(et);
+    Rgba color = et.color.value_or(Rgba{0, 0, 0, 255});
+    // The field gives its text plain: HTML was read when it was set.
+    QString text = cmd.text;
+    if (et.password)
+        text = QString(text.size(), QLatin1Char('*'));
     // A field that masks covers with its glyphs wherever they reach: the
     // reference does not cut them at the field's box there, so text longer
     // than the field still uncovers what it masks.
     const bool asMask = surface.mask != nullptr;
-    const QRect area = asMask ? drawLimit() : pixelBounds(devBounds, 0, 0, drawLimit());
+    const QRectF reach = asMask ? toQTransform(full).mapRect(textReach(et, text)) : devBounds;
+    const QRect area = pixelBounds(reach, 0, 0, drawLimit());
     if (area.isEmpty())
         return;
-
-    const FontDef *font = fontOf(et);
-    Rgba color = et.color.value_or(Rgba{0, 0, 0, 255});
-    QString text = cmd.text;
-    if (et.html) {
-        QTextDocument doc;
-        doc.setHtml(text);
-        text = doc.toPlainText();
-    }
-    if (et.password)
-        text = QString(text.size(), QLatin1Char('*'));
 
     // The field is drawn into a scratch image first, then composited through
     // its bounds like a bitmap: that clips it, and masks and layers apply.

@@ -354,6 +354,11 @@ struct EditTextDef {
     bool background = false;
     Rgba backgroundColor{255, 255, 255, 255};
     Rgba borderColor{0, 0, 0, 255};
+    // Set by scripts only: how an autosized field keeps its place (1 left,
+    // 2 right, 3 centre; the tag's flag reads as left) and whether runs of
+    // white space in HTML collapse.
+    uint8_t autoSizeMode = 0;
+    bool condenseWhite = false;
 };
 
 struct ButtonRecord {

@@ -1,0 +1,135 @@
+// The script side of text fields: the members scripts read and set, text
+// bound to variables, and the HTML fields take and give back.
+#include "Avm1Asm.h"
+#include "HtmlText.h"
+#include "Player.h"
+
+#include <gtest/gtest.h>
+
+using namespace flash;
+using namespace avm1test;
+
+namespace {
+
+// Runs one frame of the script in a movie of the version; returns its trace lines.
+QStringList traceOf(const Asm &script, int version = 8)
+{
+    auto movie = std::make_shared<Movie>();
+    movie->version = uint8_t(version);
+    movie->frameSize = Rect{0, 2000, 0, 2000};
+    Frame f;
+    FrameCommand cmd;
+    cmd.kind = FrameCommand::DoAction;
+    cmd.action.code = script.bytes();
+    f.commands.push_back(cmd);
+    movie->frames.push_back(f);
+    movie->frameCount = 1;
+    Player p;
+    p.loadMovie(movie);
+    p.tick();
+    return p.traceLines();
+}
+
+// var t = this.createTextField("t", 1, 0, 0, 100, 20), kept in register 1.
+Asm &newField(Asm &a)
+{
+    a.push({20, 100, 0, 0, 1, "t", 6, "this"}).act(op::GetVariable).push({"createTextField"})
+        .act(op::CallMethod).act(op::Pop);
+    return a.push({"t"}).act(op::GetVariable).storeRegister(1).act(op::Pop);
+}
+
+} // namespace
+
+TEST(HtmlText, PlainTextOfHtml)
+{
+    struct Case { const char *html; bool condense; const char *plain; };
+    const Case cases[] = {
+        {"a<br>b", false, "a\rb"},
+        {"<br>first line empty", false, "\rfirst line empty"},
+        {"<p>a</p><p>b</p>", false, "a\rb"},
+        {"<P ALIGN=\"LEFT\"><FONT SIZE=\"12\">x</FONT></P>", false, "x"},
+        {"&lt;b&gt; &amp; &quot;&#65;&#x42;", false, "<b> & \"AB"},
+        {"&unknown; &", false, "&unknown; &"},
+        {"a\nb\r\nc", false, "a\rb\rc"},
+        {"a \n\t b<br>c", true, "a b\rc"},
+        {"<b>bold</b> <i>it</i>", false, "bold it"},
+        {"cut <b", false, "cut "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plainOfHtml(QString::fromUtf8(c.html), c.condense), QString::fromUtf8(c.plain)) << c.html;
+}
+
+// Each member is set, then read back: what the field keeps of a value.
+TEST(TextFieldMembers, ReadBackWhatWasSet)
+{
+    struct Case { const char *member; PushItem value; const char *read; };
+    const Case cases[] = {
+        {"maxChars", 12, "12"},        {"maxChars", 0, "null"},
+        {"autoSize", true, "left"},    {"autoSize", "center", "center"},
+        {"autoSize", "bogus", "none"}, {"type", "input", "input"},
+        {"type", "bogus", "input"},    {"type", "dynamic", "dynamic"},
+        {"restrict", "a-z", "a-z"},    {"restrict", null(), "null"},
+        {"html", 1, "true"},           {"password", true, "true"},
+        {"selectable", false, "false"}, {"condenseWhite", true, "true"},
+        {"borderColor", -1, "16777215"}, {"variable", "v", "v"},
+        {"variable", null(), "null"},  {"tabIndex", 3, "3"},
+    };
+    Asm a;
+    newField(a);
+    QStringList expected;
+    for (const Case &c : cases) {
+        a.push({reg(1), c.member, c.value}).act(op::SetMember);
+        a.push({reg(1), c.member}).act(op::GetMember).trace();
+        expected << QString::fromUtf8(c.read);
+    }
+    EXPECT_EQ(traceOf(a), expected);
+}
+
+TEST(TextFieldMembers, DefaultsOfANewField)
+{
+    const char *members[] = {"maxChars", "autoSize", "type", "restrict", "variable", "html",
+                             "selectable", "length", "text", "htmlText"};
+    Asm a;
+    newField(a);
+    for (const char *m : members)
+        a.push({reg(1), m}).act(op::GetMember).trace();
+    EXPECT_EQ(traceOf(a), (QStringList{"null", "none", "dynamic", "null", "null", "false", "true", "0", "", ""}));
+}
+
+// Line ends become carriage returns; replaceText edits a clamped range;
+// an HTML field gives its text back as paragraphs with the field's format.
+TEST(TextFieldMembers, TextEditsAndHtmlOut)
+{
+    Asm a;
+    newField(a);
+    a.push({reg(1), "text", "a\nb\r\nc"}).act(op::SetMember);
+    a.push({reg(1), "text"}).act(op::GetMember).push({"a\rb\rc"}).act(op::StrictEquals).trace();
+    a.push({reg(1), "length"}).act(op::GetMember).trace();
+    a.push({"XY", 99, 1, 3, reg(1), "replaceText"}).act(op::CallMethod).act(op::Pop);
+    a.push({reg(1), "text"}).act(op::GetMember).trace();
+    a.push({reg(1), "html", true}).act(op::SetMember);
+    a.push({reg(1), "htmlText", "<p>1 &lt; 2</p><p>x</p>"}).act(op::SetMember);
+    a.push({reg(1), "text"}).act(op::GetMember).trace();
+    a.push({reg(1), "htmlText"}).act(op::GetMember).trace();
+    const QString para = QStringLiteral("<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" "
+                                        "COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">%1</FONT></P>");
+    EXPECT_EQ(traceOf(a), (QStringList{"true", "5", "aXY", "1 < 2\rx",
+                                       para.arg(QStringLiteral("1 &lt; 2")) + para.arg(QStringLiteral("x"))}));
+}
+
+// A bound field shows its variable, and new text goes to the variable; a
+// variable without a value takes the field's own text when bound.
+TEST(TextFieldMembers, VariableBindingBothWays)
+{
+    Asm a;
+    newField(a);
+    a.push({reg(1), "text", "own"}).act(op::SetMember);
+    a.push({reg(1), "variable", "w"}).act(op::SetMember);
+    a.push({"w"}).act(op::GetVariable).trace();
+    a.push({reg(1), "variable", "v"}).act(op::SetMember);
+    a.push({"v", "one"}).act(op::SetVariable);
+    a.push({reg(1), "text"}).act(op::GetMember).trace();
+    a.push({reg(1), "text", "two"}).act(op::SetMember);
+    a.push({"v"}).act(op::GetVariable).trace();
+    EXPECT_EQ(traceOf(a), (QStringList{"own", "one", "two"}));
+}
