@@ -38,5 +38,6 @@ void installGeom(Interpreter &in, Object *geom);         // Avm1Geom.cpp
 void installBitmapData(Interpreter &in, Object *display); // Avm1BitmapData.cpp
 void installTextFormat(Interpreter &in);                 // Avm1TextFormat.cpp
 void installColor(Interpreter &in);                      // Avm1Color.cpp
+void installLoadingBuiltins(Interpreter &in);            // Avm1Loading.cpp
 
 } // namespace flash::avm1

@@ -14,7 +14,7 @@ namespace flash {
 // ---------------------------------------------------------------- DisplayObject
 
 DisplayObject::DisplayObject(Player &player, Type type, const CharacterDef *character)
-    : m_player(player), m_type(type), m_character(character)
+    : m_player(player), m_type(type), m_character(character), m_source(player.mainSource())
 {
     m_instanceId = m_player.registerObject(this);
 }
@@ -82,7 +82,7 @@ void DisplayObject::setPlacedMatrix(const Matrix &m)
 
 bool DisplayObject::renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const
 {
-    list.movie = m_player.movie();
+    list.movie = m_source ? &m_source->movie() : m_player.movie();
     buildContentRenderList(*this, m_player.movieSerial(), m, ct, list);
     return true;
 }
@@ -405,8 +405,8 @@ QString EditTextObject::textFont() const
     const EditTextDef *def = definition();
     if (def && !def->fontClass.isEmpty())
         return def->fontClass;
-    if (def && def->fontId && m_player.movie()) {
-        const CharacterDef *ch = m_player.movie()->character(*def->fontId);
+    if (def && def->fontId && m_source) {
+        const CharacterDef *ch = m_source->movie().character(*def->fontId);
         if (ch && ch->font && !ch->font->name.isEmpty())
             return ch->font->name;
     }
@@ -475,7 +475,7 @@ void ButtonObject::buildUpState()
     for (const ButtonRecord &rec : m_character->button->records) {
         if (!rec.stateUp || !m_player.mayNest(this, rec.characterId, true))
             continue;
-        std::unique_ptr<DisplayObject> child = m_player.instantiate(rec.characterId);
+        std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, rec.characterId);
         if (!child)
             continue;
         child->ownerButton = this;

@@ -17,8 +17,8 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
     for (const TextRecord &rec : text.records) {
         if (rec.fontId) {
             font = nullptr;
-            if (list && list->movie) {
-                const CharacterDef *ch = list->movie->character(*rec.fontId);
+            if (movie) {
+                const CharacterDef *ch = movie->character(*rec.fontId);
                 if (ch && ch->font)
                     font = ch->font.get();
             }
@@ -48,23 +48,23 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
 // be embedded); nullptr when the movie has none.
 const FontDef *Renderer::Impl::fontOf(const EditTextDef &et) const
 {
-    if (!list || !list->movie)
+    if (!movie)
         return nullptr;
     if (et.fontId) {
-        const CharacterDef *ch = list->movie->character(*et.fontId);
+        const CharacterDef *ch = movie->character(*et.fontId);
         return ch && ch->font ? ch->font.get() : nullptr;
     }
     if (et.fontClass.isEmpty())
         return nullptr;
     // A font class is a symbol exported under that name.
-    auto exported = list->movie->exports.find(et.fontClass);
-    if (exported != list->movie->exports.end()) {
-        const CharacterDef *ch = list->movie->character(exported->second);
+    auto exported = movie->exports.find(et.fontClass);
+    if (exported != movie->exports.end()) {
+        const CharacterDef *ch = movie->character(exported->second);
         if (ch && ch->font)
             return ch->font.get();
     }
     const FontDef *named = nullptr;
-    for (const auto &[id, ch] : list->movie->dictionary) {
+    for (const auto &[id, ch] : movie->dictionary) {
         if (!ch || !ch->font || ch->font->name != et.fontClass)
             continue;
         if (!ch->font->glyphs.empty())
