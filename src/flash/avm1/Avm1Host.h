@@ -241,8 +241,8 @@ public:
     // the same rule; false when it is unreadable or larger than the host allows.
     virtual bool loadData(const QString &url, QByteArray &out) { (void)url; (void)out; return false; }
     // Loads a movie or picture beside the movie in place of a clip's content
-    // (target), or into a level (target null). The clip keeps its name, depth
-    // and placement; its script object and variables go.
+    // (target), or into a level (target null). The clip keeps its name, depth,
+    // placement and script object (whose variables the interpreter clears).
     virtual LoadOutcome loadMovie(const QString &url, Clip *target, int level)
     { (void)url; (void)target; (void)level; return {}; }
     // unloadMovie: a clip's loaded content goes (the clip stays, empty); a level

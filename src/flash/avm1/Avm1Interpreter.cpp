@@ -1681,6 +1681,20 @@ void Interpreter::warnUncaught(const Value &thrown)
     m_host.scriptWarning(QStringLiteral("Uncaught exception, ") + text);
 }
 
+void Interpreter::finishLoads()
+{
+    if (blocked() || pendingLoads.empty())
+        return;
+    m_actions = 0;
+    try {
+        finishPendingLoads(*this);
+    } catch (const ScriptThrow &t) {
+        warnUncaught(t.value);
+    } catch (const AbortRun &) {
+    }
+    endOutermost();
+}
+
 void Interpreter::runTimers()
 {
     if (!blocked() && (!pendingLoads.empty() || !dataLoads.empty())) {

@@ -43,6 +43,9 @@ public:
     bool callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args = {});
     // Fires the setInterval/setTimeout callbacks that are due at host.timerMs().
     void runTimers();
+    // Once the frame's scripts have run: the loads of this frame end (the
+    // loaded movies' first frames have run by then).
+    void finishLoads();
     // Called at the start of every tick: values the previous tick's blocks
     // left on the shared stack are not visible to the next one.
     void beginFrame();
@@ -172,7 +175,7 @@ public:
         Value loader;             // the MovieClipLoader, or undefined
         Object *target = nullptr; // the clip's script object
         QString url;
-        int step = 0;
+        int step = 0;             // 0 asked for, 1 read this frame, 2 its first frame runs, 3 cancelled
         int level = -1;           // a level to load into, when target is null
     };
     std::vector<PendingLoad> pendingLoads;
@@ -305,6 +308,7 @@ void installVideoBuiltins(Interpreter &in);
 // Sound objects (Avm1Sound.cpp).
 void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
+void finishPendingLoads(Interpreter &in);
 // "_level7" names level 7 (any case); false for other names.
 bool levelNumber(const QString &name, int *level);
 // GetURL/GetURL2 that load rather than open: a movie into a level ("_levelN")

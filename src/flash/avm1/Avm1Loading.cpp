@@ -6,6 +6,8 @@
 #include "Avm1DisplayParts.h"
 #include "Avm1Interpreter.h"
 
+#include <algorithm>
+
 namespace flash::avm1 {
 
 using namespace bind;
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kLoadTargetFlag = 0x40;
 constexpr int kLoadVariablesFlag = 0x80;
+// PendingLoad::step of a load unloadClip cancelled.
+constexpr int kCancelled = 3;
 
 // Tells the loader's listeners (through its own broadcastMessage, which a
 // script may replace).
@@ -77,6 +81,14 @@ void queueMovie(Interpreter &in, const Value &loader, const LoadTarget &target, 
 
 void unload(Interpreter &in, const LoadTarget &target)
 {
+    // What was still to be read into it is not read any more; its loader
+    // has heard it start, and hears nothing after that.
+    for (Interpreter::PendingLoad &l : in.pendingLoads) {
+        const bool same = target.clip ? in.clipOfObject(l.target) == target.clip
+                                      : !l.target && l.level == target.level;
+        if (same && l.step < 2)
+            l.step = kCancelled;
+    }
     in.host().unloadMovie(target.clip, target.clip ? -1 : target.level);
 }
 
@@ -178,6 +190,15 @@ bool startLoad(Interpreter &in, Interpreter::PendingLoad &l, Clip *target)
         l.loader = Value(); // nothing follows
         return true;
     }
+    // References scripts hold stay good; the variables are the old content's.
+    if (Object *o = targetV.asObject()) {
+        std::vector<QString> names;
+        for (const Property &p : o->properties())
+            names.push_back(p.name);
+        for (const QString &name : names)
+            o->removeOwn(name);
+        o->proto = in.protos.movieClip;
+    }
     broadcast(in, l.loader, "onLoadStart", {targetV});
     broadcast(in, l.loader, "onLoadProgress", {targetV, Value(r.bytes), Value(r.bytes)});
     broadcast(in, l.loader, "onLoadComplete", {targetV, Value(0)});
@@ -221,19 +242,35 @@ void runPendingLoads(Interpreter &in)
         Clip *target = in.clipOfObject(l.target);
         if (l.target && !target)
             continue;
-        if (l.step == 0) {
-            if (!startLoad(in, l, target)) {
-                in.pendingLoads.push_back(l);
-                continue;
-            }
+        // A load asked for in one frame is read in the next, after its scripts.
+        if (l.step == kCancelled) {
+            broadcast(in, l.loader, "onLoadStart", {target ? Value(in.objectFor(target)) : Value()});
+        } else if (l.step == 0) {
+            l.step = 1;
+            in.pendingLoads.push_back(l);
+        } else if (l.step == 1 && !startLoad(in, l, target)) {
+            in.pendingLoads.push_back(l);
+        } else if (l.step == 1 && l.loader.isObject()) {
             // The init event follows once the new content has run its first frame.
-            if (l.loader.isObject()) {
-                l.step = 1;
-                in.pendingLoads.push_back(l);
-            }
-        } else {
-            broadcast(in, l.loader, "onLoadInit", {Value(in.objectFor(target))});
+            l.step = 2;
+            in.pendingLoads.push_back(l);
+        } else if (l.step == 2) {
+            in.pendingLoads.push_back(l);
         }
+    }
+}
+
+void finishPendingLoads(Interpreter &in)
+{
+    std::vector<Interpreter::PendingLoad> loads;
+    loads.swap(in.pendingLoads);
+    for (Interpreter::PendingLoad &l : loads) {
+        if (l.step != 2) {
+            in.pendingLoads.push_back(l);
+            continue;
+        }
+        if (Clip *target = in.clipOfObject(l.target))
+            broadcast(in, l.loader, "onLoadInit", {Value(in.objectFor(target))});
     }
 }
 

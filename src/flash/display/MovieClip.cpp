@@ -12,6 +12,7 @@ namespace {
 // Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
 constexpr uint32_t kEventLoad = 0x01;
 constexpr uint32_t kEventEnterFrame = 0x02;
+constexpr uint32_t kEventUnload = 0x04;
 constexpr uint32_t kEventData = 0x100;
 constexpr uint32_t kEventInitialize = 0x200;
 constexpr uint32_t kEventConstruct = 0x40000;
@@ -559,11 +560,10 @@ void MovieClip::clearContent()
 
 void MovieClip::replaceWithMovie(std::shared_ptr<MovieSource> source)
 {
-    // The clip becomes the loaded movie's root: its name, depth, placement
-    // and clip events stay; its content, timeline and variables go, and the
-    // new timeline starts at frame 1 on the next frame.
+    // The clip becomes the loaded movie's root: its name, depth, placement,
+    // clip events and script object stay; its content and timeline go, and
+    // the new timeline starts at frame 1.
     clearContent();
-    detachScriptObject();
     m_source = std::move(source);
     m_timeline = m_source->rootTimeline();
     m_ownTimeline.reset();
@@ -577,7 +577,8 @@ void MovieClip::replaceWithMovie(std::shared_ptr<MovieSource> source)
 void MovieClip::unloadContent()
 {
     clearContent();
-    detachScriptObject();
+    queueClipEvent(kEventUnload);
+    m_player.queueMethodCall(this, QStringLiteral("onUnload"));
     m_ownTimeline = std::make_unique<Timeline>();
     m_timeline = m_ownTimeline.get();
     m_currentFrame = 1;

@@ -18,7 +18,8 @@ public:
     bool isMovieRoot() const { return m_movieRoot; }
     int level() const override { return m_level; }
     void setLevel(int level) { m_level = level; }
-    // loadMovie: the clip shows the movie from its first frame on.
+    // loadMovie: the clip shows the movie from its first frame on (its
+    // script object stays; the interpreter clears its variables).
     void replaceWithMovie(std::shared_ptr<MovieSource> source);
     // unloadMovie: the clip stays, empty and stopped.
     void unloadContent();

@@ -451,6 +451,8 @@ void Player::tickFrame()
         m_interpreter->runTimers();
         runTickTasks();
         runQueuedActions();
+        m_interpreter->finishLoads();
+        runQueuedActions();
     }
     m_retired.clear();
     m_budget.set(MemoryBudget::Sound, m_sound.cachedBytes());

@@ -159,9 +159,11 @@ avm1::LoadOutcome Player::loadMovie(const QString &url, avm1::Clip *target, int 
         out.status = avm1::LoadOutcome::Status::NotFound;
         return out;
     }
-    if (source)
+    if (source) {
+        // The movie's first frame runs with this frame's scripts.
         clip->replaceWithMovie(std::move(source));
-    else
+        clip->runFirstFrame();
+    } else
         clip->showImage(picture);
     out.status = avm1::LoadOutcome::Status::Loaded;
     out.clip = clip;
