@@ -198,6 +198,10 @@ bool startLoad(Interpreter &in, Interpreter::PendingLoad &l, Clip *target)
         for (const QString &name : names)
             o->removeOwn(name);
         o->proto = in.protos.movieClip;
+        // Variables in the address's query are the loaded movie's from the start.
+        const int query = l.url.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            decodeVariables(in, o, l.url.mid(query + 1));
     }
     broadcast(in, l.loader, "onLoadStart", {targetV});
     broadcast(in, l.loader, "onLoadProgress", {targetV, Value(r.bytes), Value(r.bytes)});
