@@ -811,12 +811,6 @@ void installClipClasses(Interpreter &in)
         in.host().stopDrag();
         return Value();
     });
-    // Everything is loaded at once, so preloader loops see a complete movie.
-    auto loaded = [](Interpreter &in, Object *self, const Args &) -> Value {
-        return thisClip(in, self) ? Value(1.0) : Value();
-    };
-    method(in, p.movieClip, "getBytesLoaded", loaded);
-    method(in, p.movieClip, "getBytesTotal", loaded);
     method(in, p.movieClip, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
         Clip *c = thisClip(in, self);
         return c ? in.clipPath(c) : QString();

@@ -127,51 +127,6 @@ void installClipExtras(Interpreter &in)
                                          num(in, a[3], 0), num(in, a[4], 0), num(in, a[5], 0));
         return field ? Value(in.objectFor(field)) : Value();
     });
-    method(in, mc, "loadMovie", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        if (in.clipOfObject(self) && !a.empty())
-            in.pendingLoads.push_back({Value(), self, in.toString(a[0]), 0});
-        return Value();
-    });
-}
-
-// Tells the loader's listeners (through its own broadcastMessage, which a
-// script may replace).
-void broadcast(Interpreter &in, const Value &loader, const char *event, Args args)
-{
-    if (!loader.isObject())
-        return;
-    args.insert(args.begin(), Value(QLatin1String(event)));
-    in.callMethodOf(loader, QStringLiteral("broadcastMessage"), args);
-}
-
-void installLoader(Interpreter &in)
-{
-    Object *proto = in.newObject();
-    defineClass(in, in.global(), "MovieClipLoader", proto,
-                [](Interpreter &in, Object *self, const Args &) -> Value {
-                    if (self) // the loader hears its own events
-                        self->defineOwn(QStringLiteral("_listeners"), Value(in.newArray({Value(self)})), DontEnum);
-                    return Value();
-                });
-    // The listener methods are AsBroadcaster's own.
-    initializeBroadcaster(in, proto);
-    proto->removeOwn(QStringLiteral("_listeners"));
-    method(in, proto, "loadClip", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        if (a.size() < 2)
-            return Value(false);
-        Clip *target = in.clipOf(a[1]);
-        if (!target && !a[1].isObject()) {
-            const Value t = a[1];
-            if (t.isNumber())
-                target = in.host().level(toInt(in, t));
-            else
-                target = in.resolveTarget(in.host().level(0), in.toString(t));
-        }
-        if (!target)
-            return Value(false);
-        in.pendingLoads.push_back({Value(self), in.objectFor(target), in.toString(a[0]), 0});
-        return Value(true);
-    });
 }
 
 } // namespace
@@ -180,7 +135,7 @@ void installDisplayBuiltins(Interpreter &in)
 {
     installDrawing(in);
     installClipExtras(in);
-    installLoader(in);
+    installLoadingBuiltins(in);
     installColor(in);
     installTextFormat(in);
     installTextField(in);
@@ -188,37 +143,6 @@ void installDisplayBuiltins(Interpreter &in)
     installGeom(in, package(in, flash, "geom"));
     installTransformBuiltins(in);
     installBitmapData(in, package(in, flash, "display"));
-}
-
-void runPendingLoads(Interpreter &in)
-{
-    std::vector<Interpreter::PendingLoad> loads;
-    loads.swap(in.pendingLoads);
-    for (Interpreter::PendingLoad &l : loads) {
-        Clip *target = in.clipOfObject(l.target);
-        if (!target)
-            continue;
-        const Value targetV(in.objectFor(target));
-        if (l.step == 0) {
-            const QImage img = in.host().loadImage(l.url);
-            if (img.isNull()) {
-                broadcast(in, l.loader, "onLoadError", {targetV, Value(QStringLiteral("URLNotFound"))});
-                continue;
-            }
-            broadcast(in, l.loader, "onLoadStart", {targetV});
-            target->showImage(img);
-            const double bytes = double(img.sizeInBytes());
-            broadcast(in, l.loader, "onLoadProgress", {targetV, Value(bytes), Value(bytes)});
-            broadcast(in, l.loader, "onLoadComplete", {targetV, Value(0)});
-            // The init event follows once the new content has had a frame.
-            if (l.loader.isObject()) {
-                l.step = 1;
-                in.pendingLoads.push_back(l);
-            }
-        } else {
-            broadcast(in, l.loader, "onLoadInit", {targetV});
-        }
-    }
 }
 
 } // namespace flash::avm1

@@ -39,5 +39,6 @@ void installBitmapData(Interpreter &in, Object *display); // Avm1BitmapData.cpp
 void installTextFormat(Interpreter &in);                 // Avm1TextFormat.cpp
 void installTextField(Interpreter &in);                  // Avm1TextField.cpp
 void installColor(Interpreter &in);                      // Avm1Color.cpp
+void installLoadingBuiltins(Interpreter &in);            // Avm1Loading.cpp
 
 } // namespace flash::avm1

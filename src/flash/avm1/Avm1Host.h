@@ -142,6 +142,9 @@ public:
     virtual void setScriptColorTransform(const ColorTransform &ct) { (void)ct; }
     // Replaces a movie clip's content with a loaded picture (loadMovie of an image).
     virtual bool showImage(const QImage &image) { (void)image; return false; }
+    // Variables a script loaded (loadVariables) were set on the clip: it hears
+    // its data event.
+    virtual void variablesLoaded() {}
 
     // How the object is composited: blendMode, filters, cacheAsBitmap,
     // opaqueBackground and scrollRect (twips) as scripts see them.
@@ -197,6 +200,19 @@ private:
     ClipObject *m_object = nullptr;
 };
 
+// What loading a movie or a picture into a clip or a level came to.
+struct LoadOutcome {
+    enum class Status {
+        Loaded,   // clip shows it now
+        NotFound, // no such file beside the movie, or not a movie or picture
+        Refused,  // over the player's limits for loaded movies
+        Later,    // this frame has had its loads: ask again next frame
+    };
+    Status status = Status::NotFound;
+    Clip *clip = nullptr; // the clip or level root that shows it
+    double bytes = 0;     // the file's size
+};
+
 // What the player offers the interpreter as a whole.
 class Host {
 public:
@@ -240,6 +256,19 @@ public:
     // A data file beside the movie (XML.load, LoadVars.load, loadVariables), by
     // the same rule; false when it is unreadable or larger than the host allows.
     virtual bool loadData(const QString &url, QByteArray &out) { (void)url; (void)out; return false; }
+    // Loads a movie or picture beside the movie in place of a clip's content
+    // (target), or into a level (target null). The clip keeps its name, depth,
+    // placement and script object (whose variables the interpreter clears).
+    virtual LoadOutcome loadMovie(const QString &url, Clip *target, int level)
+    { (void)url; (void)target; (void)level; return {}; }
+    // unloadMovie: a clip's loaded content goes (the clip stays, empty); a level
+    // above 0 goes altogether.
+    virtual void unloadMovie(Clip *target, int level) { (void)target; (void)level; }
+    // The movie a clip comes from: its SWF version, address (_url) and size
+    // in bytes (getBytesTotal). The main movie's for a null clip.
+    virtual int swfVersionOf(const Clip *clip) const { (void)clip; return swfVersion(); }
+    virtual QString urlOf(const Clip *clip) const { (void)clip; return movieUrl(); }
+    virtual double bytesTotalOf(const Clip *clip) const { (void)clip; return 1; }
     // Work that goes on with the clock for scripts (NetStream playback): run
     // once per tick after the timers, until it returns false.
     virtual void addTickTask(std::function<bool()> task) { (void)task; }

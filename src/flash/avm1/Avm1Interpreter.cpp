@@ -76,6 +76,8 @@ bool arrayIndex(const QString &name, size_t *index)
     return true;
 }
 
+} // namespace
+
 bool levelNumber(const QString &name, int *level)
 {
     if (!name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) || name.size() == 6)
@@ -87,6 +89,8 @@ bool levelNumber(const QString &name, int *level)
     *level = n;
     return true;
 }
+
+namespace {
 
 // Bounded reader over one action's payload.
 struct Reader {
@@ -638,7 +642,7 @@ Value Interpreter::clipProperty(Clip *clip, int index)
     case ClipProperty::Target: return clipSlashPath(clip);
     case ClipProperty::Name: return clip->name();
     case ClipProperty::DropTarget: return m_host.dropTarget(clip);
-    case ClipProperty::Url: return m_host.movieUrl();
+    case ClipProperty::Url: return m_host.urlOf(clip);
     case ClipProperty::HighQuality: return quality == QLatin1String("LOW") ? 0 : (quality == QLatin1String("BEST") ? 2 : 1);
     case ClipProperty::FocusRect: return focusRect;
     case ClipProperty::SoundBufTime: return soundBufTime;
@@ -1620,6 +1624,20 @@ void Interpreter::warnUncaught(const Value &thrown)
         return;
     }
     m_host.scriptWarning(QStringLiteral("Uncaught exception, ") + text);
+}
+
+void Interpreter::finishLoads()
+{
+    if (blocked() || pendingLoads.empty())
+        return;
+    m_actions = 0;
+    try {
+        finishPendingLoads(*this);
+    } catch (const ScriptThrow &t) {
+        warnUncaught(t.value);
+    } catch (const AbortRun &) {
+    }
+    endOutermost();
 }
 
 void Interpreter::runTimers()
@@ -2604,7 +2622,8 @@ Interpreter::Go Interpreter::hostAction(Step &s)
     case op::GetUrl: {
         QString url = s.str(r.cstr());
         QString target = s.str(r.cstr());
-        m_host.getUrl(url, target, 0);
+        if (!queueUrlLoad(*this, s.timelineTarget(*this), url, Value(target), 0))
+            m_host.getUrl(url, target, 0);
         break;
     }
     case op::GetUrl2: {
@@ -2612,7 +2631,8 @@ Interpreter::Go Interpreter::hostAction(Step &s)
         Value target = pop();
         QString url = toString(pop());
         Clip *tc = clipOf(target);
-        m_host.getUrl(url, tc ? clipPath(tc) : toString(target), flags & 0x03);
+        if (!queueUrlLoad(*this, s.timelineTarget(*this), url, target, flags))
+            m_host.getUrl(url, tc ? clipPath(tc) : toString(target), flags & 0x03);
         break;
     }
     }

@@ -43,6 +43,9 @@ public:
     bool callObjectMethod(Object *object, const QString &name, const std::vector<Value> &args = {});
     // Fires the setInterval/setTimeout callbacks that are due at host.timerMs().
     void runTimers();
+    // Once the frame's scripts have run: the loads of this frame end (the
+    // loaded movies' first frames have run by then).
+    void finishLoads();
     // Called at the start of every tick: values the previous tick's blocks
     // left on the shared stack are not visible to the next one.
     void beginFrame();
@@ -172,7 +175,8 @@ public:
         Value loader;             // the MovieClipLoader, or undefined
         Object *target = nullptr; // the clip's script object
         QString url;
-        int step = 0;
+        int step = 0;             // 0 asked for, 1 read this frame, 2 its first frame runs, 3 cancelled
+        int level = -1;           // a level to load into, when target is null
     };
     std::vector<PendingLoad> pendingLoads;
     // Data files asked for by XML.load, LoadVars.load and loadVariables: read
@@ -304,6 +308,13 @@ void installVideoBuiltins(Interpreter &in);
 // Sound objects (Avm1Sound.cpp).
 void installSoundBuiltins(Interpreter &in);
 void runPendingLoads(Interpreter &in);
+void finishPendingLoads(Interpreter &in);
+// "_level7" names level 7 (any case); false for other names.
+bool levelNumber(const QString &name, int *level);
+// GetURL/GetURL2 that load rather than open: a movie into a level ("_levelN")
+// or into a clip (flag 0x40), variables (flag 0x80), or an empty url that
+// unloads. Queued for the next frame; false for a url to open in a window.
+bool queueUrlLoad(Interpreter &in, Clip *base, const QString &url, const Value &target, int flags);
 // AsBroadcaster, Stage, Mouse, Key, Selection and System (Avm1Globals.cpp).
 void installGlobalObjects(Interpreter &in);
 // Gives target AsBroadcaster's listener methods and an empty _listeners list.

@@ -143,10 +143,11 @@ private:
         ColorTransform ct;
     };
 
-    uint64_t key(uint64_t characterId, uint64_t variant) const
+    uint64_t key(const DisplayObject &o, uint64_t variant) const
     {
-        // Same character and variant (a morph's ratio) = same geometry.
-        return (m_serial << 40) ^ (variant << 16) ^ characterId ^ (1ull << 63);
+        // Same movie, character and variant (a morph's ratio) = same geometry.
+        const uint64_t serial = o.source() ? o.source()->serial() : m_serial;
+        return (serial << 40) ^ (variant << 16) ^ o.characterId() ^ (1ull << 63);
     }
 
     void leaf(const DisplayObject &o, const Matrix &m, const ColorTransform &ct)
@@ -154,6 +155,8 @@ private:
         RenderCommand c;
         c.matrix = m;
         c.colorTransform = ct;
+        if (o.source())
+            c.movie = &o.source()->movie();
         switch (o.type()) {
         case DisplayObject::Type::Graphic: {
             const auto &g = static_cast<const GraphicObject &>(o);
@@ -162,7 +165,7 @@ private:
             if (!c.shape)
                 return;
             const bool morph = o.character()->kind == CharacterDef::MorphShape;
-            c.cacheKey = key(o.characterId(), morph ? uint64_t(o.ratio) + 1 : 0);
+            c.cacheKey = key(o, morph ? uint64_t(o.ratio) + 1 : 0);
             break;
         }
         case DisplayObject::Type::StaticText:
@@ -170,7 +173,7 @@ private:
             c.staticText = o.character()->text.get();
             if (!c.staticText)
                 return;
-            c.cacheKey = key(o.characterId(), 0);
+            c.cacheKey = key(o, 0);
             break;
         case DisplayObject::Type::EditText:
             c.kind = RenderCommand::DrawEditText;
@@ -197,7 +200,7 @@ private:
             if (!o.character()->bitmap)
                 return;
             c.bitmap = &o.character()->bitmap->image;
-            c.cacheKey = key(o.characterId(), 0);
+            c.cacheKey = key(o, 0);
             break;
         case DisplayObject::Type::Video: {
             // The picture is scaled into the size the video was declared with.

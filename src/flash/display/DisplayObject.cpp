@@ -16,7 +16,7 @@ namespace flash {
 // ---------------------------------------------------------------- DisplayObject
 
 DisplayObject::DisplayObject(Player &player, Type type, const CharacterDef *character)
-    : m_player(player), m_type(type), m_character(character)
+    : m_player(player), m_type(type), m_character(character), m_source(player.mainSource())
 {
     m_instanceId = m_player.registerObject(this);
 }
@@ -84,7 +84,7 @@ void DisplayObject::setPlacedMatrix(const Matrix &m)
 
 bool DisplayObject::renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const
 {
-    list.movie = m_player.movie();
+    list.movie = m_source ? &m_source->movie() : m_player.movie();
     buildContentRenderList(*this, m_player.movieSerial(), m, ct, list);
     return true;
 }
@@ -419,8 +419,8 @@ QString EditTextObject::textFont() const
     const EditTextDef *def = definition();
     if (def && !def->fontClass.isEmpty())
         return def->fontClass;
-    if (def && def->fontId && m_player.movie()) {
-        const CharacterDef *ch = m_player.movie()->character(*def->fontId);
+    if (def && def->fontId && m_source) {
+        const CharacterDef *ch = m_source->movie().character(*def->fontId);
         if (ch && ch->font && !ch->font->name.isEmpty())
             return ch->font->name;
     }
@@ -493,7 +493,7 @@ avm1::Clip::TextExtent EditTextObject::textExtent() const
     const EditTextDef *def = definition();
     if (!def)
         return {};
-    const TextLines lines = measureEditText(m_player.movie(), *def, currentText());
+    const TextLines lines = measureEditText(source() ? &source()->movie() : m_player.movie(), *def, currentText());
     TextExtent e;
     e.width = std::round(lines.width / 20);
     e.height = std::round(lines.height / 20);
@@ -540,7 +540,7 @@ void ButtonObject::buildUpState()
     for (const ButtonRecord &rec : m_character->button->records) {
         if (!rec.stateUp || !m_player.mayNest(this, rec.characterId, true))
             continue;
-        std::unique_ptr<DisplayObject> child = m_player.instantiate(rec.characterId);
+        std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, rec.characterId);
         if (!child)
             continue;
         child->ownerButton = this;

@@ -5,6 +5,7 @@
 
 #include "Avm1Host.h"
 #include "BitmapData.h"
+#include "MovieSource.h"
 #include "ShapePaths.h"
 #include "SwfModel.h"
 
@@ -35,6 +36,11 @@ public:
     const CharacterDef *character() const { return m_character; }
     uint16_t characterId() const { return m_character ? m_character->id : 0; }
     uint64_t instanceId() const { return m_instanceId; }
+    // The movie this object comes from (the main movie's until set); nullptr
+    // only while the player has no movie.
+    MovieSource *source() const { return m_source.get(); }
+    const std::shared_ptr<MovieSource> &sourcePtr() const { return m_source; }
+    void setSource(std::shared_ptr<MovieSource> source) { m_source = std::move(source); }
 
     // Placement state, as the last PlaceObject (or a script) left it.
     int placedDepth = 0;          // raw depth (timeline depths are 1..16383)
@@ -121,6 +127,7 @@ protected:
     Type m_type;
     const CharacterDef *m_character;
     uint64_t m_instanceId;
+    std::shared_ptr<MovieSource> m_source;
 
 private:
     void syncScriptGeometry();

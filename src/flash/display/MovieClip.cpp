@@ -12,13 +12,16 @@ namespace {
 // Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
 constexpr uint32_t kEventLoad = 0x01;
 constexpr uint32_t kEventEnterFrame = 0x02;
+constexpr uint32_t kEventUnload = 0x04;
+constexpr uint32_t kEventData = 0x100;
 constexpr uint32_t kEventInitialize = 0x200;
 constexpr uint32_t kEventConstruct = 0x40000;
 } // namespace
 
 MovieClip::MovieClip(Player &player, const CharacterDef *character, const Timeline *timeline,
                      bool isRoot)
-    : DisplayObject(player, Type::MovieClip, character), m_timeline(timeline), m_isRoot(isRoot)
+    : DisplayObject(player, Type::MovieClip, character), m_timeline(timeline), m_isRoot(isRoot),
+      m_movieRoot(isRoot)
 {
     if (!m_timeline) {
         m_ownTimeline = std::make_unique<Timeline>();
@@ -85,7 +88,7 @@ void MovieClip::runFrame()
     // The root waits at its last stored frame for the frames its header still
     // promises, as a movie that never finishes loading does; a sprite's own
     // frames are all there is.
-    if (m_isRoot && m_currentFrame < totalFrames())
+    if (m_movieRoot && m_currentFrame < totalFrames())
         return;
     // A timeline cut short (no End tag, or a last frame without ShowFrame)
     // stays where it is.
@@ -102,8 +105,7 @@ void MovieClip::runFrame()
 
 void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
 {
-    if (m_isRoot)
-        m_player.noteRootFrameReached(frame);
+    noteFrameReached(frame);
     const Frame *f = m_timeline->frame(frame);
     if (!f)
         return;
@@ -140,9 +142,9 @@ void MovieClip::executeFrame(int frame, bool displayTags, bool scripts)
 DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const PlaceObject &place,
                                         int frame)
 {
-    if (!m_player.characterAvailable(characterId) || !m_player.mayNest(this, characterId, true))
+    if (!characterAvailable(characterId) || !m_player.mayNest(this, characterId, true))
         return nullptr;
-    std::unique_ptr<DisplayObject> child = m_player.instantiate(characterId);
+    std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, characterId);
     if (!child)
         return nullptr;
     child->placedDepth = depth;
@@ -173,8 +175,8 @@ void MovieClip::placeObject(const PlaceObject &place, int frame)
         if (!existing || existing->placedByScript)
             return;
         if (place.characterId && *place.characterId != existing->characterId() &&
-            m_player.characterAvailable(*place.characterId)) {
-            const CharacterDef *c = m_player.movieRef().character(*place.characterId);
+            characterAvailable(*place.characterId)) {
+            const CharacterDef *c = m_source->movie().character(*place.characterId);
             if (!existing->replaceCharacter(c)) {
                 // A different kind of character: the object is replaced, keeping
                 // where the old one stood.
@@ -312,8 +314,8 @@ void MovieClip::goTo(int frame)
             return;
         if (existing && (rewind || !p.create)) {
             if (p.place.characterId && *p.place.characterId != existing->characterId() &&
-                m_player.characterAvailable(*p.place.characterId)) {
-                const CharacterDef *c = m_player.movieRef().character(*p.place.characterId);
+                characterAvailable(*p.place.characterId)) {
+                const CharacterDef *c = m_source->movie().character(*p.place.characterId);
                 if (!existing->replaceCharacter(c)) {
                     discardChild(depth);
                     instantiateAt(*p.place.characterId, depth, p.place, p.frame);
@@ -330,8 +332,7 @@ void MovieClip::goTo(int frame)
             instantiateAt(*p.place.characterId, depth, p.place, p.frame);
     };
 
-    if (m_isRoot)
-        m_player.noteRootFrameReached(frame);
+    noteFrameReached(frame);
     for (auto &[depth, p] : ordered)
         if (p->frame < frame)
             apply(depth, *p);
@@ -391,6 +392,7 @@ DisplayObject *MovieClip::addScriptChild(std::unique_ptr<DisplayObject> child, i
     child->parentClip = this;
     child->placedByScript = true;
     child->instanceName = name;
+    child->setSource(m_source); // script-made objects belong to the clip's movie
     DisplayObject *raw = child.get();
     m_children[depth] = std::move(child);
     return raw;
@@ -450,7 +452,7 @@ avm1::Clip *MovieClip::duplicate(const QString &newName, int depth)
 {
     if (!parentClip || !m_player.mayNest(parentClip, characterId(), false))
         return nullptr;
-    std::unique_ptr<DisplayObject> copy = m_player.instantiate(characterId());
+    std::unique_ptr<DisplayObject> copy = m_player.instantiate(m_source, characterId());
     auto *clip = dynamic_cast<MovieClip *>(copy.get());
     if (!clip)
         return nullptr;
@@ -479,18 +481,12 @@ avm1::Clip *MovieClip::createEmptyChild(const QString &name, int depth)
 
 avm1::Clip *MovieClip::attachChild(const QString &exportName, const QString &name, int depth)
 {
-    const Movie &movie = m_player.movieRef();
-    uint16_t id = 0;
-    for (const auto &[n, cid] : movie.exports)
-        if (n.compare(exportName, Qt::CaseInsensitive) == 0) {
-            id = cid;
-            break;
-        }
+    const uint16_t id = m_source ? m_source->exportedId(exportName) : 0;
     // A symbol may attach itself from its own script (a recursive tree
     // drawing): only the nesting cap stops that, as the script's own test should.
     if (id == 0 || !m_player.mayNest(this, id, false))
         return nullptr;
-    std::unique_ptr<DisplayObject> obj = m_player.instantiate(id);
+    std::unique_ptr<DisplayObject> obj = m_player.instantiate(m_source, id);
     if (!obj)
         return nullptr;
     DisplayObject *raw = addScriptChild(std::move(obj), depth + kScriptDepthOffset, name);
@@ -537,17 +533,67 @@ avm1::Clip *MovieClip::createTextField(const QString &name, int depth, double x,
     return addScriptChild(std::move(field), depth + kScriptDepthOffset, name);
 }
 
-bool MovieClip::showImage(const QImage &image)
+void MovieClip::variablesLoaded()
 {
-    if (image.isNull())
-        return false;
-    // The picture takes the place of everything the clip had.
+    queueClipEvent(kEventData);
+    m_player.queueMethodCall(this, QStringLiteral("onData"));
+}
+
+bool MovieClip::characterAvailable(uint16_t characterId) const
+{
+    return m_source && m_source->characterAvailable(characterId);
+}
+
+void MovieClip::noteFrameReached(int frame)
+{
+    // The root's frames bring the movie's definitions.
+    if (m_movieRoot && m_source)
+        m_source->noteRootFrameReached(frame);
+}
+
+void MovieClip::clearContent()
+{
     for (auto it = m_children.begin(); it != m_children.end();) {
         m_player.retire(std::move(it->second));
         it = m_children.erase(it);
     }
     if (m_drawing)
         m_drawing->clear();
+}
+
+void MovieClip::replaceWithMovie(std::shared_ptr<MovieSource> source)
+{
+    // The clip becomes the loaded movie's root: its name, depth, placement,
+    // clip events and script object stay; its content and timeline go, and
+    // the new timeline starts at frame 1.
+    clearContent();
+    m_source = std::move(source);
+    m_timeline = m_source->rootTimeline();
+    m_ownTimeline.reset();
+    m_character = nullptr;
+    m_movieRoot = true;
+    m_currentFrame = 0;
+    m_playing = true;
+    m_loaded = false;
+}
+
+void MovieClip::unloadContent()
+{
+    clearContent();
+    queueClipEvent(kEventUnload);
+    m_player.queueMethodCall(this, QStringLiteral("onUnload"));
+    m_ownTimeline = std::make_unique<Timeline>();
+    m_timeline = m_ownTimeline.get();
+    m_currentFrame = 1;
+    m_playing = false;
+}
+
+bool MovieClip::showImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    // The picture takes the place of everything the clip had.
+    clearContent();
     auto surface = std::make_shared<BitmapSurface>();
     surface->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     surface->transparent = image.hasAlphaChannel();
@@ -561,9 +607,9 @@ std::vector<QString> MovieClip::linkageNames() const
 {
     std::vector<QString> names;
     const uint16_t id = characterId();
-    if (m_isRoot || id == 0 || !m_player.isLoaded())
+    if (m_movieRoot || id == 0 || !m_source)
         return names;
-    for (const auto &[name, exported] : m_player.movieRef().exports)
+    for (const auto &[name, exported] : m_source->movie().exports)
         if (exported == id)
             names.push_back(name);
     return names;

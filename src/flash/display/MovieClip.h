@@ -14,6 +14,15 @@ public:
     ~MovieClip() override;
 
     bool isRoot() const { return m_isRoot; }
+    // The root timeline of a movie: a level's root, or a clip a movie was loaded into.
+    bool isMovieRoot() const { return m_movieRoot; }
+    int level() const override { return m_level; }
+    void setLevel(int level) { m_level = level; }
+    // loadMovie: the clip shows the movie from its first frame on (its
+    // script object stays; the interpreter clears its variables).
+    void replaceWithMovie(std::shared_ptr<MovieSource> source);
+    // unloadMovie: the clip stays, empty and stopped.
+    void unloadContent();
     const Timeline &timeline() const { return *m_timeline; }
     int currentFrame() const { return m_currentFrame; } // 1-based; 0 before the first frame
     int totalFrames() const { return m_timeline->totalFrames(); }
@@ -52,6 +61,7 @@ public:
     avm1::Clip *createTextField(const QString &name, int depth, double x, double y, double w,
                                 double h) override;
     bool showImage(const QImage &image) override;
+    void variablesLoaded() override;
     std::vector<QString> linkageNames() const override;
 
     // The clip actions that run when the clip is made (onClipEvent(construct)
@@ -72,10 +82,15 @@ private:
     void discardChild(int depth);
     DisplayObject *instantiateAt(uint16_t characterId, int depth, const PlaceObject &place, int frame);
     void queueClipEvent(uint32_t eventMask);
+    bool characterAvailable(uint16_t characterId) const;
+    void noteFrameReached(int frame);
+    void clearContent();
 
     const Timeline *m_timeline;
     std::unique_ptr<Timeline> m_ownTimeline; // empty clips made by scripts
     bool m_isRoot;
+    bool m_movieRoot;
+    int m_level = 0;
     int m_currentFrame = 0;
     bool m_playing = true;
     bool m_loaded = false; // the load event has been sent

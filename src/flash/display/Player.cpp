@@ -45,6 +45,11 @@ constexpr qint64 kMaxDataFileBytes = 16LL * 1024 * 1024;
 
 Player::Player() = default;
 
+uint64_t Player::newMovieSerial()
+{
+    return g_movieSerial++;
+}
+
 Player::~Player()
 {
     unload();
@@ -142,19 +147,18 @@ void Player::startMovie(std::shared_ptr<const Movie> movie, uint64_t serial)
     m_movie = std::move(movie);
     m_budget.set(MemoryBudget::Movie, m_movie->parsedBytes);
     m_budget.charge(MemoryBudget::Movie, 0, "the movie");
-    m_serial = serial ? serial : g_movieSerial++;
+    m_serial = serial ? serial : newMovieSerial();
     if (!serial)
         m_renderer.forgetFrame();
     m_still = movieIsStill(*m_movie);
     m_sound.reset(frameRate());
     m_sound.setOutput(m_soundEnabled);
-    m_rootTimeline = std::make_unique<Timeline>(&m_movie->frames, m_movie->frameCount, m_movie->endTagSeen);
+    m_main = std::make_shared<MovieSource>(m_movie, QString(), m_serial, m_movie->declaredLength);
     m_interpreter = std::make_unique<avm1::Interpreter>(*this);
     m_interpreter->setLimits(&m_clock, &m_budget);
-    m_root = std::make_unique<MovieClip>(*this, nullptr, m_rootTimeline.get(), true);
+    m_root = std::make_unique<MovieClip>(*this, nullptr, m_main->rootTimeline(), true);
     m_root->instanceName.clear();
     m_ticks = 0;
-    m_rootFramesReached = 0;
 }
 
 void Player::unload()
@@ -186,12 +190,12 @@ void Player::releaseRunning(bool dropDrawingCaches)
     m_constructQueue.clear();
     m_retired.clear();
     // The display list goes before the interpreter: clips detach their script objects.
+    m_levels.clear();
     m_root.reset();
     m_interpreter.reset();
     m_execList.clear();
-    m_spriteTimelines.clear();
-    m_rootTimeline.reset();
-    m_initDone.clear();
+    m_main.reset();
+    m_loaded.clear();
     if (dropDrawingCaches)
         m_renderer.clearCache();
     m_sound.reset(frameRate());
@@ -287,26 +291,20 @@ void Player::registerClip(MovieClip *clip)
     m_execList.push_back(clip->instanceId());
 }
 
-const Timeline *Player::spriteTimeline(uint16_t characterId)
+std::unique_ptr<DisplayObject> Player::instantiate(const std::shared_ptr<MovieSource> &source,
+                                                   uint16_t characterId)
 {
-    auto it = m_spriteTimelines.find(characterId);
-    if (it != m_spriteTimelines.end())
-        return it->second.get();
-    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
-    if (!c || c->kind != CharacterDef::Sprite || !c->sprite)
-        return nullptr;
-    auto t = std::make_unique<Timeline>(&c->sprite->frames, c->sprite->frameCount,
-                                      c->sprite->endTagSeen);
-    const Timeline *raw = t.get();
-    m_spriteTimelines.emplace(characterId, std::move(t));
-    return raw;
-}
-
-std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
-{
-    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
+    const CharacterDef *c = source ? source->movie().character(characterId) : nullptr;
     if (!c)
         return nullptr;
+    std::unique_ptr<DisplayObject> object = instantiateDefinition(*source, c);
+    if (object)
+        object->setSource(source);
+    return object;
+}
+
+std::unique_ptr<DisplayObject> Player::instantiateDefinition(MovieSource &source, const CharacterDef *c)
+{
     switch (c->kind) {
     case CharacterDef::Shape:
     case CharacterDef::MorphShape:
@@ -318,7 +316,7 @@ std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
     case CharacterDef::Bitmap:
         return std::make_unique<BitmapObject>(*this, c);
     case CharacterDef::Sprite:
-        return std::make_unique<MovieClip>(*this, c, spriteTimeline(characterId), false);
+        return std::make_unique<MovieClip>(*this, c, source.spriteTimeline(c->id), false);
     case CharacterDef::Button:
         return std::make_unique<ButtonObject>(*this, c);
     case CharacterDef::Video:
@@ -326,12 +324,6 @@ std::unique_ptr<DisplayObject> Player::instantiate(uint16_t characterId)
     default:
         return nullptr;
     }
-}
-
-bool Player::characterAvailable(uint16_t characterId) const
-{
-    const CharacterDef *c = m_movie ? m_movie->character(characterId) : nullptr;
-    return c && c->definedInFrame <= uint32_t(std::max(0, m_rootFramesReached));
 }
 
 bool Player::scriptsEnabled() const
@@ -356,7 +348,7 @@ void Player::queueEarlyActions(MovieClip *target, const QByteArray &code)
 
 void Player::queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code)
 {
-    if (!scriptsEnabled() || !m_initDone.insert(spriteId).second)
+    if (!scriptsEnabled() || !target->source() || !target->source()->firstInit(spriteId))
         return;
     m_initQueue.push_back({target->instanceId(), code, QueuedAction::Kind::Code, {}});
 }
@@ -432,6 +424,7 @@ void Player::tick()
 void Player::tickFrame()
 {
     ++m_ticks;
+    m_loadsThisTick = 0;
     m_sound.advanceFrame();
     if (m_interpreter)
         m_interpreter->beginFrame();
@@ -457,6 +450,8 @@ void Player::tickFrame()
         runEnterFrameHandlers(clipsBeforeScripts);
         m_interpreter->runTimers();
         runTickTasks();
+        runQueuedActions();
+        m_interpreter->finishLoads();
         runQueuedActions();
     }
     m_retired.clear();
@@ -552,8 +547,11 @@ RenderList Player::renderList() const
     RenderList list;
     list.background = backgroundColor();
     list.movie = m_movie.get();
-    if (m_root && !hasError())
+    if (m_root && !hasError()) {
         buildRenderList(*m_root, m_serial, list);
+        for (const auto &[n, level] : m_levels)
+            buildRenderList(*level, m_serial, list);
+    }
     return list;
 }
 
@@ -657,17 +655,18 @@ bool Player::hasSound() const
 
 void Player::startSound(const StartSound &start, DisplayObject *owner)
 {
-    if (!m_movie)
+    const Movie *movie = owner && owner->source() ? &owner->source()->movie() : m_movie.get();
+    if (!movie)
         return;
     uint16_t id = start.soundId;
     if (!start.className.isEmpty()) {
         // StartSound2 names the sound by the class its SymbolClass tag gave it.
-        auto it = m_movie->exports.find(start.className);
-        if (it == m_movie->exports.end())
+        auto it = movie->exports.find(start.className);
+        if (it == movie->exports.end())
             return;
         id = it->second;
     }
-    const CharacterDef *c = m_movie->character(id);
+    const CharacterDef *c = movie->character(id);
     if (!c || c->kind != CharacterDef::Sound || !c->sound)
         return;
     m_sound.startSound(id, *c->sound, start.info, soundOwners(owner));
@@ -678,8 +677,8 @@ void Player::soundFrameEntered(MovieClip *clip, int frame, const Frame &f)
     if (!m_movie || !clip)
         return;
     const std::optional<SoundStreamHead> *head = nullptr;
-    if (clip->isRoot())
-        head = &m_movie->streamHead;
+    if (clip->isMovieRoot())
+        head = clip->source() ? &clip->source()->movie().streamHead : nullptr;
     else if (const CharacterDef *c = clip->character(); c && c->sprite)
         head = &c->sprite->streamHead;
     if (!head || !*head)
@@ -753,7 +752,10 @@ int Player::swfVersion() const
 
 avm1::Clip *Player::level(int n)
 {
-    return n == 0 ? m_root.get() : nullptr;
+    if (n == 0)
+        return m_root.get();
+    auto it = m_levels.find(n);
+    return it == m_levels.end() ? nullptr : it->second.get();
 }
 
 void Player::trace(const QString &line)

@@ -5,6 +5,7 @@
 
 #include "Avm1Host.h"
 #include "Limits.h"
+#include "MovieSource.h"
 #include "RenderCommands.h"
 #include "Renderer.h"
 #include "SoundEngine.h"
@@ -17,8 +18,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 
 namespace flash {
@@ -166,6 +167,8 @@ public:
 
     // ---- used by the display objects
     const Movie &movieRef() const { return *m_movie; }
+    // The main movie: where objects not made from another movie come from.
+    const std::shared_ptr<MovieSource> &mainSource() const { return m_main; }
     MovieClip *root() const { return m_root.get(); }
     uint64_t registerObject(DisplayObject *object);
     void registerClip(MovieClip *clip);
@@ -174,13 +177,9 @@ public:
     // after the scripts of the current tick.
     void retire(std::unique_ptr<DisplayObject> object);
     bool isAlive(uint64_t id) const { return m_live.count(id) != 0; }
-    std::unique_ptr<DisplayObject> instantiate(uint16_t characterId);
-    // Whether a timeline placement can find the character: it is defined in a
-    // root frame the root has reached.
-    bool characterAvailable(uint16_t characterId) const;
-    // The root enters this frame: the definitions of the frame become known.
-    void noteRootFrameReached(int frame) { m_rootFramesReached = std::max(m_rootFramesReached, frame); }
-    const Timeline *spriteTimeline(uint16_t characterId);
+    // A new object of a character of the movie source.
+    std::unique_ptr<DisplayObject> instantiate(const std::shared_ptr<MovieSource> &source,
+                                               uint16_t characterId);
     void queueActions(MovieClip *target, const QByteArray &code);
     void queueEarlyActions(MovieClip *target, const QByteArray &code);
     void queueInitActions(uint16_t spriteId, MovieClip *target, const QByteArray &code);
@@ -219,6 +218,11 @@ public:
     QImage exportedBitmap(const QString &name) override;
     QImage loadImage(const QString &url) override;
     bool loadData(const QString &url, QByteArray &out) override;
+    avm1::LoadOutcome loadMovie(const QString &url, avm1::Clip *target, int level) override;
+    void unloadMovie(avm1::Clip *target, int level) override;
+    int swfVersionOf(const avm1::Clip *clip) const override;
+    QString urlOf(const avm1::Clip *clip) const override;
+    double bytesTotalOf(const avm1::Clip *clip) const override;
     void stopSounds() override;
     SoundEngine *soundEngine() override { return &m_sound; }
     std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
@@ -241,6 +245,7 @@ private:
     // onEnterFrame of the first clipCount clips of the execution list.
     void runEnterFrameHandlers(size_t clipCount);
     void runTickTasks();
+    std::unique_ptr<DisplayObject> instantiateDefinition(MovieSource &source, const CharacterDef *c);
 
     struct QueuedAction {
         uint64_t target;
@@ -250,17 +255,30 @@ private:
     };
     void runQueued(const QueuedAction &a, DisplayObject *target);
 
+    // Loading other movies (PlayerLoading.cpp).
+    bool readLoadable(const QString &url, QByteArray &bytes, avm1::LoadOutcome &outcome);
+    std::shared_ptr<MovieSource> parseLoaded(const QString &url, const QByteArray &bytes);
+    QImage decodeLoadedPicture(const QByteArray &bytes);
+    MovieClip *levelClip(int level, bool create);
+    void dropLevel(int level);
+    bool mayLoadAnother(avm1::LoadOutcome &outcome);
+    static uint64_t newMovieSerial();
+
+    // The first movie sets the stage (size, rate, background) for good.
     std::shared_ptr<const Movie> m_movie;
     QString m_url;
     uint64_t m_serial = 0;
+    std::shared_ptr<MovieSource> m_main;
     std::unique_ptr<MovieClip> m_root;
-    std::unique_ptr<Timeline> m_rootTimeline;
-    std::unordered_map<uint16_t, std::unique_ptr<Timeline>> m_spriteTimelines;
+    // Levels above 0, drawn in order over it.
+    std::map<int, std::unique_ptr<MovieClip>> m_levels;
+    // Movies scripts loaded, while anything of them is on the stage.
+    std::vector<std::weak_ptr<MovieSource>> m_loaded;
+    int m_loadsThisTick = 0;
     std::unordered_map<uint64_t, DisplayObject *> m_live;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
     uint64_t m_nextInstance = 1;
     std::deque<QueuedAction> m_initQueue, m_constructQueue, m_actionQueue;
-    std::set<uint16_t> m_initDone;
     std::unique_ptr<avm1::Interpreter> m_interpreter;
     bool m_loop = true;
     bool m_deterministic = false;
@@ -270,7 +288,6 @@ private:
     std::vector<uint64_t> m_execList; // movie clips in creation order
     long long m_ticks = 0;
     bool m_still = false; // see isStill
-    int m_rootFramesReached = 0; // highest root frame entered so far
     bool m_quit = false; // the movie asked to quit
     uint32_t m_randomState = 0x2545F491;
     Renderer m_renderer;

@@ -50,12 +50,15 @@ struct RenderCommand {
     // moves by the fraction of a pixel its bounds' corner is off the grid
     // (its matrix's origin when it has no bounds).
     bool cacheAsBitmap = false;
+    // The movie whose characters (fonts, bitmap fills) the command refers
+    // to; the list's movie when unset.
+    const Movie *movie = nullptr;
 };
 
 struct RenderList {
     std::vector<RenderCommand> commands;
     Rgba background;
-    // Fonts the text commands refer to.
+    // The movie whose characters commands without one of their own refer to.
     const Movie *movie = nullptr;
 };
 

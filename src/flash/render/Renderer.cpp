@@ -102,6 +102,7 @@ void Renderer::Impl::drawBand(QImage &target, const QRect &rows)
 
 void Renderer::Impl::draw(const RenderCommand &cmd)
 {
+    movie = cmd.movie ? cmd.movie : list ? list->movie : nullptr;
     switch (cmd.kind) {
     case RenderCommand::DrawShape: drawShape(cmd); break;
     case RenderCommand::DrawStaticText: drawStaticText(cmd); break;

@@ -187,6 +187,8 @@ struct Renderer::Impl {
 
     // State of one render() call.
     const RenderList *list = nullptr;
+    // The movie whose dictionary the command being drawn refers to.
+    const Movie *movie = nullptr;
     Matrix stageToDevice;
     double stageScale = 1;
     QRect deviceRect;
@@ -279,9 +281,9 @@ struct Renderer::Impl {
 
     const QImage *bitmapFor(uint16_t id)
     {
-        if (!list || !list->movie)
+        if (!movie)
             return nullptr;
-        const CharacterDef *ch = list->movie->character(id);
+        const CharacterDef *ch = movie->character(id);
         if (!ch || !ch->bitmap || ch->bitmap->image.isNull())
             return nullptr;
         return premultiplied(&ch->bitmap->image);

@@ -17,8 +17,8 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
     for (const TextRecord &rec : text.records) {
         if (rec.fontId) {
             font = nullptr;
-            if (list && list->movie) {
-                const CharacterDef *ch = list->movie->character(*rec.fontId);
+            if (movie) {
+                const CharacterDef *ch = movie->character(*rec.fontId);
                 if (ch && ch->font)
                     font = ch->font.get();
             }
@@ -45,7 +45,7 @@ void Renderer::Impl::drawStaticText(const RenderCommand &cmd)
 
 const FontDef *Renderer::Impl::fontOf(const EditTextDef &et) const
 {
-    return editTextFont(list ? list->movie : nullptr, et);
+    return editTextFont(movie, et);
 }
 
 // ---------------------------------------------------------------------- edit text
@@ -246,7 +246,7 @@ void Renderer::Impl::drawEditFrame(const RenderCommand &cmd, const Matrix &full)
 // font height all round for glyphs that reach past their advance.
 QRectF Renderer::Impl::textReach(const EditTextDef &et, const QString &text) const
 {
-    const TextLines lines = measureEditText(list ? list->movie : nullptr, et, text);
+    const TextLines lines = measureEditText(movie, et, text);
     const double room = et.bounds.width() - 80 - et.leftMargin - et.rightMargin;
     const double wide = std::max(0.0, lines.width - room) + et.fontHeight;
     const double deep = std::max(0.0, lines.height + 80 - et.bounds.height()) + et.fontHeight;
