@@ -71,3 +71,49 @@ TEST_F(Rules, MathConvertsItsFirstTwoArgumentsInOrder)
     one.push({true, 1, "Math"}).act(op::GetVariable).push({"pow"}).act(op::CallMethod).trace();
     EXPECT_EQ(run(6, one), QStringList({"1"}));
 }
+
+// Operands by name: "this" is the root clip, "g" the global object, "o" an
+// object without a primitive ({}), "v" an object whose valueOf gives 1.
+TEST_F(Rules, ComparisonsTreatObjectsByTheirPrimitive)
+{
+    struct Case { const char *name; int version; const char *a, *b; uint8_t action; QStringList expected; } cases[] = {
+        {"NaN equals NaN", 7, "nan", "nan", op::Equals2, {"true"}},
+        {"a string reading NaN does not", 7, "text", "nan", op::Equals2, {"false"}},
+        {"the bare global equals undefined", 7, "g", "u", op::Equals2, {"true"}},
+        {"and not NaN", 7, "g", "nan", op::Equals2, {"false"}},
+        {"an object equals its valueOf", 7, "v", "one", op::Equals2, {"valueOf 1", "true"}},
+        {"an object without one equals nothing else", 7, "o", "u", op::Equals2, {"false"}},
+        {"a clip has no number", 7, "this", "nan", op::Equals2, {"false"}},
+        {"a clip compares as NaN", 6, "one", "this", op::Less2, {"undefined"}},
+        {"the global is undefined, 0 before 7", 6, "g", "one", op::Less2, {"true"}},
+        {"and NaN from 7", 7, "g", "one", op::Less2, {"undefined"}},
+        {"no primitive: false, right side untouched", 7, "o", "v", op::Less2, {"false"}},
+        {"no primitive on the right: false", 7, "v", "o", op::Less2, {"valueOf 1", "false"}},
+        {"objects add as numbers", 7, "o", "one", op::Add2, {"NaN"}},
+        {"clips too", 7, "this", "one", op::Add2, {"NaN"}},
+        {"but join strings by their text", 7, "this", "text", op::Add2, {"_level0NaN"}},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({"nan", std::nan("")}).act(op::SetVariable).push({"text", "NaN"}).act(op::SetVariable);
+        a.push({"u", undef()}).act(op::SetVariable);
+        a.push({"one", 1}).act(op::SetVariable);
+        a.push({"o", 0}).act(op::InitObject).act(op::SetVariable);
+        a.push({"g", "_global"}).act(op::GetVariable).act(op::SetVariable);
+        objectWithValueOf(a, "v", 1);
+        a.push({c.a}).act(op::GetVariable).push({c.b}).act(op::GetVariable).act(c.action).trace();
+        EXPECT_EQ(run(c.version, a), c.expected) << c.name;
+    }
+}
+
+TEST_F(Rules, MoviesBeforeVersion5HaveNoObjects)
+{
+    // NaN, Infinity, this and _root are plain variables there.
+    Asm a;
+    for (const char *name : {"NaN", "Infinity", "this", "_root", "_level0"})
+        a.push({name}).act(op::GetVariable).trace();
+    a.push({"_root", "mine"}).act(op::SetVariable).push({"_root"}).act(op::GetVariable).trace();
+    a.push({"/mc:x", 5}).act(op::SetVariable).push({"/mc:x"}).act(op::GetVariable).trace(); // slash paths still reach clips
+    EXPECT_EQ(run(4, a), QStringList({"undefined", "undefined", "undefined", "undefined", "undefined", "mine", "5"}));
+    EXPECT_EQ(run(5, a).mid(0, 5), QStringList({"NaN", "Infinity", "_level0", "_level0", "_level0"}));
+}

@@ -871,7 +871,8 @@ void installBuiltinFunctions(Interpreter &in)
     auto &p = in.protos;
     p.object = in.make<Object>(Object::Kind::Plain, nullptr);
     p.function = in.make<Object>(Object::Kind::Plain, p.object);
-    in.m_global = in.make<Object>(Object::Kind::Plain, p.object);
+    // The global object is bare: no prototype, so no valueOf or toString.
+    in.m_global = in.make<Object>(Object::Kind::Plain, nullptr);
     p.array = in.make<ArrayObject>(p.object);
     p.string = in.make<Object>(Object::Kind::Plain, p.object);
     p.number = in.make<Object>(Object::Kind::Plain, p.object);

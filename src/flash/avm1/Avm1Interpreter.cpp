@@ -398,12 +398,18 @@ bool Interpreter::toBool(const Value &v) const
     return false;
 }
 
+// With a string hint (toString) an object calls toString ("[type Object]"
+// when that gives no primitive); a clip is its path. Without one (arithmetic, comparison) only valueOf runs and
+// its result counts even when it is an object; a clip stays itself and an
+// object without a callable valueOf gives undefined.
 Value Interpreter::toPrimitive(const Value &v, bool preferString)
 {
     Object *o = v.asObject();
     if (!o)
         return v;
     if (o->kind() == Object::Kind::Clip) {
+        if (!preferString)
+            return v;
         Clip *c = clipOfObject(o);
         return c ? Value(clipPath(c)) : Value(QString());
     }
@@ -413,16 +419,18 @@ Value Interpreter::toPrimitive(const Value &v, bool preferString)
         return Value();
     ++m_nesting;
     struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
-    const char *order[2] = {"valueOf", "toString"};
-    if (preferString)
-        std::swap(order[0], order[1]);
-    for (const char *name : order) {
+    auto callable = [&](const char *name) {
         Value fn = getMember(v, QLatin1String(name));
-        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Function) {
-            Value r = call(fn, o, {});
-            if (!r.isObject())
-                return r;
-        }
+        return fn.asObject() && fn.asObject()->kind() == Object::Kind::Function ? fn : Value();
+    };
+    if (!preferString) {
+        const Value fn = callable("valueOf");
+        return fn.isUndefined() ? Value() : call(fn, o, {});
+    }
+    if (const Value fn = callable("toString"); !fn.isUndefined()) {
+        Value r = call(fn, o, {});
+        if (!r.isObject())
+            return r;
     }
     return o->kind() == Object::Kind::Function ? Value(QStringLiteral("[type Function]"))
                                                : Value(QStringLiteral("[type Object]"));
@@ -441,12 +449,8 @@ double Interpreter::toNumber(const Value &v)
     case Value::String:
         return stringToNumber(v.asString(), m_version);
     case Value::ObjectRef: {
-        Value p = toPrimitive(v, false);
-        if (p.isObject())
-            return std::numeric_limits<double>::quiet_NaN();
-        if (p.isUndefined() || p.isNull())
-            return std::numeric_limits<double>::quiet_NaN();
-        return toNumber(p);
+        const Value p = toPrimitive(v, false);
+        return p.isObject() ? std::numeric_limits<double>::quiet_NaN() : toNumber(p);
     }
     }
     return 0;
@@ -546,37 +550,52 @@ bool Interpreter::strictEquals(const Value &a, const Value &b) const
     return false;
 }
 
+// ActionEquals2: NaN values equal each other; an object compares as its
+// valueOf result (a number with a number) and never equals anything when it
+// has none (clips have none).
 bool Interpreter::looseEquals(const Value &a, const Value &b)
 {
+    if (a.isNumber() && b.isNumber())
+        return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
         return true;
+    if (a.isBool())
+        return looseEquals(Value(a.asBool() ? 1.0 : 0.0), b);
+    if (b.isBool())
+        return looseEquals(a, Value(b.asBool() ? 1.0 : 0.0));
+    if (a.isObject() != b.isObject()) {
+        const Value &object = a.isObject() ? a : b, &other = a.isObject() ? b : a;
+        const Value p = toPrimitive(object, false);
+        if (p.isObject())
+            return false;
+        return looseEquals(p, other);
+    }
     if (a.isNullish() || b.isNullish())
         return false;
     if (a.isNumber() && b.isString())
         return a.asNumber() == toNumber(b);
     if (a.isString() && b.isNumber())
         return toNumber(a) == b.asNumber();
-    if (a.isBool())
-        return looseEquals(Value(a.asBool() ? 1.0 : 0.0), b);
-    if (b.isBool())
-        return looseEquals(a, Value(b.asBool() ? 1.0 : 0.0));
-    if (a.isObject() && !b.isObject()) {
-        Value p = toPrimitive(a, false);
-        return !p.isObject() && looseEquals(p, b);
-    }
-    if (b.isObject() && !a.isObject()) {
-        Value p = toPrimitive(b, false);
-        return !p.isObject() && looseEquals(a, p);
-    }
     return false;
 }
 
 bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult)
 {
-    Value pa = toPrimitive(a, false), pb = toPrimitive(b, false);
+    // A clip compares as NaN; another object that has no primitive is never
+    // less, and the other side is then not converted.
     *undefinedResult = false;
+    const Value pa = toPrimitive(a, false);
+    if (pa.isObject() && !clipOf(pa))
+        return false;
+    const Value pb = toPrimitive(b, false);
+    if (pb.isObject() && !clipOf(pb))
+        return false;
+    if (pa.isObject() || pb.isObject()) {
+        *undefinedResult = true;
+        return false;
+    }
     if (pa.isString() && pb.isString())
         return pa.asString() < pb.asString();
     double x = toNumber(pa), y = toNumber(pb);
@@ -616,6 +635,23 @@ bool isTextFlag(Clip::TextAttribute a)
 
 bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
 {
+    if (m_version >= 5 && clipReference(clip, name, out))
+        return true;
+    if (Clip *child = clip->childByName(name, caseSensitive())) {
+        *out = objectFor(child);
+        return true;
+    }
+    int index = propertyIndex(name);
+    if (index >= 0) {
+        *out = clipProperty(clip, index);
+        return true;
+    }
+    return textFieldMember(clip, name, out);
+}
+
+// _root, _parent, _global and _levelN as members of a clip (from version 5).
+bool Interpreter::clipReference(Clip *clip, const QString &name, Value *out)
+{
     int level = 0;
     if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
         *out = objectFor(rootOf(clip));
@@ -635,15 +671,11 @@ bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
         *out = l ? Value(objectFor(l)) : Value();
         return l != nullptr;
     }
-    if (Clip *child = clip->childByName(name, caseSensitive())) {
-        *out = objectFor(child);
-        return true;
-    }
-    int index = propertyIndex(name);
-    if (index >= 0) {
-        *out = clipProperty(clip, index);
-        return true;
-    }
+    return false;
+}
+
+bool Interpreter::textFieldMember(Clip *clip, const QString &name, Value *out)
+{
     if (clip->kind() == ClipKind::TextField && name == QLatin1String("text")) {
         *out = clip->text();
         return true;
@@ -1324,14 +1356,21 @@ int64_t Interpreter::measureMemory() const
 Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found)
 {
     *found = true;
-    if (name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+    // Movies before version 5 have no objects: no global object (NaN,
+    // Infinity and the classes are undefined there), and this, _root,
+    // _parent and _levelN are plain variables of the timeline.
+    const bool objects = m_version >= 5;
+    if (objects && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
         return act.thisObject ? Value(act.thisObject) : Value();
     for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
-        if (s->kind == Scope::Target && !act.targetValid)
+        if ((s->kind == Scope::Target && !act.targetValid) || (s->kind == Scope::Global && !objects))
             continue;
         if (hasProperty(s->object, name))
             return getMember(Value(s->object), name);
     }
+    *found = objects;
+    if (!objects)
+        return Value();
     int level = 0;
     Clip *from = act.target ? act.target : act.base;
     if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)

@@ -248,6 +248,8 @@ private:
     Value clipProperty(Clip *clip, int index);
     void setClipProperty(Clip *clip, int index, const Value &v);
     bool clipMember(Clip *clip, const QString &name, Value *out);
+    bool clipReference(Clip *clip, const QString &name, Value *out);
+    bool textFieldMember(Clip *clip, const QString &name, Value *out);
     bool setClipMember(Clip *clip, const QString &name, const Value &v);
     void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
     void checkBudget();
