@@ -117,3 +117,28 @@ TEST_F(Rules, MoviesBeforeVersion5HaveNoObjects)
     EXPECT_EQ(run(4, a), QStringList({"undefined", "undefined", "undefined", "undefined", "undefined", "mine", "5"}));
     EXPECT_EQ(run(5, a).mid(0, 5), QStringList({"NaN", "Infinity", "_level0", "_level0", "_level0"}));
 }
+
+TEST_F(Rules, ThisIsAVariableScriptsMayAssign)
+{
+    // this = "mine" on the timeline; a function still sees its own this (the
+    // clip it was called from),
+    // and assigning this inside it stays local to the call.
+    Asm body;
+    body.push({"this"}).act(op::GetVariable).trace();
+    body.push({"this", 5}).act(op::SetVariable).push({"this"}).act(op::GetVariable).trace();
+    Asm a;
+    a.push({"this", "mine"}).act(op::SetVariable).push({"this"}).act(op::GetVariable).trace();
+    a.defineFunction(QStringLiteral("f"), {}, body);
+    a.push({0, "f"}).act(op::CallFunction).act(op::Pop);
+    a.push({"this"}).act(op::GetVariable).trace();
+    EXPECT_EQ(run(6, a), QStringList({"mine", "_level0", "5", "mine"}));
+}
+
+TEST_F(Rules, ObjectsWithoutAPrimitiveDivideAsZeroBeforeVersion5)
+{
+    Asm a;
+    a.push({"o", 0}).act(op::InitObject).act(op::SetVariable);
+    a.push({"o"}).act(op::GetVariable).push({"o"}).act(op::GetVariable).act(op::Divide).trace();
+    EXPECT_EQ(run(4, a), QStringList({"#ERROR#"}));
+    EXPECT_EQ(run(5, a), QStringList({"NaN"}));
+}

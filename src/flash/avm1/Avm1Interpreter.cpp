@@ -449,8 +449,12 @@ double Interpreter::toNumber(const Value &v)
     case Value::String:
         return stringToNumber(v.asString(), m_version);
     case Value::ObjectRef: {
+        // Without a primitive an object is NaN (0 before version 5, where
+        // whatever is not a number reads as 0).
         const Value p = toPrimitive(v, false);
-        return p.isObject() ? std::numeric_limits<double>::quiet_NaN() : toNumber(p);
+        if (p.isObject())
+            return m_version < 5 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+        return toNumber(p);
     }
     }
     return 0;
@@ -1136,6 +1140,8 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         superObject = make<SuperObject>(thisObject, h ? h->proto : nullptr, superCtor);
     }
 
+    // `this` is a local variable of the call, so a script can assign it.
+    const Value thisValue = thisObject ? Value(thisObject) : Value();
     if (code.version == 2) {
         act.registers.resize(std::max<int>(code.registerCount, 1));
         int reg = 1;
@@ -1149,12 +1155,15 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         preload(0x0040, Value(objectFor(rootOf(base))));
         preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         preload(0x0100, Value(m_global));
+        if (!(code.flags & 0x0002) && !(code.flags & 0x0001))
+            act.locals->setOwn(QStringLiteral("this"), thisValue);
         if (!(code.flags & 0x0008) && !(code.flags & 0x0004))
             act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
         if (!(code.flags & 0x0020) && !(code.flags & 0x0010) && superObject)
             act.locals->setOwn(QStringLiteral("super"), Value(superObject));
     } else {
         act.registers.resize(4);
+        act.locals->setOwn(QStringLiteral("this"), thisValue);
         act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
         if (superObject)
             act.locals->setOwn(QStringLiteral("super"), Value(superObject));
@@ -1359,15 +1368,17 @@ Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found
     // Movies before version 5 have no objects: no global object (NaN,
     // Infinity and the classes are undefined there), and this, _root,
     // _parent and _levelN are plain variables of the timeline.
+    // A variable named this (a function's own, or one a script set) comes
+    // before the activation's this.
     const bool objects = m_version >= 5;
-    if (objects && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
-        return act.thisObject ? Value(act.thisObject) : Value();
     for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
         if ((s->kind == Scope::Target && !act.targetValid) || (s->kind == Scope::Global && !objects))
             continue;
         if (hasProperty(s->object, name))
             return getMember(Value(s->object), name);
     }
+    if (objects && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+        return act.thisObject ? Value(act.thisObject) : Value();
     *found = objects;
     if (!objects)
         return Value();
@@ -2063,7 +2074,14 @@ Interpreter::Go Interpreter::arithmeticAction(Step &s)
     case op::Increment: push(toNumber(pop()) + 1); break;
     case op::Decrement: push(toNumber(pop()) - 1); break;
     case op::Add2: {
-        Value b = toPrimitive(pop()), a = toPrimitive(pop());
+        // An operand whose valueOf gives an object is converted again itself
+        // (its toString to join strings, its valueOf once more for a number).
+        const Value rb = pop(), ra = pop();
+        Value b = toPrimitive(rb), a = toPrimitive(ra);
+        if (a.isObject())
+            a = ra;
+        if (b.isObject())
+            b = rb;
         if (a.isString() || b.isString())
             push(concatStrings(toString(a), toString(b)));
         else
