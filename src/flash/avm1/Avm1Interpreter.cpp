@@ -1849,9 +1849,9 @@ const std::array<Interpreter::ActionHandler, 256> &Interpreter::actionTable()
         set(&Interpreter::timelineAction, {op::NextFrame, op::PrevFrame, op::Play, op::Stop, op::ToggleQuality, op::StopSounds, op::GotoFrame, op::GotoLabel, op::GotoFrame2, op::WaitForFrame, op::WaitForFrame2});
         set(&Interpreter::setTargetAction, {op::SetTarget, op::SetTarget2});
         set(&Interpreter::callFrameAction, {op::Call});
-        set(&Interpreter::arithmeticAction, {op::Add, op::Subtract, op::Multiply, op::Divide, op::Modulo, op::Increment, op::Decrement, op::Add2});
-        set(&Interpreter::bitwiseAction, {op::BitAnd, op::BitOr, op::BitXor, op::BitLShift, op::BitRShift, op::BitURShift});
-        set(&Interpreter::compareAction, {op::Equals, op::Less, op::And, op::Or, op::Not, op::Less2, op::Greater, op::Equals2, op::StrictEquals, op::StringEquals, op::StringLess, op::StringGreater});
+        set(&Interpreter::numberAction, {op::Add, op::Subtract, op::Multiply, op::Modulo, op::BitAnd, op::BitOr, op::BitXor, op::BitLShift, op::BitRShift, op::BitURShift, op::Equals, op::Less});
+        set(&Interpreter::arithmeticAction, {op::Divide, op::Increment, op::Decrement, op::Add2});
+        set(&Interpreter::compareAction, {op::And, op::Or, op::Not, op::Less2, op::Greater, op::Equals2, op::StrictEquals, op::StringEquals, op::StringLess, op::StringGreater});
         set(&Interpreter::stringAction, {op::StringAdd, op::StringLength, op::MBStringLength, op::StringExtract, op::MBStringExtract, op::CharToAscii, op::MBCharToAscii, op::AsciiToChar, op::MBAsciiToChar, op::ToInteger, op::ToNumber, op::ToString, op::TypeOf});
         set(&Interpreter::pushAction, {op::Push});
         set(&Interpreter::stackAction, {op::Pop, op::PushDuplicate, op::StackSwap, op::StoreRegister, op::ConstantPool});
@@ -2047,30 +2047,71 @@ Interpreter::Go Interpreter::callFrameAction(Step &s)
 }
 
 // Numbers: the arithmetic of SWF 4 and Add2.
-std::pair<double, double> Interpreter::numbersLeftFirst()
+// Pops two operands and converts them to numbers, the left one first or the
+// right one first (valueOf calls show the order the player uses).
+std::pair<double, double> Interpreter::numbers(bool leftFirst)
 {
     const Value b = pop(), a = pop();
-    const double x = toNumber(a);
-    return {x, toNumber(b)};
+    if (leftFirst) {
+        const double x = toNumber(a);
+        return {x, toNumber(b)};
+    }
+    const double y = toNumber(b);
+    return {toNumber(a), y};
+}
+
+namespace {
+
+int32_t shiftCount(double n) { return int32_t(toUint32(n) & 31); }
+
+// The actions that take two numbers and give a number (or, for the SWF 4
+// comparisons, a truth value).
+struct NumberOperator {
+    uint8_t code;
+    bool leftFirst, truth;
+    double (*apply)(double, double);
+};
+const NumberOperator kNumberOperators[] = {
+    {op::Add, true, false, [](double a, double b) { return a + b; }},
+    {op::Subtract, false, false, [](double a, double b) { return a - b; }},
+    {op::Multiply, true, false, [](double a, double b) { return a * b; }},
+    {op::Modulo, false, false, [](double a, double b) { return std::fmod(a, b); }},
+    {op::BitAnd, false, false, [](double a, double b) { return double(toInt32(a) & toInt32(b)); }},
+    {op::BitOr, false, false, [](double a, double b) { return double(toInt32(a) | toInt32(b)); }},
+    {op::BitXor, false, false, [](double a, double b) { return double(toInt32(a) ^ toInt32(b)); }},
+    {op::BitLShift, false, false, [](double a, double b) { return double(int32_t(uint32_t(toInt32(a)) << shiftCount(b))); }},
+    {op::BitRShift, false, false, [](double a, double b) { return double(toInt32(a) >> shiftCount(b)); }},
+    {op::BitURShift, false, false, [](double a, double b) { return double(toUint32(a) >> shiftCount(b)); }},
+    {op::Equals, false, true, [](double a, double b) { return double(a == b); }},
+    {op::Less, true, true, [](double a, double b) { return double(a < b); }},
+};
+
+} // namespace
+
+Interpreter::Go Interpreter::numberAction(Step &s)
+{
+    for (const NumberOperator &o : kNumberOperators) {
+        if (o.code != s.op)
+            continue;
+        const auto [a, b] = numbers(o.leftFirst);
+        const double r = o.apply(a, b);
+        push(o.truth ? fromBool(r != 0) : Value(r));
+        break;
+    }
+    return Go::Next;
 }
 
 Interpreter::Go Interpreter::arithmeticAction(Step &s)
 {
     switch (s.op) {
-    // The player converts the left operand first for Add, Multiply and Less,
-    // the right one first for Subtract, Divide and Modulo (valueOf calls show it).
-    case op::Add: { const auto [a, b] = numbersLeftFirst(); push(a + b); break; }
-    case op::Subtract: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
-    case op::Multiply: { const auto [a, b] = numbersLeftFirst(); push(a * b); break; }
     case op::Divide: {
-        double b = toNumber(pop()), a = toNumber(pop());
+        const auto [a, b] = numbers(false);
         if (b == 0 && m_version < 5)
             push(QStringLiteral("#ERROR#"));
         else
             push(a / b);
         break;
     }
-    case op::Modulo: { double b = toNumber(pop()), a = toNumber(pop()); push(std::fmod(a, b)); break; }
     case op::Increment: push(toNumber(pop()) + 1); break;
     case op::Decrement: push(toNumber(pop()) - 1); break;
     case op::Add2: {
@@ -2092,41 +2133,10 @@ Interpreter::Go Interpreter::arithmeticAction(Step &s)
     return Go::Next;
 }
 
-// Bitwise operators on 32-bit integers.
-Interpreter::Go Interpreter::bitwiseAction(Step &s)
-{
-    switch (s.op) {
-    case op::BitAnd: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a & b)); break; }
-    case op::BitOr: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a | b)); break; }
-    case op::BitXor: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a ^ b)); break; }
-    case op::BitLShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        int32_t a = toInt32(toNumber(pop()));
-        push(double(int32_t(uint32_t(a) << b)));
-        break;
-    }
-    case op::BitRShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        int32_t a = toInt32(toNumber(pop()));
-        push(double(a >> b));
-        break;
-    }
-    case op::BitURShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        uint32_t a = toUint32(toNumber(pop()));
-        push(double(a >> b));
-        break;
-    }
-    }
-    return Go::Next;
-}
-
 // Comparisons and logic.
 Interpreter::Go Interpreter::compareAction(Step &s)
 {
     switch (s.op) {
-    case op::Equals: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
-    case op::Less: { const auto [a, b] = numbersLeftFirst(); push(fromBool(a < b)); break; }
     case op::And: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
     case op::Or: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
     case op::Not: push(fromBool(!toBool(pop()))); break;

@@ -213,7 +213,7 @@ private:
     Go setTargetAction(Step &s);
     Go callFrameAction(Step &s);
     Go arithmeticAction(Step &s);
-    Go bitwiseAction(Step &s);
+    Go numberAction(Step &s);
     Go compareAction(Step &s);
     Go stringAction(Step &s);
     Go pushAction(Step &s);
@@ -237,7 +237,7 @@ private:
     Value pop();
     void push(const Value &v);
     // Pops the right operand, then the left; converts the left one first.
-    std::pair<double, double> numbersLeftFirst();
+    std::pair<double, double> numbers(bool leftFirst);
 
     Value getVariableIn(Activation &act, const QString &name);
     void setVariableIn(Activation &act, const QString &name, const Value &value);
