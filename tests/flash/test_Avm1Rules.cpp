@@ -142,3 +142,18 @@ TEST_F(Rules, ObjectsWithoutAPrimitiveDivideAsZeroBeforeVersion5)
     EXPECT_EQ(run(4, a), QStringList({"#ERROR#"}));
     EXPECT_EQ(run(5, a), QStringList({"NaN"}));
 }
+
+TEST_F(Rules, SlashPathsNameClipsOnlyWhenWellFormed)
+{
+    struct Case { const char *path; const char *type; } cases[] = {
+        {"/mc", "movieclip"}, {"/", "movieclip"}, {"mc/", "movieclip"},
+        {"//mc", "undefined"}, {"mc//", "undefined"},      // an empty name between slashes
+        {"mc/..", "undefined"}, {"mc/../mc", "undefined"}, // a parent step only before a colon
+        {"mc/..:mc", "movieclip"},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({c.path}).act(op::GetVariable).act(op::TypeOf).trace();
+        EXPECT_EQ(run(6, a), QStringList({c.type})) << c.path;
+    }
+}

@@ -311,6 +311,8 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
 {
     if (path.isEmpty())
         return base;
+    if (path.contains(QLatin1String("//")))
+        return nullptr; // an empty name between slashes leads nowhere
     Clip *cur = base;
     int i = 0;
     const int n = path.size();
@@ -330,9 +332,9 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
             continue;
         }
         if (path.mid(i, 2) == QLatin1String("..") &&
-            (i + 2 == n || path[i + 2] == QLatin1Char('/'))) {
+            (i + 2 == n || path[i + 2] == QLatin1Char('/') || path[i + 2] == QLatin1Char(':'))) {
             cur = cur->parent();
-            i += 2;
+            i = i + 2 < n && path[i + 2] == QLatin1Char(':') ? n : i + 2;
             continue;
         }
         int j = i;
@@ -1418,6 +1420,8 @@ bool Interpreter::resolvePathVariable(Activation &act, const QString &path, Obje
 {
     int colon = path.lastIndexOf(QLatin1Char(':'));
     Clip *from = act.target ? act.target : act.base;
+    if (path.contains(QLatin1String("//")))
+        return false;
     if (colon >= 0) {
         Clip *c = resolveTarget(from, path.left(colon));
         *owner = c ? objectFor(c) : nullptr;
@@ -1448,7 +1452,9 @@ Value Interpreter::getVariableIn(Activation &act, const QString &name)
         name.contains(QLatin1Char('.'))) {
         Clip *from = act.target ? act.target : act.base;
         if (!name.contains(QLatin1Char(':')) && name.contains(QLatin1Char('/'))) {
-            // "/a/b" names a clip.
+            // "/a/b" names a clip; a parent step ("..") only counts before a colon.
+            if (name.contains(QLatin1String("..")))
+                return Value();
             if (Clip *c = resolveTarget(from, name))
                 return objectFor(c);
         }
