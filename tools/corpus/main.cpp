@@ -19,6 +19,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "TraceCompare.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -46,8 +48,10 @@ struct Test {
     QString quality = QStringLiteral("high");
     int viewportW = 0, viewportH = 0;
     std::vector<Comparison> comparisons;
+    corpus::Approximations approximations; // numbers the trace may differ in
     // results
     bool pass = false, strictPass = false, ran = false;
+    bool approximate = false; // the trace matched only within its tolerance
     QString detail;
 };
 
@@ -61,7 +65,7 @@ QString readText(const QString &path)
 
 // The few TOML forms the corpus uses: [image_comparisons.NAME],
 // [[image_comparisons.NAME.checks]], tolerance/max_outliers/trigger keys and
-// dotted image_comparisons."NAME".trigger keys.
+// dotted image_comparisons."NAME".trigger keys, and the [approximations] table.
 void readToml(const QString &text, Test &t, std::map<QString, Comparison> &comps)
 {
     static const QRegularExpression table(
@@ -71,7 +75,7 @@ void readToml(const QString &text, Test &t, std::map<QString, Comparison> &comps
     static const QRegularExpression kv(QStringLiteral(R"(^(\w+)\s*=\s*(.+)$)"));
     static const QRegularExpression viewport(QStringLiteral(R"(width\s*=\s*(\d+).*height\s*=\s*(\d+))"));
     QString current;
-    bool inChecks = false, otherTable = false;
+    bool inChecks = false, otherTable = false, inApproximations = false;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -88,6 +92,7 @@ void readToml(const QString &text, Test &t, std::map<QString, Comparison> &comps
         if (line.startsWith(QLatin1Char('['))) {
             current.clear();
             otherTable = true;
+            inApproximations = line == QLatin1String("[approximations]");
             continue;
         }
         if (auto m = dotted.match(line); m.hasMatch()) {
@@ -102,6 +107,11 @@ void readToml(const QString &text, Test &t, std::map<QString, Comparison> &comps
         if (!m.hasMatch())
             continue;
         const QString key = m.captured(1), value = m.captured(2).trimmed();
+        if (inApproximations) {
+            if (!t.approximations.readKey(key, value))
+                std::fprintf(stderr, "%s: [approximations] %s not understood\n", qPrintable(t.dir), qPrintable(key));
+            continue;
+        }
         if (key == QLatin1String("viewport_dimensions")) {
             if (auto v = viewport.match(value); v.hasMatch()) {
                 t.viewportW = v.captured(1).toInt();
@@ -182,8 +192,8 @@ QString normaliseTrace(QString s)
 }
 
 struct Tally {
-    int total = 0, pass = 0, strict = 0;
-    void add(const Test &t) { ++total; pass += t.pass; strict += t.strictPass; }
+    int total = 0, pass = 0, strict = 0, approximate = 0;
+    void add(const Test &t) { ++total; pass += t.pass; strict += t.strictPass; approximate += t.approximate; }
     double rate() const { return total ? 100.0 * pass / total : 100.0; }
     double strictRate() const { return total ? 100.0 * strict / total : 100.0; }
 };
@@ -298,7 +308,11 @@ int main(int argc, char **argv)
         if (t.category == QLatin1String("trace")) {
             const QString expected = normaliseTrace(readText(dir + QStringLiteral("/output.txt")));
             const QString actual = normaliseTrace(readText(outDir + QStringLiteral("/trace.txt")));
-            t.pass = t.strictPass = ok && expected == actual;
+            const corpus::TraceMatch match = corpus::compareTraces(actual, expected, t.approximations);
+            t.pass = t.strictPass = ok && match != corpus::TraceMatch::Differs;
+            t.approximate = t.pass && match == corpus::TraceMatch::Approximate;
+            if (t.approximate)
+                t.detail = QStringLiteral("(within the test's tolerance)");
             if (!t.pass)
                 t.detail = ok ? QStringLiteral("trace differs") : QStringLiteral("did not finish");
         } else {
@@ -405,6 +419,8 @@ int main(int argc, char **argv)
     line(QStringLiteral("core"), core);
     line(QStringLiteral("first set"), firstSet);
     line(QStringLiteral("script set"), scriptSet);
+    out << QStringLiteral("%1 trace tests passed only within the tolerance their [approximations] allow "
+                          "(%2 in the script set)\n").arg(full.approximate).arg(scriptSet.approximate);
     out << QStringLiteral("(%1 tests in %2 s)\n").arg(tests.size()).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     out.flush();
 

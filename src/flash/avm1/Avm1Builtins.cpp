@@ -612,6 +612,15 @@ void installNumberAndBoolean(Interpreter &in)
     method(in, p.boolean, "valueOf", [boxedBool](Interpreter &, Object *self, const Args &) -> Value { return Value(boxedBool(self)); });
 }
 
+// Every Math function converts its first two arguments, in order, whether it
+// uses them or not (their valueOf runs); a missing one reads as NaN.
+std::pair<double, double> mathOperands(Interpreter &in, const Args &a)
+{
+    const double x = a.empty() ? kNaN : in.toNumber(a[0]);
+    const double y = a.size() < 2 ? kNaN : in.toNumber(a[1]);
+    return {x, y};
+}
+
 // The Math object.
 void installMath(Interpreter &in)
 {
@@ -635,15 +644,20 @@ void installMath(Interpreter &in)
     for (const auto &[name, f] : unary) {
         Unary fn = f;
         method(in, math, name, [fn](Interpreter &in, Object *, const Args &a) -> Value {
-            return a.empty() ? kNaN : fn(in.toNumber(a[0]));
+            return a.empty() ? kNaN : fn(mathOperands(in, a).first);
         });
     }
-    method(in, math, "atan2", [](Interpreter &in, Object *, const Args &a) -> Value {
-        return std::atan2(in.toNumber(arg(a, 0)), in.toNumber(arg(a, 1)));
-    });
-    method(in, math, "pow", [](Interpreter &in, Object *, const Args &a) -> Value {
-        return std::pow(in.toNumber(arg(a, 0)), in.toNumber(arg(a, 1)));
-    });
+    using Binary = double (*)(double, double);
+    const std::pair<const char *, Binary> binary[] = {
+        {"atan2", [](double y, double x) { return std::atan2(y, x); }},
+        {"pow", [](double x, double y) { return std::pow(x, y); }}};
+    for (const auto &[name, f] : binary) {
+        Binary fn = f;
+        method(in, math, name, [fn](Interpreter &in, Object *, const Args &a) -> Value {
+            const auto [x, y] = mathOperands(in, a);
+            return fn(x, y); // pow(1, NaN) is 1, so Math.pow(true) is 1
+        });
+    }
     // Math.max and Math.min compare their first two arguments (a missing
     // second one is undefined, so NaN); without arguments they give -/+Infinity.
     for (const bool isMax : {true, false}) {
@@ -651,13 +665,16 @@ void installMath(Interpreter &in)
             const double inf = std::numeric_limits<double>::infinity();
             if (a.empty())
                 return isMax ? -inf : inf;
-            const double x = in.toNumber(a[0]), y = in.toNumber(arg(a, 1));
+            const auto [x, y] = mathOperands(in, a);
             if (std::isnan(x) || std::isnan(y))
                 return kNaN;
             return isMax ? std::max(x, y) : std::min(x, y);
         });
     }
-    method(in, math, "random", [](Interpreter &in, Object *, const Args &) -> Value { return in.host().random(); });
+    method(in, math, "random", [](Interpreter &in, Object *, const Args &a) -> Value {
+        mathOperands(in, a);
+        return in.host().random();
+    });
 }
 
 // parseInt, timers, ASSetPropFlags and the other global functions.
@@ -848,7 +865,8 @@ void installBuiltinFunctions(Interpreter &in)
     auto &p = in.protos;
     p.object = in.make<Object>(Object::Kind::Plain, nullptr);
     p.function = in.make<Object>(Object::Kind::Plain, p.object);
-    in.m_global = in.make<Object>(Object::Kind::Plain, p.object);
+    // The global object is bare: no prototype, so no valueOf or toString.
+    in.m_global = in.make<Object>(Object::Kind::Plain, nullptr);
     p.array = in.make<ArrayObject>(p.object);
     p.string = in.make<Object>(Object::Kind::Plain, p.object);
     p.number = in.make<Object>(Object::Kind::Plain, p.object);

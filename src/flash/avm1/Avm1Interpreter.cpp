@@ -315,6 +315,8 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
 {
     if (path.isEmpty())
         return base;
+    if (path.contains(QLatin1String("//")))
+        return nullptr; // an empty name between slashes leads nowhere
     Clip *cur = base;
     int i = 0;
     const int n = path.size();
@@ -334,9 +336,9 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
             continue;
         }
         if (path.mid(i, 2) == QLatin1String("..") &&
-            (i + 2 == n || path[i + 2] == QLatin1Char('/'))) {
+            (i + 2 == n || path[i + 2] == QLatin1Char('/') || path[i + 2] == QLatin1Char(':'))) {
             cur = cur->parent();
-            i += 2;
+            i = i + 2 < n && path[i + 2] == QLatin1Char(':') ? n : i + 2;
             continue;
         }
         int j = i;
@@ -402,12 +404,18 @@ bool Interpreter::toBool(const Value &v) const
     return false;
 }
 
+// With a string hint (toString) an object calls toString ("[type Object]"
+// when that gives no primitive); a clip is its path. Without one (arithmetic, comparison) only valueOf runs and
+// its result counts even when it is an object; a clip stays itself and an
+// object without a callable valueOf gives undefined.
 Value Interpreter::toPrimitive(const Value &v, bool preferString)
 {
     Object *o = v.asObject();
     if (!o)
         return v;
     if (o->kind() == Object::Kind::Clip) {
+        if (!preferString)
+            return v;
         Clip *c = clipOfObject(o);
         return c ? Value(clipPath(c)) : Value(QString());
     }
@@ -417,16 +425,18 @@ Value Interpreter::toPrimitive(const Value &v, bool preferString)
         return Value();
     ++m_nesting;
     struct Guard { int &n; ~Guard() { --n; } } guard{m_nesting};
-    const char *order[2] = {"valueOf", "toString"};
-    if (preferString)
-        std::swap(order[0], order[1]);
-    for (const char *name : order) {
+    auto callable = [&](const char *name) {
         Value fn = getMember(v, QLatin1String(name));
-        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Function) {
-            Value r = call(fn, o, {});
-            if (!r.isObject())
-                return r;
-        }
+        return fn.asObject() && fn.asObject()->kind() == Object::Kind::Function ? fn : Value();
+    };
+    if (!preferString) {
+        const Value fn = callable("valueOf");
+        return fn.isUndefined() ? Value() : call(fn, o, {});
+    }
+    if (const Value fn = callable("toString"); !fn.isUndefined()) {
+        Value r = call(fn, o, {});
+        if (!r.isObject())
+            return r;
     }
     return o->kind() == Object::Kind::Function ? Value(QStringLiteral("[type Function]"))
                                                : Value(QStringLiteral("[type Object]"));
@@ -445,11 +455,11 @@ double Interpreter::toNumber(const Value &v)
     case Value::String:
         return stringToNumber(v.asString(), m_version);
     case Value::ObjectRef: {
-        Value p = toPrimitive(v, false);
+        // Without a primitive an object is NaN (0 before version 5, where
+        // whatever is not a number reads as 0).
+        const Value p = toPrimitive(v, false);
         if (p.isObject())
-            return std::numeric_limits<double>::quiet_NaN();
-        if (p.isUndefined() || p.isNull())
-            return std::numeric_limits<double>::quiet_NaN();
+            return m_version < 5 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
         return toNumber(p);
     }
     }
@@ -550,37 +560,52 @@ bool Interpreter::strictEquals(const Value &a, const Value &b) const
     return false;
 }
 
+// ActionEquals2: NaN values equal each other; an object compares as its
+// valueOf result (a number with a number) and never equals anything when it
+// has none (clips have none).
 bool Interpreter::looseEquals(const Value &a, const Value &b)
 {
+    if (a.isNumber() && b.isNumber())
+        return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
         return true;
+    if (a.isBool())
+        return looseEquals(Value(a.asBool() ? 1.0 : 0.0), b);
+    if (b.isBool())
+        return looseEquals(a, Value(b.asBool() ? 1.0 : 0.0));
+    if (a.isObject() != b.isObject()) {
+        const Value &object = a.isObject() ? a : b, &other = a.isObject() ? b : a;
+        const Value p = toPrimitive(object, false);
+        if (p.isObject())
+            return false;
+        return looseEquals(p, other);
+    }
     if (a.isNullish() || b.isNullish())
         return false;
     if (a.isNumber() && b.isString())
         return a.asNumber() == toNumber(b);
     if (a.isString() && b.isNumber())
         return toNumber(a) == b.asNumber();
-    if (a.isBool())
-        return looseEquals(Value(a.asBool() ? 1.0 : 0.0), b);
-    if (b.isBool())
-        return looseEquals(a, Value(b.asBool() ? 1.0 : 0.0));
-    if (a.isObject() && !b.isObject()) {
-        Value p = toPrimitive(a, false);
-        return !p.isObject() && looseEquals(p, b);
-    }
-    if (b.isObject() && !a.isObject()) {
-        Value p = toPrimitive(b, false);
-        return !p.isObject() && looseEquals(a, p);
-    }
     return false;
 }
 
 bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult)
 {
-    Value pa = toPrimitive(a, false), pb = toPrimitive(b, false);
+    // A clip compares as NaN; another object that has no primitive is never
+    // less, and the other side is then not converted.
     *undefinedResult = false;
+    const Value pa = toPrimitive(a, false);
+    if (pa.isObject() && !clipOf(pa))
+        return false;
+    const Value pb = toPrimitive(b, false);
+    if (pb.isObject() && !clipOf(pb))
+        return false;
+    if (pa.isObject() || pb.isObject()) {
+        *undefinedResult = true;
+        return false;
+    }
     if (pa.isString() && pb.isString())
         return pa.asString() < pb.asString();
     double x = toNumber(pa), y = toNumber(pb);
@@ -594,6 +619,23 @@ bool Interpreter::lessThan(const Value &a, const Value &b, bool *undefinedResult
 // ---------------------------------------------------------------- members
 
 bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
+{
+    if (m_version >= 5 && clipReference(clip, name, out))
+        return true;
+    if (Clip *child = clip->childByName(name, caseSensitive())) {
+        *out = objectFor(child);
+        return true;
+    }
+    int index = propertyIndex(name);
+    if (index >= 0) {
+        *out = clipProperty(clip, index);
+        return true;
+    }
+    return false;
+}
+
+// _root, _parent, _global and _levelN as members of a clip (from version 5).
+bool Interpreter::clipReference(Clip *clip, const QString &name, Value *out)
 {
     int level = 0;
     if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
@@ -613,15 +655,6 @@ bool Interpreter::clipMember(Clip *clip, const QString &name, Value *out)
         Clip *l = m_host.level(level);
         *out = l ? Value(objectFor(l)) : Value();
         return l != nullptr;
-    }
-    if (Clip *child = clip->childByName(name, caseSensitive())) {
-        *out = objectFor(child);
-        return true;
-    }
-    int index = propertyIndex(name);
-    if (index >= 0) {
-        *out = clipProperty(clip, index);
-        return true;
     }
     return false;
 }
@@ -1053,6 +1086,8 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         superObject = make<SuperObject>(thisObject, h ? h->proto : nullptr, superCtor);
     }
 
+    // `this` is a local variable of the call, so a script can assign it.
+    const Value thisValue = thisObject ? Value(thisObject) : Value();
     if (code.version == 2) {
         act.registers.resize(std::max<int>(code.registerCount, 1));
         int reg = 1;
@@ -1066,12 +1101,15 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         preload(0x0040, Value(objectFor(rootOf(base))));
         preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         preload(0x0100, Value(m_global));
+        if (!(code.flags & 0x0002) && !(code.flags & 0x0001))
+            act.locals->setOwn(QStringLiteral("this"), thisValue);
         if (!(code.flags & 0x0008) && !(code.flags & 0x0004))
             act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
         if (!(code.flags & 0x0020) && !(code.flags & 0x0010) && superObject)
             act.locals->setOwn(QStringLiteral("super"), Value(superObject));
     } else {
         act.registers.resize(4);
+        act.locals->setOwn(QStringLiteral("this"), thisValue);
         act.locals->setOwn(QStringLiteral("arguments"), Value(arguments));
         if (superObject)
             act.locals->setOwn(QStringLiteral("super"), Value(superObject));
@@ -1273,14 +1311,23 @@ int64_t Interpreter::measureMemory() const
 Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found)
 {
     *found = true;
-    if (name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
-        return act.thisObject ? Value(act.thisObject) : Value();
+    // Movies before version 5 have no objects: no global object (NaN,
+    // Infinity and the classes are undefined there), and this, _root,
+    // _parent and _levelN are plain variables of the timeline.
+    // A variable named this (a function's own, or one a script set) comes
+    // before the activation's this.
+    const bool objects = m_version >= 5;
     for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
-        if (s->kind == Scope::Target && !act.targetValid)
+        if ((s->kind == Scope::Target && !act.targetValid) || (s->kind == Scope::Global && !objects))
             continue;
         if (hasProperty(s->object, name))
             return getMember(Value(s->object), name);
     }
+    if (objects && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+        return act.thisObject ? Value(act.thisObject) : Value();
+    *found = objects;
+    if (!objects)
+        return Value();
     int level = 0;
     Clip *from = act.target ? act.target : act.base;
     if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
@@ -1317,6 +1364,8 @@ bool Interpreter::resolvePathVariable(Activation &act, const QString &path, Obje
 {
     int colon = path.lastIndexOf(QLatin1Char(':'));
     Clip *from = act.target ? act.target : act.base;
+    if (path.contains(QLatin1String("//")))
+        return false;
     if (colon >= 0) {
         Clip *c = resolveTarget(from, path.left(colon));
         *owner = c ? objectFor(c) : nullptr;
@@ -1347,7 +1396,9 @@ Value Interpreter::getVariableIn(Activation &act, const QString &name)
         name.contains(QLatin1Char('.'))) {
         Clip *from = act.target ? act.target : act.base;
         if (!name.contains(QLatin1Char(':')) && name.contains(QLatin1Char('/'))) {
-            // "/a/b" names a clip.
+            // "/a/b" names a clip; a parent step ("..") only counts before a colon.
+            if (name.contains(QLatin1String("..")))
+                return Value();
             if (Clip *c = resolveTarget(from, name))
                 return objectFor(c);
         }
@@ -1762,9 +1813,9 @@ const std::array<Interpreter::ActionHandler, 256> &Interpreter::actionTable()
         set(&Interpreter::timelineAction, {op::NextFrame, op::PrevFrame, op::Play, op::Stop, op::ToggleQuality, op::StopSounds, op::GotoFrame, op::GotoLabel, op::GotoFrame2, op::WaitForFrame, op::WaitForFrame2});
         set(&Interpreter::setTargetAction, {op::SetTarget, op::SetTarget2});
         set(&Interpreter::callFrameAction, {op::Call});
-        set(&Interpreter::arithmeticAction, {op::Add, op::Subtract, op::Multiply, op::Divide, op::Modulo, op::Increment, op::Decrement, op::Add2});
-        set(&Interpreter::bitwiseAction, {op::BitAnd, op::BitOr, op::BitXor, op::BitLShift, op::BitRShift, op::BitURShift});
-        set(&Interpreter::compareAction, {op::Equals, op::Less, op::And, op::Or, op::Not, op::Less2, op::Greater, op::Equals2, op::StrictEquals, op::StringEquals, op::StringLess, op::StringGreater});
+        set(&Interpreter::numberAction, {op::Add, op::Subtract, op::Multiply, op::Modulo, op::BitAnd, op::BitOr, op::BitXor, op::BitLShift, op::BitRShift, op::BitURShift, op::Equals, op::Less});
+        set(&Interpreter::arithmeticAction, {op::Divide, op::Increment, op::Decrement, op::Add2});
+        set(&Interpreter::compareAction, {op::And, op::Or, op::Not, op::Less2, op::Greater, op::Equals2, op::StrictEquals, op::StringEquals, op::StringLess, op::StringGreater});
         set(&Interpreter::stringAction, {op::StringAdd, op::StringLength, op::MBStringLength, op::StringExtract, op::MBStringExtract, op::CharToAscii, op::MBCharToAscii, op::AsciiToChar, op::MBAsciiToChar, op::ToInteger, op::ToNumber, op::ToString, op::TypeOf});
         set(&Interpreter::pushAction, {op::Push});
         set(&Interpreter::stackAction, {op::Pop, op::PushDuplicate, op::StackSwap, op::StoreRegister, op::ConstantPool});
@@ -1960,34 +2011,82 @@ Interpreter::Go Interpreter::callFrameAction(Step &s)
 }
 
 // Numbers: the arithmetic of SWF 4 and Add2.
-std::pair<double, double> Interpreter::numbersLeftFirst()
+// Pops two operands and converts them to numbers, the left one first or the
+// right one first (valueOf calls show the order the player uses).
+std::pair<double, double> Interpreter::numbers(bool leftFirst)
 {
     const Value b = pop(), a = pop();
-    const double x = toNumber(a);
-    return {x, toNumber(b)};
+    if (leftFirst) {
+        const double x = toNumber(a);
+        return {x, toNumber(b)};
+    }
+    const double y = toNumber(b);
+    return {toNumber(a), y};
+}
+
+namespace {
+
+int32_t shiftCount(double n) { return int32_t(toUint32(n) & 31); }
+
+// The actions that take two numbers and give a number (or, for the SWF 4
+// comparisons, a truth value).
+struct NumberOperator {
+    uint8_t code;
+    bool leftFirst, truth;
+    double (*apply)(double, double);
+};
+const NumberOperator kNumberOperators[] = {
+    {op::Add, true, false, [](double a, double b) { return a + b; }},
+    {op::Subtract, false, false, [](double a, double b) { return a - b; }},
+    {op::Multiply, true, false, [](double a, double b) { return a * b; }},
+    {op::Modulo, false, false, [](double a, double b) { return std::fmod(a, b); }},
+    {op::BitAnd, false, false, [](double a, double b) { return double(toInt32(a) & toInt32(b)); }},
+    {op::BitOr, false, false, [](double a, double b) { return double(toInt32(a) | toInt32(b)); }},
+    {op::BitXor, false, false, [](double a, double b) { return double(toInt32(a) ^ toInt32(b)); }},
+    {op::BitLShift, false, false, [](double a, double b) { return double(int32_t(uint32_t(toInt32(a)) << shiftCount(b))); }},
+    {op::BitRShift, false, false, [](double a, double b) { return double(toInt32(a) >> shiftCount(b)); }},
+    {op::BitURShift, false, false, [](double a, double b) { return double(toUint32(a) >> shiftCount(b)); }},
+    {op::Equals, false, true, [](double a, double b) { return double(a == b); }},
+    {op::Less, true, true, [](double a, double b) { return double(a < b); }},
+};
+
+} // namespace
+
+Interpreter::Go Interpreter::numberAction(Step &s)
+{
+    for (const NumberOperator &o : kNumberOperators) {
+        if (o.code != s.op)
+            continue;
+        const auto [a, b] = numbers(o.leftFirst);
+        const double r = o.apply(a, b);
+        push(o.truth ? fromBool(r != 0) : Value(r));
+        break;
+    }
+    return Go::Next;
 }
 
 Interpreter::Go Interpreter::arithmeticAction(Step &s)
 {
     switch (s.op) {
-    // The player converts the left operand first for Add, Multiply and Less,
-    // the right one first for Subtract, Divide and Modulo (valueOf calls show it).
-    case op::Add: { const auto [a, b] = numbersLeftFirst(); push(a + b); break; }
-    case op::Subtract: { double b = toNumber(pop()), a = toNumber(pop()); push(a - b); break; }
-    case op::Multiply: { const auto [a, b] = numbersLeftFirst(); push(a * b); break; }
     case op::Divide: {
-        double b = toNumber(pop()), a = toNumber(pop());
+        const auto [a, b] = numbers(false);
         if (b == 0 && m_version < 5)
             push(QStringLiteral("#ERROR#"));
         else
             push(a / b);
         break;
     }
-    case op::Modulo: { double b = toNumber(pop()), a = toNumber(pop()); push(std::fmod(a, b)); break; }
     case op::Increment: push(toNumber(pop()) + 1); break;
     case op::Decrement: push(toNumber(pop()) - 1); break;
     case op::Add2: {
-        Value b = toPrimitive(pop()), a = toPrimitive(pop());
+        // An operand whose valueOf gives an object is converted again itself
+        // (its toString to join strings, its valueOf once more for a number).
+        const Value rb = pop(), ra = pop();
+        Value b = toPrimitive(rb), a = toPrimitive(ra);
+        if (a.isObject())
+            a = ra;
+        if (b.isObject())
+            b = rb;
         if (a.isString() || b.isString())
             push(concatStrings(toString(a), toString(b)));
         else
@@ -1998,41 +2097,10 @@ Interpreter::Go Interpreter::arithmeticAction(Step &s)
     return Go::Next;
 }
 
-// Bitwise operators on 32-bit integers.
-Interpreter::Go Interpreter::bitwiseAction(Step &s)
-{
-    switch (s.op) {
-    case op::BitAnd: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a & b)); break; }
-    case op::BitOr: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a | b)); break; }
-    case op::BitXor: { int32_t b = toInt32(toNumber(pop())), a = toInt32(toNumber(pop())); push(double(a ^ b)); break; }
-    case op::BitLShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        int32_t a = toInt32(toNumber(pop()));
-        push(double(int32_t(uint32_t(a) << b)));
-        break;
-    }
-    case op::BitRShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        int32_t a = toInt32(toNumber(pop()));
-        push(double(a >> b));
-        break;
-    }
-    case op::BitURShift: {
-        uint32_t b = toUint32(toNumber(pop())) & 31;
-        uint32_t a = toUint32(toNumber(pop()));
-        push(double(a >> b));
-        break;
-    }
-    }
-    return Go::Next;
-}
-
 // Comparisons and logic.
 Interpreter::Go Interpreter::compareAction(Step &s)
 {
     switch (s.op) {
-    case op::Equals: { double b = toNumber(pop()), a = toNumber(pop()); push(fromBool(a == b)); break; }
-    case op::Less: { const auto [a, b] = numbersLeftFirst(); push(fromBool(a < b)); break; }
     case op::And: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a && b)); break; }
     case op::Or: { bool b = toBool(pop()), a = toBool(pop()); push(fromBool(a || b)); break; }
     case op::Not: push(fromBool(!toBool(pop()))); break;

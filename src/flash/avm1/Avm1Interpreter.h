@@ -217,7 +217,7 @@ private:
     Go setTargetAction(Step &s);
     Go callFrameAction(Step &s);
     Go arithmeticAction(Step &s);
-    Go bitwiseAction(Step &s);
+    Go numberAction(Step &s);
     Go compareAction(Step &s);
     Go stringAction(Step &s);
     Go pushAction(Step &s);
@@ -241,7 +241,7 @@ private:
     Value pop();
     void push(const Value &v);
     // Pops the right operand, then the left; converts the left one first.
-    std::pair<double, double> numbersLeftFirst();
+    std::pair<double, double> numbers(bool leftFirst);
 
     Value getVariableIn(Activation &act, const QString &name);
     void setVariableIn(Activation &act, const QString &name, const Value &value);
@@ -252,6 +252,7 @@ private:
     Value clipProperty(Clip *clip, int index);
     void setClipProperty(Clip *clip, int index, const Value &v);
     bool clipMember(Clip *clip, const QString &name, Value *out);
+    bool clipReference(Clip *clip, const QString &name, Value *out);
     bool setClipMember(Clip *clip, const QString &name, const Value &v);
     void gotoFrame2(Activation &act, const Value &frame, bool play, int bias);
     void checkBudget();
