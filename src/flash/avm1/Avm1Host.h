@@ -209,8 +209,18 @@ public:
     virtual bool movieUsesNetwork() const { return false; }
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
-    virtual void startDrag(Clip *clip, bool lockCenter) { (void)clip; (void)lockCenter; }
+    // bounds (twips, in the parent's space) keep the dragged clip's origin inside.
+    virtual void startDrag(Clip *clip, bool lockCenter, const std::optional<Rect> &bounds)
+    {
+        (void)clip;
+        (void)lockCenter;
+        (void)bounds;
+    }
     virtual void stopDrag() {}
+    // The keyboard as the host reported it (Key.isDown, getCode, getAscii).
+    virtual bool keyIsDown(int keyCode) const { (void)keyCode; return false; }
+    virtual int lastKeyCode() const { return 0; }
+    virtual int lastKeyChar() const { return 0; }
     // 0 <= result < 1. Hosts wanting reproducible runs override it.
     virtual double random();
     // The clip under the mouse as it was dropped ("" if none), for _droptarget.

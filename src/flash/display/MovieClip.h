@@ -53,6 +53,8 @@ public:
                                 double h) override;
     bool showImage(const QImage &image) override;
     std::vector<QString> linkageNames() const override;
+    std::vector<QByteArray> frameActions(int frame) const override;
+    int frameOfLabel(const QString &label) const override { return m_timeline->frameOfLabel(label); }
 
     // The clip actions that run when the clip is made (onClipEvent(construct)
     // and onClipEvent(initialize)), in their order.

@@ -176,6 +176,12 @@ void Player::clearRunState()
     m_error.clear();
     m_problems.clear();
     m_budget.reset();
+    m_mouse = Mouse{};
+    m_pointerStates.clear();
+    m_drag = Drag{};
+    m_dropped = {};
+    m_keysDown.clear();
+    m_lastKey = m_lastChar = 0;
 }
 
 void Player::releaseRunning(bool dropDrawingCaches)
@@ -368,7 +374,7 @@ void Player::queueConstruct(MovieClip *clip)
     m_constructQueue.push_back({clip->instanceId(), {}, QueuedAction::Kind::Construct, {}});
 }
 
-void Player::queueMethodCall(MovieClip *clip, const QString &name)
+void Player::queueMethodCall(DisplayObject *clip, const QString &name)
 {
     if (!scriptsEnabled())
         return;
@@ -426,6 +432,20 @@ void Player::tick()
         return;
     m_clock.startTick();
     guarded([this] { tickFrame(); });
+    m_clock.endTick();
+}
+
+void Player::runInput(const std::function<void()> &work)
+{
+    if (!m_root || m_quit || hasError() || m_root->currentFrame() == 0)
+        return;
+    m_clock.startTick();
+    guarded([&] {
+        work();
+        if (scriptsEnabled())
+            runQueuedActions();
+        m_retired.clear();
+    });
     m_clock.endTick();
 }
 
