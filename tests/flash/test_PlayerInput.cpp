@@ -84,8 +84,9 @@ struct Session {
         EXPECT_TRUE(r.ok);
         player.loadMovie(r.movie);
         player.tick();
-        player.takeTraceLines();
+        firstFrame = player.takeTraceLines();
     }
+    QStringList firstFrame; // what the first frame's scripts traced
     QStringList take() { return player.takeTraceLines(); }
     Rgba pixel(int x, int y)
     {
@@ -185,4 +186,26 @@ TEST(PlayerInput, MouseListenersMousePositionAndDragging)
     run.player.mouseMove(100, 60); // ...and stays inside its bounds
     run.player.mouseUp();
     EXPECT_EQ(run.take(), (QStringList{"-140", "240"}));
+}
+
+TEST(PlayerInput, HitTestTellsShapesFromBoundsAndGetBoundsMeasuresOnTheStage)
+{
+    // c (a 50-pixel square at (200, 50)) turned by 45 degrees: (170, 55) is
+    // inside its box on the stage but outside the square itself.
+    Asm script;
+    script.push({"c"}).act(op::GetVariable).push({"_rotation", 45}).act(op::SetMember);
+    for (const auto &[x, y, shape] : {std::tuple{170, 55, false}, {170, 55, true}, {200, 85, true}, {300, 85, false}}) {
+        script.push({shape, y, x, 3, "c"}).act(op::GetVariable).push({"hitTest"}).act(op::CallMethod).trace();
+    }
+    script.push({"_root"}).act(op::GetVariable).push({1, "c"}).act(op::GetVariable).push({"getBounds"});
+    script.act(op::CallMethod).storeRegister(0).act(op::Pop);
+    for (const char *side : {"xMin", "xMax", "yMin", "yMax"})
+        script.push({avm1test::reg(0), side}).act(op::GetMember).trace();
+    Session run(buttonMovie(script.bytes()));
+    const QStringList got = run.firstFrame;
+    ASSERT_EQ(got.size(), 8) << got.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(got.mid(0, 4), (QStringList{"true", "false", "true", "false"}));
+    const double expected[] = {200 - 35.36, 200 + 35.36, 50, 50 + 70.71};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[4 + i].toDouble(), expected[i], 0.1) << i;
 }

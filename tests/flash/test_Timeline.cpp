@@ -511,3 +511,25 @@ TEST(Timeline, CallRunsTheScriptsOfAFrameNamedByNumberOrLabel)
     code.push({"nothere"}).act(avm1test::op::Call, QByteArray());
     EXPECT_EQ(runInThreeFrames(code), (QStringList{"in two", "in three"}));
 }
+
+TEST(Timeline, RemovedClipsRunTheirUnloadEventsChildrenFirstOnThemselves)
+{
+    MovieFixture f;
+    avm1test::Asm name;
+    name.push({"_name"}).act(avm1test::op::GetVariable).trace();
+    auto named = [&](uint16_t depth, uint16_t id, const char *instance) {
+        FrameCommand c = MovieFixture::place(depth, id);
+        c.place.name = QString::fromLatin1(instance);
+        c.place.clipActions = {ClipAction{0x04, 0, name.bytes()}}; // onClipEvent(unload)
+        return c;
+    };
+    f.sprite(20, {frame({MovieFixture::place(1, 1)})});
+    f.sprite(21, {frame({named(1, 20, "inner")})});
+    f.frames({frame({named(1, 21, "outer")}), frame({MovieFixture::remove(1)}), frame({})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    EXPECT_TRUE(p.traceLines().isEmpty());
+    p.tick();
+    EXPECT_EQ(p.traceLines(), (QStringList{"inner", "outer"}));
+}

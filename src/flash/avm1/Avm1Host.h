@@ -151,6 +151,15 @@ public:
     virtual void setPlacedMatrix(const Matrix &m) { (void)m; }
     // The bounds of what the object draws, in its own space (twips).
     virtual Rect ownBounds() const { return {}; }
+    // Whether the object covers a stage point (twips): its drawn content with
+    // shapeFlag, else the box its bounds make on the stage.
+    virtual bool hitTestPoint(double x, double y, bool shapeFlag) const
+    {
+        (void)x;
+        (void)y;
+        (void)shapeFlag;
+        return false;
+    }
     // BitmapData.draw: appends the commands that draw what the object holds as
     // though it were placed with matrix and ct (its own placement, layer,
     // scroll window and mask left out); false for objects that cannot.

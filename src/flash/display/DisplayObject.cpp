@@ -199,6 +199,17 @@ double DisplayObject::property(avm1::ClipProperty p) const
     }
 }
 
+bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const
+{
+    const Matrix toStage = stageMatrix(*this);
+    if (!shapeFlag) {
+        const Rect box = transformRect(toStage, localBounds());
+        return !isEmptyRect(box) && x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax;
+    }
+    Matrix inv;
+    return invertMatrix(toStage, inv) && objectContains(*this, mapPoint(inv, QPointF(x, y)));
+}
+
 void DisplayObject::setProperty(avm1::ClipProperty p, double value)
 {
     using P = avm1::ClipProperty;

@@ -114,6 +114,7 @@ public:
     Matrix placedMatrix() const override { return matrix; }
     void setPlacedMatrix(const Matrix &m) override;
     Rect ownBounds() const override { return localBounds(); }
+    bool hitTestPoint(double x, double y, bool shapeFlag) const override;
     bool renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const override;
 
 protected:

@@ -129,20 +129,6 @@ bool childrenContain(const DisplayObject &object, const QPointF &p, int nesting)
 
 } // namespace
 
-bool invertMatrix(const Matrix &m, Matrix &out)
-{
-    const double det = m.a * m.d - m.b * m.c;
-    if (!std::isfinite(det) || std::abs(det) < 1e-12)
-        return false;
-    out.a = m.d / det;
-    out.b = -m.b / det;
-    out.c = -m.c / det;
-    out.d = m.a / det;
-    out.tx = -(out.a * m.tx + out.c * m.ty);
-    out.ty = -(out.b * m.tx + out.d * m.ty);
-    return true;
-}
-
 QPointF mapPoint(const Matrix &m, const QPointF &p)
 {
     return {m.a * p.x() + m.c * p.y() + m.tx, m.b * p.x() + m.d * p.y() + m.ty};

@@ -3,6 +3,7 @@
 // Points are in twips.
 #pragma once
 
+#include "ShapePaths.h"
 #include "SwfModel.h"
 
 #include <QPointF>
@@ -14,8 +15,6 @@ namespace flash {
 class DisplayObject;
 class MovieClip;
 
-// False for a matrix that flattens the plane (nothing can be under a point then).
-bool invertMatrix(const Matrix &m, Matrix &out);
 QPointF mapPoint(const Matrix &m, const QPointF &p);
 
 // The shape's fills or strokes cover the point (shape space).

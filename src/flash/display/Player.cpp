@@ -190,7 +190,7 @@ void Player::releaseRunning(bool dropDrawingCaches)
     m_actionQueue.clear();
     m_initQueue.clear();
     m_constructQueue.clear();
-    m_retired.clear();
+    freeRetired();
     // The display list goes before the interpreter: clips detach their script objects.
     m_root.reset();
     m_interpreter.reset();
@@ -272,20 +272,56 @@ void Player::retire(std::unique_ptr<DisplayObject> object)
 {
     if (!object)
         return;
-    std::vector<DisplayObject *> stack{object.get()};
+    std::vector<DisplayObject *> subtree, stack{object.get()};
     while (!stack.empty()) {
         DisplayObject *o = stack.back();
         stack.pop_back();
-        m_live.erase(o->instanceId());
-        // Scripts holding it now see a removed clip, as they will once it is freed.
-        o->detachScriptObject();
+        subtree.push_back(o);
         if (const DisplayObject::ChildMap *children = o->childMap())
             for (const auto &[d, c] : *children)
                 stack.push_back(c.get());
     }
+    // Children hear their unload before their parents.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        DisplayObject *o = *it;
+        // Scripts holding it now see a removed clip, as they will once it is
+        // freed; one with unload events keeps its script object for them.
+        if (!queueUnload(o))
+            o->detachScriptObject();
+        m_live.erase(o->instanceId());
+    }
     // A removed clip belongs to no one: paths resolved from it no longer reach the stage.
     object->parentClip = nullptr;
     m_retired.push_back(std::move(object));
+}
+
+// Queues the clip's onClipEvent(unload) actions and its onUnload method, if
+// it has either; they run on the removed clip.
+bool Player::queueUnload(DisplayObject *object)
+{
+    auto *clip = dynamic_cast<MovieClip *>(object);
+    if (!clip || !m_interpreter || !scriptsEnabled())
+        return false;
+    constexpr uint32_t kEventUnload = 0x04;
+    bool queued = false;
+    for (const ClipAction &a : clip->clipActions)
+        if (a.events & kEventUnload) {
+            m_actionQueue.push_back(QueuedAction{clip->instanceId(), a.code});
+            queued = true;
+        }
+    if (m_interpreter->hasMethod(clip, QStringLiteral("onUnload"))) {
+        m_actionQueue.push_back(QueuedAction{clip->instanceId(), {}, QueuedAction::Kind::Method, QStringLiteral("onUnload")});
+        queued = true;
+    }
+    if (queued)
+        m_unloading[clip->instanceId()] = clip;
+    return queued;
+}
+
+void Player::freeRetired()
+{
+    m_unloading.clear();
+    m_retired.clear();
 }
 
 void Player::registerClip(MovieClip *clip)
@@ -412,9 +448,12 @@ void Player::runQueuedActions()
         QueuedAction a = std::move(q.front());
         q.pop_front();
         auto it = m_live.find(a.target);
-        if (it == m_live.end() || !scriptsEnabled())
+        auto unloading = m_unloading.find(a.target);
+        DisplayObject *target = it != m_live.end() ? it->second
+                                : unloading != m_unloading.end() ? unloading->second : nullptr;
+        if (!target || !scriptsEnabled())
             continue; // the clip was removed before its turn
-        runQueued(a, it->second);
+        runQueued(a, target);
     }
     if (budget <= 0 || !m_clock.running()) {
         if (budget <= 0)
@@ -444,7 +483,7 @@ void Player::runInput(const std::function<void()> &work)
         work();
         if (scriptsEnabled())
             runQueuedActions();
-        m_retired.clear();
+        freeRetired();
     });
     m_clock.endTick();
 }
@@ -479,7 +518,7 @@ void Player::tickFrame()
         runTickTasks();
         runQueuedActions();
     }
-    m_retired.clear();
+    freeRetired();
     m_budget.set(MemoryBudget::Sound, m_sound.cachedBytes());
     m_budget.charge(MemoryBudget::Sound, 0, "decoded sound");
     // A removed clip's stream sound ends with it.
@@ -530,7 +569,7 @@ void Player::gotoFrame(int frame)
         runQueuedActions();
     });
     m_clock.endTick();
-    m_retired.clear();
+    freeRetired();
     // No time passes outside a tick: the stream sound of the frame jumped to
     // is not heard, so the next tick's frame is heard with that frame.
     m_sound.dropStreamSound();

@@ -307,6 +307,11 @@ private:
     std::unordered_map<uint16_t, std::unique_ptr<Timeline>> m_spriteTimelines;
     std::unordered_map<uint64_t, DisplayObject *> m_live;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
+    // Retired clips whose unload events are queued: their script objects stay
+    // theirs until the retired objects are freed.
+    std::unordered_map<uint64_t, DisplayObject *> m_unloading;
+    bool queueUnload(DisplayObject *object);
+    void freeRetired();
     uint64_t m_nextInstance = 1;
     std::deque<QueuedAction> m_initQueue, m_constructQueue, m_actionQueue;
     std::set<uint16_t> m_initDone;
