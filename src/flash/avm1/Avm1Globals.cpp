@@ -117,7 +117,8 @@ void installInputObjects(Interpreter &in)
         key->defineOwn(QLatin1String(name), Value(code), DontEnum | DontDelete | ReadOnly);
     // The keyboard as the host forwards it (a saver's host forwards none).
     method(in, key, "isDown", [](Interpreter &in, Object *, const Args &a) -> Value {
-        return Value(!a.empty() && in.host().keyIsDown(static_cast<int>(in.toNumber(a[0]))));
+        const double code = a.empty() ? 0 : in.toNumber(a[0]);
+        return Value(code >= 0 && code < 65536 && in.host().keyIsDown(static_cast<int>(code)));
     });
     method(in, key, "isToggled", [](Interpreter &, Object *, const Args &) -> Value { return Value(false); });
     method(in, key, "getCode", [](Interpreter &in, Object *, const Args &) -> Value { return Value(in.host().lastKeyCode()); });
