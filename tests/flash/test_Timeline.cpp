@@ -447,3 +447,89 @@ TEST(DisplayList, ScriptsChangeTheLookOfOneTextField)
     EXPECT_EQ(drawn[0]->color->b, 0xFF);
     EXPECT_EQ(drawn[1], c->editText.get()) << "the other instance keeps the character's look";
 }
+
+namespace {
+
+FrameCommand actions(const avm1test::Asm &code)
+{
+    FrameCommand c;
+    c.kind = FrameCommand::DoAction;
+    c.action.code = code.bytes();
+    return c;
+}
+
+// Runs frame 1 of a three-frame root holding code, its frames 2 and 3 labelled.
+QStringList runInThreeFrames(const avm1test::Asm &code)
+{
+    MovieFixture f;
+    avm1test::Asm stop;
+    stop.act(avm1test::op::Stop);
+    avm1test::Asm two, three;
+    two.traceValue({"in two"});
+    three.traceValue({"in three"});
+    f.frames({frame({actions(code), actions(stop)}), frame({actions(two)}, {"two"}),
+              frame({actions(three)}, {"three"})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    return p.traceLines();
+}
+
+} // namespace
+
+TEST(Timeline, WaitForFrameSkipsItsActionsOnlyForAFrameTheMovieDoesNotHave)
+{
+    namespace op = avm1test::op;
+    // WaitForFrame names a 0-based frame in its payload, WaitForFrame2 takes a
+    // frame (1-based number or label) from the stack; both skip two actions
+    // here (the push and trace of "a"), counted by actions, not bytes.
+    struct Case { bool stack; avm1test::PushItem frame; bool loaded; };
+    const Case cases[] = {
+        {false, 2, true}, {false, 3, false}, {false, 1000, false},
+        {true, 3, true}, {true, 4, false}, {true, "three", true}, {true, "3", true}, {true, "9", false},
+    };
+    for (const Case &c : cases) {
+        avm1test::Asm code;
+        if (c.stack) {
+            code.push({c.frame}).act(op::WaitForFrame2, QByteArray(1, char(2)));
+        } else {
+            QByteArray payload;
+            payload.append(char(c.frame.i & 0xFF)).append(char(c.frame.i >> 8)).append(char(2));
+            code.act(op::WaitForFrame, payload);
+        }
+        code.traceValue({"a"}).traceValue({"b"});
+        const QStringList expected = c.loaded ? QStringList{"a", "b"} : QStringList{"b"};
+        EXPECT_EQ(runInThreeFrames(code), expected) << "stack " << c.stack << " frame " << c.frame.i
+                                                    << c.frame.s.toStdString();
+    }
+}
+
+TEST(Timeline, CallRunsTheScriptsOfAFrameNamedByNumberOrLabel)
+{
+    avm1test::Asm code;
+    code.push({"two"}).act(avm1test::op::Call, QByteArray()).push({3}).act(avm1test::op::Call, QByteArray());
+    code.push({"nothere"}).act(avm1test::op::Call, QByteArray());
+    EXPECT_EQ(runInThreeFrames(code), (QStringList{"in two", "in three"}));
+}
+
+TEST(Timeline, RemovedClipsRunTheirUnloadEventsChildrenFirstOnThemselves)
+{
+    MovieFixture f;
+    avm1test::Asm name;
+    name.push({"_name"}).act(avm1test::op::GetVariable).trace();
+    auto named = [&](uint16_t depth, uint16_t id, const char *instance) {
+        FrameCommand c = MovieFixture::place(depth, id);
+        c.place.name = QString::fromLatin1(instance);
+        c.place.clipActions = {ClipAction{0x04, 0, name.bytes()}}; // onClipEvent(unload)
+        return c;
+    };
+    f.sprite(20, {frame({MovieFixture::place(1, 1)})});
+    f.sprite(21, {frame({named(1, 20, "inner")})});
+    f.frames({frame({named(1, 21, "outer")}), frame({MovieFixture::remove(1)}), frame({})});
+    Player p;
+    p.loadMovie(f.movie);
+    p.tick();
+    EXPECT_TRUE(p.traceLines().isEmpty());
+    p.tick();
+    EXPECT_EQ(p.traceLines(), (QStringList{"inner", "outer"}));
+}

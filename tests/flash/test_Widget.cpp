@@ -1,4 +1,5 @@
 // The Flash control widget, headless: loading, frames, geometry and colours.
+#include "Avm1Asm.h"
 #include "ShockwaveFlashObjects_TLB.h"
 #include "SwfBuilder.h"
 
@@ -191,6 +192,46 @@ TEST(Widget, RightPressesCanBeSwallowedBySubclasses)
                       Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&flash, &press);
     EXPECT_EQ(flash.swallowed, 1);
+}
+
+TEST(Widget, ClicksReachTheMoviesButtons)
+{
+    // A 200x200 stage; a button over its top-left quarter traces on release.
+    using flash::testing::SwfBuilder;
+    SwfBuilder b(8, {0, 4000, 0, 4000});
+    b.defineShape(SwfBuilder::rectangle(1, {0, 2000, 0, 2000}, {255, 0, 0, 255}));
+    flash::ButtonDef button;
+    button.version = 2;
+    flash::ButtonRecord r;
+    r.characterId = 1;
+    r.depth = 1;
+    r.stateUp = r.stateOver = r.stateDown = r.stateHitTest = true;
+    button.records = {r};
+    avm1test::Asm trace;
+    trace.traceValue({"clicked"});
+    button.actions = {flash::ButtonCondAction{0x08, trace.bytes()}};
+    b.defineButton2(2, button).place(2, 1).showFrame();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("button.swf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.bytes());
+    f.close();
+    TShockwaveFlash flash;
+    flash.resize(400, 400); // the stage shown twice as large
+    flash.setMovie(path);
+    auto click = [&](QPointF at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, at, button, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(&flash, &e);
+        }
+    };
+    click(QPointF(300, 300)); // outside the button
+    EXPECT_TRUE(flash.player().traceLines().isEmpty());
+    click(QPointF(150, 150));
+    EXPECT_EQ(flash.player().traceLines(), QStringList{QStringLiteral("clicked")});
 }
 
 TEST(Swfrender, ExitStatusTellsWhetherTheMovieRan)

@@ -821,7 +821,10 @@ void installClipClasses(Interpreter &in)
         return Value();
     });
     method(in, p.movieClip, "startDrag", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        if (Clip *c = thisClip(in, self)) in.host().startDrag(c, !a.empty() && in.toBool(a[0]));
+        std::optional<Rect> bounds;
+        if (a.size() >= 5)
+            bounds = dragBounds(in.toNumber(a[1]), in.toNumber(a[2]), in.toNumber(a[3]), in.toNumber(a[4]));
+        if (Clip *c = thisClip(in, self)) in.host().startDrag(c, !a.empty() && in.toBool(a[0]), bounds);
         return Value();
     });
     method(in, p.movieClip, "stopDrag", [](Interpreter &in, Object *, const Args &) -> Value {

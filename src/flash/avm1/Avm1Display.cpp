@@ -8,6 +8,7 @@
 
 #include "BitmapData.h"
 #include "DrawingApi.h"
+#include "ShapePaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,63 @@ namespace {
 
 // ---------------------------------------------------------------- depths, fields, loading
 
+// The clip a hitTest or getBounds argument names: a clip, or a target path.
+Clip *clipArgument(Interpreter &in, Clip *from, const Value &v)
+{
+    if (Clip *c = in.clipOf(v))
+        return c;
+    return v.isString() ? in.resolveTarget(from, v.asString()) : nullptr;
+}
+
+// The object's bounds under m; a clip without content reports the largest
+// coordinate on every side, as the players do.
+Value boundsObject(Interpreter &in, const Rect &local, const Matrix &m)
+{
+    Object *o = in.newObject();
+    const bool empty = isEmptyRect(local);
+    const Rect r = empty ? Rect{} : transformRect(m, local);
+    const double none = 6710886.35;
+    const std::pair<const char *, double> sides[] = {
+        {"xMin", r.xMin / 20.0}, {"xMax", r.xMax / 20.0}, {"yMin", r.yMin / 20.0}, {"yMax", r.yMax / 20.0}};
+    for (const auto &[name, v] : sides)
+        o->setOwn(QLatin1String(name), Value(empty ? none : v));
+    return Value(o);
+}
+
+// hitTest(x, y, shapeFlag) on stage pixels, hitTest(target) on the boxes
+// both make on the stage; getBounds(targetSpace) in that clip's pixels.
+void installHitTests(Interpreter &in, Object *mc)
+{
+    method(in, mc, "hitTest", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = in.clipOfObject(self);
+        if (!c || a.empty())
+            return Value(false);
+        if (a.size() >= 2) {
+            const double x = in.toNumber(a[0]), y = in.toNumber(a[1]);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return Value(false);
+            return Value(c->hitTestPoint(x * 20, y * 20, a.size() >= 3 && in.toBool(a[2])));
+        }
+        Clip *other = clipArgument(in, c, a[0]);
+        if (!other)
+            return Value(false);
+        const Rect r1 = transformRect(concatenatedMatrix(*c), c->ownBounds());
+        const Rect r2 = transformRect(concatenatedMatrix(*other), other->ownBounds());
+        return Value(!isEmptyRect(c->ownBounds()) && !isEmptyRect(other->ownBounds()) &&
+                     r1.xMin <= r2.xMax && r2.xMin <= r1.xMax && r1.yMin <= r2.yMax && r2.yMin <= r1.yMax);
+    });
+    method(in, mc, "getBounds", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Clip *c = in.clipOfObject(self);
+        if (!c)
+            return Value();
+        Clip *space = a.empty() ? c : clipArgument(in, c, a[0]);
+        Matrix toSpace;
+        if (!space || !invertMatrix(concatenatedMatrix(*space), toSpace))
+            return Value();
+        return boundsObject(in, c->ownBounds(), toSpace * concatenatedMatrix(*c));
+    });
+}
+
 void installClipExtras(Interpreter &in)
 {
     Object *mc = in.protos.movieClip;
@@ -127,6 +185,7 @@ void installClipExtras(Interpreter &in)
                                          num(in, a[3], 0), num(in, a[4], 0), num(in, a[5], 0));
         return field ? Value(in.objectFor(field)) : Value();
     });
+    installHitTests(in, mc);
 }
 
 } // namespace

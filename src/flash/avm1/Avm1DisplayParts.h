@@ -30,6 +30,8 @@ QPoint pointOf(Interpreter &in, const Value &v);
 Value newInstance(Interpreter &in, const char *package, const char *name, const bind::Args &args);
 // A flash.geom.ColorTransform object as the renderer's colour transform.
 ColorTransform scriptColorTransform(Interpreter &in, Object *t);
+// From the object's own space to the stage (Avm1Transform.cpp).
+Matrix concatenatedMatrix(const Clip &o);
 
 } // namespace displayparts
 

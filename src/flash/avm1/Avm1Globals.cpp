@@ -115,11 +115,14 @@ void installInputObjects(Interpreter &in)
         {"LEFT", 37}, {"UP", 38}, {"RIGHT", 39}, {"DOWN", 40}, {"INSERT", 45}, {"DELETEKEY", 46}};
     for (const auto &[name, code] : codes)
         key->defineOwn(QLatin1String(name), Value(code), DontEnum | DontDelete | ReadOnly);
-    // No key is ever down: the movie gets no keyboard.
-    method(in, key, "isDown", [](Interpreter &, Object *, const Args &) -> Value { return Value(false); });
+    // The keyboard as the host forwards it (a saver's host forwards none).
+    method(in, key, "isDown", [](Interpreter &in, Object *, const Args &a) -> Value {
+        const double code = a.empty() ? 0 : in.toNumber(a[0]);
+        return Value(code >= 0 && code < 65536 && in.host().keyIsDown(static_cast<int>(code)));
+    });
     method(in, key, "isToggled", [](Interpreter &, Object *, const Args &) -> Value { return Value(false); });
-    method(in, key, "getCode", [](Interpreter &, Object *, const Args &) -> Value { return Value(0); });
-    method(in, key, "getAscii", [](Interpreter &, Object *, const Args &) -> Value { return Value(0); });
+    method(in, key, "getCode", [](Interpreter &in, Object *, const Args &) -> Value { return Value(in.host().lastKeyCode()); });
+    method(in, key, "getAscii", [](Interpreter &in, Object *, const Args &) -> Value { return Value(in.host().lastKeyChar()); });
 
     Object *selection = broadcasterObject(in, "Selection");
     method(in, selection, "getFocus", [](Interpreter &, Object *, const Args &) -> Value { return Value::null(); });

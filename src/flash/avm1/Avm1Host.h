@@ -170,6 +170,15 @@ public:
     virtual void setPlacedMatrix(const Matrix &m) { (void)m; }
     // The bounds of what the object draws, in its own space (twips).
     virtual Rect ownBounds() const { return {}; }
+    // Whether the object covers a stage point (twips): its drawn content with
+    // shapeFlag, else the box its bounds make on the stage.
+    virtual bool hitTestPoint(double x, double y, bool shapeFlag) const
+    {
+        (void)x;
+        (void)y;
+        (void)shapeFlag;
+        return false;
+    }
     // BitmapData.draw: appends the commands that draw what the object holds as
     // though it were placed with matrix and ct (its own placement, layer,
     // scroll window and mask left out); false for objects that cannot.
@@ -241,8 +250,18 @@ public:
     virtual bool movieUsesNetwork() const { return false; }
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
-    virtual void startDrag(Clip *clip, bool lockCenter) { (void)clip; (void)lockCenter; }
+    // bounds (twips, in the parent's space) keep the dragged clip's origin inside.
+    virtual void startDrag(Clip *clip, bool lockCenter, const std::optional<Rect> &bounds)
+    {
+        (void)clip;
+        (void)lockCenter;
+        (void)bounds;
+    }
     virtual void stopDrag() {}
+    // The keyboard as the host reported it (Key.isDown, getCode, getAscii).
+    virtual bool keyIsDown(int keyCode) const { (void)keyCode; return false; }
+    virtual int lastKeyCode() const { return 0; }
+    virtual int lastKeyChar() const { return 0; }
     // 0 <= result < 1. Hosts wanting reproducible runs override it.
     virtual double random();
     // The clip under the mouse as it was dropped ("" if none), for _droptarget.

@@ -1939,13 +1939,60 @@ Interpreter::Go Interpreter::timelineAction(Step &s)
         gotoFrame2(act, pop(), flags & 0x01, bias);
         break;
     }
-    case op::WaitForFrame: // WaitForFrame: every frame counts as loaded
-        break;
-    case op::WaitForFrame2:
-        pop();
+    case op::WaitForFrame: {
+        // A local movie has every frame it has at once: only a frame past
+        // the end is never loaded, and the actions that wait for it are skipped.
+        const int frame = r.u16() + 1;
+        const int skip = r.u8();
+        if (!frameLoaded(s.timelineTarget(*this), frame))
+            skipActions(s, skip);
         break;
     }
+    case op::WaitForFrame2: {
+        const int skip = r.u8();
+        if (!frameLoaded(s.timelineTarget(*this), waitedFrame(s.timelineTarget(*this), pop())))
+            skipActions(s, skip);
+        break;
+    }
+    }
     return Go::Next;
+}
+
+// The 1-based frame WaitForFrame2 waits for, read as GotoFrame2 reads it; 0
+// for a label the clip does not have (nothing to wait for).
+int Interpreter::waitedFrame(Clip *clip, const Value &frame)
+{
+    if (!clip)
+        return 0;
+    if (frame.isString()) {
+        const QString text = frame.asString();
+        const double n = stringToNumber(text, std::max(m_version, 5));
+        return std::isnan(n) ? clip->frameOfLabel(text) : static_cast<int>(std::clamp(n, -1e9, 1e9));
+    }
+    const double n = toNumber(frame);
+    return std::isnan(n) ? 0 : static_cast<int>(std::clamp(n, -1e9, 1e9));
+}
+
+bool Interpreter::frameLoaded(Clip *clip, int frame)
+{
+    return !clip || frame <= static_cast<int>(clip->property(ClipProperty::FramesLoaded));
+}
+
+// Moves the step past the next `count` action records (counted by records,
+// not bytes), never past the end of the block.
+void Interpreter::skipActions(Step &s, int count)
+{
+    const uint8_t *d = s.act.data;
+    int pc = s.next;
+    for (int i = 0; i < count && pc < s.end; ++i) {
+        if (d[pc] == op::End)
+            break;
+        int len = 0;
+        if (d[pc] >= 0x80)
+            len = pc + 3 <= s.end ? 2 + (d[pc + 1] | (d[pc + 2] << 8)) : s.end - pc - 1;
+        pc = std::min(s.end, pc + 1 + len);
+    }
+    s.next = pc;
 }
 
 // SetTarget and SetTarget2: where later timeline actions go.
@@ -2664,15 +2711,31 @@ Interpreter::Go Interpreter::clipAction(Step &s)
     case op::StartDrag: {
         Clip *c = targetFor(act, pop());
         bool lock = toBool(pop());
-        if (toBool(pop()))
-            popArgs(4);
+        std::optional<Rect> bounds;
+        if (toBool(pop())) {
+            const double bottom = toNumber(pop()), right = toNumber(pop());
+            const double top = toNumber(pop()), left = toNumber(pop());
+            bounds = dragBounds(left, top, right, bottom);
+        }
         if (c)
-            m_host.startDrag(c, lock);
+            m_host.startDrag(c, lock, bounds);
         break;
     }
     case op::EndDrag: m_host.stopDrag(); break;
     }
     return Go::Next;
+}
+
+// The rectangle (pixels in, twips out) startDrag keeps a clip in; none
+// when a side is not a number.
+std::optional<Rect> dragBounds(double left, double top, double right, double bottom)
+{
+    for (double v : {left, top, right, bottom})
+        if (!std::isfinite(v))
+            return std::nullopt;
+    auto twips = [](double v) { return static_cast<int32_t>(std::clamp(v * 20, -1e9, 1e9)); };
+    return Rect{twips(std::min(left, right)), twips(std::max(left, right)), twips(std::min(top, bottom)),
+                twips(std::max(top, bottom))};
 }
 
 // Trace, time, random numbers and URLs.

@@ -25,6 +25,8 @@
 
 namespace flash::avm1 {
 
+std::optional<Rect> dragBounds(double left, double top, double right, double bottom);
+
 class Interpreter {
 public:
     explicit Interpreter(Host &host);
@@ -214,6 +216,9 @@ private:
     std::vector<Value> popArgs(size_t n);
     Go unknownAction(Step &s);
     Go timelineAction(Step &s);
+    int waitedFrame(Clip *clip, const Value &frame);
+    static bool frameLoaded(Clip *clip, int frame);
+    static void skipActions(Step &s, int count);
     Go setTargetAction(Step &s);
     Go callFrameAction(Step &s);
     Go arithmeticAction(Step &s);

@@ -4,6 +4,7 @@
 // transform, pixel bounds). Movie clips, buttons and text fields carry a
 // `transform` property that hands out such a view.
 #include "Avm1Bindings.h"
+#include "Avm1DisplayParts.h"
 #include "Avm1Interpreter.h"
 
 #include "ShapePaths.h"
@@ -14,6 +15,19 @@
 namespace flash::avm1 {
 
 using namespace bind;
+
+// From the object's own space to the stage: every parent's placement, the
+// root's included.
+Matrix displayparts::concatenatedMatrix(const Clip &o)
+{
+    Matrix m = o.placedMatrix();
+    for (Clip *p = o.parent(); p; p = p->parent())
+        if (p->placed())
+            m = p->placedMatrix() * m;
+    return m;
+}
+
+using displayparts::concatenatedMatrix;
 
 namespace {
 
@@ -56,17 +70,6 @@ Clip *targetOf(Interpreter &in, Object *self)
 {
     auto *t = dynamic_cast<TransformObject *>(self);
     return t ? placedClip(in.clipOfObject(t->target)) : nullptr;
-}
-
-// From the object's own space to the stage: every parent's placement, the
-// root's included.
-Matrix concatenatedMatrix(const Clip &o)
-{
-    Matrix m = o.placedMatrix();
-    for (Clip *p = o.parent(); p; p = p->parent())
-        if (p->placed())
-            m = p->placedMatrix() * m;
-    return m;
 }
 
 ColorTransform concatenatedColorTransform(const Clip &o)

@@ -3,6 +3,7 @@
 #include "TextMetrics.h"
 
 #include "DisplayList.h"
+#include "HitTest.h"
 #include "MovieClip.h"
 #include "Player.h"
 
@@ -187,8 +188,28 @@ double DisplayObject::property(avm1::ClipProperty p) const
     case P::CurrentFrame: return 1;
     case P::TotalFrames: return 1;
     case P::FramesLoaded: return 1;
+    case P::XMouse:
+    case P::YMouse: {
+        // The pointer in this object's own space, in pixels.
+        Matrix inv;
+        if (!invertMatrix(stageMatrix(*this), inv))
+            return 0;
+        const QPointF at = mapPoint(inv, QPointF(m_player.mouseX(), m_player.mouseY()));
+        return (p == P::XMouse ? at.x() : at.y()) / 20.0;
+    }
     default: return 0;
     }
+}
+
+bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const
+{
+    const Matrix toStage = stageMatrix(*this);
+    if (!shapeFlag) {
+        const Rect box = transformRect(toStage, localBounds());
+        return !isEmptyRect(box) && x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax;
+    }
+    Matrix inv;
+    return invertMatrix(toStage, inv) && objectContains(*this, mapPoint(inv, QPointF(x, y)));
 }
 
 void DisplayObject::setProperty(avm1::ClipProperty p, double value)
@@ -532,28 +553,45 @@ ButtonObject::ButtonObject(Player &player, const CharacterDef *character)
 {
 }
 
-void ButtonObject::buildUpState()
+void ButtonObject::setState(State state, bool rebuild)
 {
-    m_children.clear();
-    if (!m_character || !m_character->button)
+    if (state == m_state && !rebuild)
         return;
-    for (const ButtonRecord &rec : m_character->button->records) {
-        if (!rec.stateUp || !m_player.mayNest(this, rec.characterId, true))
-            continue;
-        std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, rec.characterId);
-        if (!child)
-            continue;
-        child->ownerButton = this;
-        child->placedDepth = rec.depth;
-        child->matrix = rec.matrix;
-        child->colorTransform = rec.colorTransform;
-        child->filters = rec.filters;
-        child->blendMode = rec.blendMode;
-        DisplayObject *raw = child.get();
-        m_children[rec.depth] = std::move(child);
-        if (auto *clip = dynamic_cast<MovieClip *>(raw))
-            clip->runFirstFrame();
+    m_state = state;
+    if (!m_character || !m_character->button) {
+        m_children.clear();
+        return;
     }
+    ChildMap kept;
+    std::vector<MovieClip *> fresh;
+    for (const ButtonRecord &rec : m_character->button->records) {
+        const bool shown = state == State::Up ? rec.stateUp : state == State::Over ? rec.stateOver : rec.stateDown;
+        if (!shown || kept.count(rec.depth) || !m_player.mayNest(this, rec.characterId, true))
+            continue;
+        auto old = m_children.find(rec.depth);
+        if (!rebuild && old != m_children.end() && old->second->characterId() == rec.characterId) {
+            kept[rec.depth] = std::move(old->second);
+            m_children.erase(old);
+        } else if (std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, rec.characterId)) {
+            child->ownerButton = this;
+            child->placedDepth = rec.depth;
+            if (auto *clip = dynamic_cast<MovieClip *>(child.get()))
+                fresh.push_back(clip);
+            kept[rec.depth] = std::move(child);
+        } else {
+            continue;
+        }
+        DisplayObject &child = *kept[rec.depth];
+        child.matrix = rec.matrix;
+        child.colorTransform = rec.colorTransform;
+        child.filters = rec.filters;
+        child.blendMode = rec.blendMode;
+    }
+    for (auto &[depth, gone] : m_children)
+        m_player.retire(std::move(gone));
+    m_children = std::move(kept);
+    for (MovieClip *clip : fresh)
+        clip->runFirstFrame();
 }
 
 Rect ButtonObject::localBounds() const

@@ -120,6 +120,7 @@ public:
     Matrix placedMatrix() const override { return matrix; }
     void setPlacedMatrix(const Matrix &m) override;
     Rect ownBounds() const override { return localBounds(); }
+    bool hitTestPoint(double x, double y, bool shapeFlag) const override;
     bool renderContent(const Matrix &m, const ColorTransform &ct, RenderList &list) const override;
 
 protected:
@@ -190,17 +191,24 @@ private:
     int m_scroll = 1, m_hscroll = 0; // as scripts last set them; read back clamped
 };
 
-// Buttons show their up state; the up-state records become children so that
-// sprites inside a button animate like anywhere else.
+// Buttons show one state at a time (up until the pointer says otherwise); the
+// records of that state become children so that sprites inside a button
+// animate like anywhere else. What is hit is decided by the hit-state records.
 class ButtonObject : public DisplayObject {
 public:
+    enum class State { Up, Over, Down };
     ButtonObject(Player &player, const CharacterDef *character);
     const ChildMap *childMap() const override { return &m_children; }
-    void buildUpState();
+    void buildUpState() { setState(State::Up, true); }
+    // Shows the records of a state. Children that stay (same depth and
+    // character in both states) keep running; the others are made anew.
+    void setState(State state, bool rebuild = false);
+    State state() const { return m_state; }
     Rect localBounds() const override;
 
 private:
     ChildMap m_children;
+    State m_state = State::Up;
 };
 
 // Anything that takes a depth but draws nothing.

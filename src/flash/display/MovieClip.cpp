@@ -360,6 +360,16 @@ bool MovieClip::gotoLabel(const QString &label, bool play)
     return true;
 }
 
+std::vector<QByteArray> MovieClip::frameActions(int frame) const
+{
+    std::vector<QByteArray> blocks;
+    if (const Frame *f = m_timeline->frame(frame))
+        for (const FrameCommand &c : f->commands)
+            if (c.kind == FrameCommand::DoAction && c.action.initSpriteId == 0)
+                blocks.push_back(c.action.code);
+    return blocks;
+}
+
 void MovieClip::nextFrame()
 {
     m_playing = false;

@@ -63,6 +63,8 @@ public:
     bool showImage(const QImage &image) override;
     void variablesLoaded() override;
     std::vector<QString> linkageNames() const override;
+    std::vector<QByteArray> frameActions(int frame) const override;
+    int frameOfLabel(const QString &label) const override { return m_timeline->frameOfLabel(label); }
 
     // The clip actions that run when the clip is made (onClipEvent(construct)
     // and onClipEvent(initialize)), in their order.

@@ -180,6 +180,12 @@ void Player::clearRunState()
     m_error.clear();
     m_problems.clear();
     m_budget.reset();
+    m_mouse = Mouse{};
+    m_pointerStates.clear();
+    m_drag = Drag{};
+    m_dropped = {};
+    m_keysDown.clear();
+    m_lastKey = m_lastChar = 0;
 }
 
 void Player::releaseRunning(bool dropDrawingCaches)
@@ -188,7 +194,7 @@ void Player::releaseRunning(bool dropDrawingCaches)
     m_actionQueue.clear();
     m_initQueue.clear();
     m_constructQueue.clear();
-    m_retired.clear();
+    freeRetired();
     // The display list goes before the interpreter: clips detach their script objects.
     m_levels.clear();
     m_root.reset();
@@ -270,20 +276,56 @@ void Player::retire(std::unique_ptr<DisplayObject> object)
 {
     if (!object)
         return;
-    std::vector<DisplayObject *> stack{object.get()};
+    std::vector<DisplayObject *> subtree, stack{object.get()};
     while (!stack.empty()) {
         DisplayObject *o = stack.back();
         stack.pop_back();
-        m_live.erase(o->instanceId());
-        // Scripts holding it now see a removed clip, as they will once it is freed.
-        o->detachScriptObject();
+        subtree.push_back(o);
         if (const DisplayObject::ChildMap *children = o->childMap())
             for (const auto &[d, c] : *children)
                 stack.push_back(c.get());
     }
+    // Children hear their unload before their parents.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        DisplayObject *o = *it;
+        // Scripts holding it now see a removed clip, as they will once it is
+        // freed; one with unload events keeps its script object for them.
+        if (!queueUnload(o))
+            o->detachScriptObject();
+        m_live.erase(o->instanceId());
+    }
     // A removed clip belongs to no one: paths resolved from it no longer reach the stage.
     object->parentClip = nullptr;
     m_retired.push_back(std::move(object));
+}
+
+// Queues the clip's onClipEvent(unload) actions and its onUnload method, if
+// it has either; they run on the removed clip.
+bool Player::queueUnload(DisplayObject *object)
+{
+    auto *clip = dynamic_cast<MovieClip *>(object);
+    if (!clip || !m_interpreter || !scriptsEnabled())
+        return false;
+    constexpr uint32_t kEventUnload = 0x04;
+    bool queued = false;
+    for (const ClipAction &a : clip->clipActions)
+        if (a.events & kEventUnload) {
+            m_actionQueue.push_back(QueuedAction{clip->instanceId(), a.code});
+            queued = true;
+        }
+    if (m_interpreter->hasMethod(clip, QStringLiteral("onUnload"))) {
+        m_actionQueue.push_back(QueuedAction{clip->instanceId(), {}, QueuedAction::Kind::Method, QStringLiteral("onUnload")});
+        queued = true;
+    }
+    if (queued)
+        m_unloading[clip->instanceId()] = clip;
+    return queued;
+}
+
+void Player::freeRetired()
+{
+    m_unloading.clear();
+    m_retired.clear();
 }
 
 void Player::registerClip(MovieClip *clip)
@@ -360,7 +402,7 @@ void Player::queueConstruct(MovieClip *clip)
     m_constructQueue.push_back({clip->instanceId(), {}, QueuedAction::Kind::Construct, {}});
 }
 
-void Player::queueMethodCall(MovieClip *clip, const QString &name)
+void Player::queueMethodCall(DisplayObject *clip, const QString &name)
 {
     if (!scriptsEnabled())
         return;
@@ -398,9 +440,12 @@ void Player::runQueuedActions()
         QueuedAction a = std::move(q.front());
         q.pop_front();
         auto it = m_live.find(a.target);
-        if (it == m_live.end() || !scriptsEnabled())
+        auto unloading = m_unloading.find(a.target);
+        DisplayObject *target = it != m_live.end() ? it->second
+                                : unloading != m_unloading.end() ? unloading->second : nullptr;
+        if (!target || !scriptsEnabled())
             continue; // the clip was removed before its turn
-        runQueued(a, it->second);
+        runQueued(a, target);
     }
     if (budget <= 0 || !m_clock.running()) {
         if (budget <= 0)
@@ -418,6 +463,20 @@ void Player::tick()
         return;
     m_clock.startTick();
     guarded([this] { tickFrame(); });
+    m_clock.endTick();
+}
+
+void Player::runInput(const std::function<void()> &work)
+{
+    if (!m_root || m_quit || hasError() || m_root->currentFrame() == 0)
+        return;
+    m_clock.startTick();
+    guarded([&] {
+        work();
+        if (scriptsEnabled())
+            runQueuedActions();
+        freeRetired();
+    });
     m_clock.endTick();
 }
 
@@ -454,7 +513,7 @@ void Player::tickFrame()
         m_interpreter->finishLoads();
         runQueuedActions();
     }
-    m_retired.clear();
+    freeRetired();
     m_budget.set(MemoryBudget::Sound, m_sound.cachedBytes());
     m_budget.charge(MemoryBudget::Sound, 0, "decoded sound");
     // A removed clip's stream sound ends with it.
@@ -505,7 +564,7 @@ void Player::gotoFrame(int frame)
         runQueuedActions();
     });
     m_clock.endTick();
-    m_retired.clear();
+    freeRetired();
     // No time passes outside a tick: the stream sound of the frame jumped to
     // is not heard, so the next tick's frame is heard with that frame.
     m_sound.dropStreamSound();

@@ -155,6 +155,22 @@ public:
     void mixSound(int16_t *out, int frames) { m_sound.mix(out, frames); }
     SoundEngine &sound() { return m_sound; }
 
+    // Input the host forwards. The pointer is given in stage pixels (the
+    // host maps its device position back through its stage matrix); presses
+    // and releases are of the primary button. Buttons and clips with mouse
+    // handlers change state and run their actions at once, then every clip's
+    // mouse events and the Mouse listeners. Keys use the movie's key codes
+    // (Key.LEFT...) and the character typed (0 for none).
+    void mouseMove(double x, double y);
+    void mouseDown();
+    void mouseUp();
+    void keyDown(int keyCode, int charCode);
+    void keyUp(int keyCode, int charCode);
+    // The pointer in stage twips, as the last mouseMove left it.
+    double mouseX() const { return m_mouse.x; }
+    double mouseY() const { return m_mouse.y; }
+    bool mouseButtonDown() const { return m_mouse.down; }
+
     // What scripts produced.
     // Both lists keep the newest entries; what fell out is counted.
     const QStringList &traceLines() const { return m_trace; }
@@ -188,7 +204,7 @@ public:
     // register that class, and before any frame script.
     void queueConstruct(MovieClip *clip);
     // Calls a method of the clip (onLoad) in action order, if it has one by then.
-    void queueMethodCall(MovieClip *clip, const QString &name);
+    void queueMethodCall(DisplayObject *clip, const QString &name);
     // A StartSound/StartSound2 tag of a frame the clip entered; the sound
     // belongs to that clip (its Sound objects' volume and pan apply).
     void startSound(const StartSound &start, DisplayObject *owner = nullptr);
@@ -228,6 +244,12 @@ public:
     std::vector<uint64_t> soundOwners(avm1::Clip *clip) override;
     const SoundDef *exportedSound(const QString &name, uint16_t *id) override;
     void scriptProblem(const QString &text) override { noteProblem(text); }
+    void startDrag(avm1::Clip *clip, bool lockCenter, const std::optional<Rect> &bounds) override;
+    void stopDrag() override;
+    QString dropTarget(avm1::Clip *dragged) override;
+    bool keyIsDown(int keyCode) const override { return m_keysDown.count(keyCode) != 0; }
+    int lastKeyCode() const override { return m_lastKey; }
+    int lastKeyChar() const override { return m_lastChar; }
 
 private:
     // A serial of 0 starts the movie as a new one; the serial it had keeps
@@ -246,6 +268,34 @@ private:
     void runEnterFrameHandlers(size_t clipCount);
     void runTickTasks();
     std::unique_ptr<DisplayObject> instantiateDefinition(MovieSource &source, const CharacterDef *c);
+
+    // Input (PlayerInput.cpp).
+    enum class PointerState : uint8_t { Idle, OverUp, OverDown, OutDown };
+    // Runs input work as a tick runs its scripts: guarded, queued actions after.
+    void runInput(const std::function<void()> &work);
+    bool takesMouse(const DisplayObject &object);
+    void updatePointer();
+    PointerState pointerStateOf(uint64_t id) const;
+    void pointerTransition(DisplayObject &object, PointerState from, PointerState to);
+    void buttonTransition(DisplayObject &button, uint32_t condition, int soundIndex, PointerState to);
+    void mouseEventToClips(uint32_t clipEvent, const QString &method);
+    void keyEventToButtons(int keyCode, int charCode);
+    void broadcast(const QString &object, const QString &message);
+    void followDrag();
+    struct Mouse {
+        double x = 0, y = 0; // stage twips
+        bool down = false;
+        uint64_t hover = 0, press = 0; // instance ids; 0 for none
+    } m_mouse;
+    std::unordered_map<uint64_t, PointerState> m_pointerStates; // objects not idle
+    struct Drag {
+        uint64_t id = 0;
+        double dx = 0, dy = 0; // object origin minus pointer, in its parent's space
+        std::optional<Rect> bounds;
+    } m_drag;
+    std::pair<uint64_t, QString> m_dropped; // the last clip dropped and where
+    std::set<int> m_keysDown;
+    int m_lastKey = 0, m_lastChar = 0;
 
     struct QueuedAction {
         uint64_t target;
@@ -277,6 +327,11 @@ private:
     int m_loadsThisTick = 0;
     std::unordered_map<uint64_t, DisplayObject *> m_live;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
+    // Retired clips whose unload events are queued: their script objects stay
+    // theirs until the retired objects are freed.
+    std::unordered_map<uint64_t, DisplayObject *> m_unloading;
+    bool queueUnload(DisplayObject *object);
+    void freeRetired();
     uint64_t m_nextInstance = 1;
     std::deque<QueuedAction> m_initQueue, m_constructQueue, m_actionQueue;
     std::unique_ptr<avm1::Interpreter> m_interpreter;

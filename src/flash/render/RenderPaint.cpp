@@ -336,16 +336,7 @@ GradientLut buildGradientLut(const Gradient &g, const ColorTransform &t)
 
 bool invert(const Matrix &m, Matrix &out)
 {
-    const double det = m.a * m.d - m.b * m.c;
-    if (!std::isfinite(det) || std::abs(det) < 1e-12)
-        return false;
-    out.a = m.d / det;
-    out.b = -m.b / det;
-    out.c = -m.c / det;
-    out.d = m.a / det;
-    out.tx = -(out.a * m.tx + out.c * m.ty);
-    out.ty = -(out.b * m.tx + out.d * m.ty);
-    return true;
+    return invertMatrix(m, out);
 }
 
 void SpanPainter::setTarget(const PaintTarget &target, const ClipMask &clip)

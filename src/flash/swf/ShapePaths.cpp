@@ -375,6 +375,20 @@ Rect transformRect(const Matrix &m, const Rect &r)
                 int32_t(std::ceil(y1))};
 }
 
+bool invertMatrix(const Matrix &m, Matrix &out)
+{
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12)
+        return false;
+    out.a = m.d / det;
+    out.b = -m.b / det;
+    out.c = -m.c / det;
+    out.d = m.a / det;
+    out.tx = -(out.a * m.tx + out.c * m.ty);
+    out.ty = -(out.b * m.tx + out.d * m.ty);
+    return true;
+}
+
 Rect unionRect(const Rect &a, const Rect &b)
 {
     if (isEmptyRect(a)) return b;

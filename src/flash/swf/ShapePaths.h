@@ -81,5 +81,7 @@ void appendPolygons(const QList<QPolygonF> &polys, std::vector<FlatEdge> &out);
 Rect transformRect(const Matrix &m, const Rect &r);
 Rect unionRect(const Rect &a, const Rect &b);
 inline bool isEmptyRect(const Rect &r) { return r.xMax <= r.xMin || r.yMax <= r.yMin; }
+// False for a matrix that flattens the plane (it has no inverse).
+bool invertMatrix(const Matrix &m, Matrix &out);
 
 } // namespace flash

@@ -1,8 +1,11 @@
 #include "ShockwaveFlashObjects_TLB.h"
 
+#include "HitTest.h"
+
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +19,8 @@ TShockwaveFlash::TShockwaveFlash(QWidget *parent) : QWidget(parent)
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &TShockwaveFlash::onClock);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     m_player.renderer().setQuality(flash::Quality::High);
 }
 
@@ -275,11 +280,99 @@ void TShockwaveFlash::resizeEvent(QResizeEvent *event)
     redraw();
 }
 
+bool TShockwaveFlash::toStage(const QPointF &device, double &x, double &y) const
+{
+    flash::Matrix inv;
+    if (!flash::invertMatrix(stageToDevice(), inv))
+        return false;
+    const QPointF p = flash::mapPoint(inv, device);
+    x = p.x() / 20;
+    y = p.y() / 20;
+    return true;
+}
+
+void TShockwaveFlash::mouseMoveEvent(QMouseEvent *event)
+{
+    double x = 0, y = 0;
+    if (m_player.isLoaded() && toStage(event->position(), x, y)) {
+        m_player.mouseMove(x, y);
+        redraw();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
 void TShockwaveFlash::mousePressEvent(QMouseEvent *event)
 {
-    // Buttons are not clickable in this player; the press goes on to the parent
-    // (the show ends on a click).
+    // The press reaches the movie, then goes on to the parent (a show may
+    // end on a click).
+    double x = 0, y = 0;
+    if (event->button() == Qt::LeftButton && m_player.isLoaded() && toStage(event->position(), x, y)) {
+        m_player.mouseMove(x, y);
+        m_player.mouseDown();
+        redraw();
+    }
     QWidget::mousePressEvent(event);
+}
+
+void TShockwaveFlash::mouseReleaseEvent(QMouseEvent *event)
+{
+    double x = 0, y = 0;
+    if (event->button() == Qt::LeftButton && m_player.isLoaded() && toStage(event->position(), x, y)) {
+        m_player.mouseMove(x, y);
+        m_player.mouseUp();
+        redraw();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+namespace {
+
+// Qt keys with a key code of their own in movies (Key.LEFT...); letters
+// and digits keep their ASCII codes.
+int movieKeyCode(int qtKey)
+{
+    static const std::pair<int, int> keys[] = {
+        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+        {Qt::Key_Shift, 16}, {Qt::Key_Control, 17}, {Qt::Key_Alt, 18}, {Qt::Key_CapsLock, 20},
+        {Qt::Key_Escape, 27}, {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},
+        {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37}, {Qt::Key_Up, 38},
+        {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46}};
+    for (const auto &[qt, code] : keys)
+        if (qt == qtKey)
+            return code;
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return 112 + (qtKey - Qt::Key_F1);
+    return 0;
+}
+
+} // namespace
+
+void TShockwaveFlash::forwardKey(QKeyEvent *event, bool down)
+{
+    const int code = movieKeyCode(event->key());
+    const QString text = event->text();
+    const int ch = text.size() == 1 ? text.at(0).unicode() : 0;
+    if (!m_player.isLoaded() || (code == 0 && ch == 0) || (event->isAutoRepeat() && !down))
+        return;
+    if (down)
+        m_player.keyDown(code, ch);
+    else
+        m_player.keyUp(code, ch);
+    redraw();
+}
+
+void TShockwaveFlash::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event, true);
+    QWidget::keyPressEvent(event);
+}
+
+void TShockwaveFlash::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event, false);
+    QWidget::keyReleaseEvent(event);
 }
 
 void TShockwaveFlash::contextMenuEvent(QContextMenuEvent *event)

@@ -90,12 +90,21 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The pointer and keys go to the movie (its buttons and listeners), and
+    // on to the parent as well: a host that ends on input still sees them.
     // Subclasses swallow right-button presses here; the control opens no menu.
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void redraw();
+    // The device position in stage pixels; false when the view is degenerate.
+    bool toStage(const QPointF &device, double &x, double &y) const;
+    void forwardKey(QKeyEvent *event, bool down);
     bool restartSameMovie(const QString &path);
     void restartClock();
     void onClock();
