@@ -10,7 +10,54 @@ namespace flash {
 namespace {
 // A fully covered pixel sums to this in the accumulator.
 constexpr int kFull = 1 << 14;
+
+// The smallest integer not below v, for v well inside the int range.
+inline int ceilToInt(float v)
+{
+    const int i = int(v);
+    return i + (float(i) < v ? 1 : 0);
+}
+
+// Marks cells x and x + 1 as touched.
+inline void touchPair(uint64_t *bits, int x)
+{
+    bits[x >> 6] |= 3ull << (x & 63);
+    if ((x & 63) == 63)
+        bits[(x >> 6) + 1] |= 1;
+}
+
 } // namespace
+
+__attribute__((always_inline)) inline void Rasterizer::CoverageRow::add(float xa, float xb)
+{
+    xa = std::max(xa, clipL);
+    xb = std::min(xb, clipR);
+    if (!(xb > xa))
+        return;
+    int32_t fa, fb; // 24.8 fixed point
+    if (aliased) {
+        // Aliased: a pixel is in when its centre is.
+        fa = ceilToInt(xa - 0.5f) << 8;
+        fb = ceilToInt(xb - 0.5f) << 8;
+    } else {
+        fa = int32_t(xa * 256.0f);
+        fb = int32_t(xb * 256.0f);
+    }
+    if (fa >= fb)
+        return;
+    const int ia = fa >> 8, ib = fb >> 8;
+    const int w = weight;
+    const int a0 = ((256 - (fa & 255)) * w) >> 8;
+    const int b0 = ((256 - (fb & 255)) * w) >> 8;
+    acc[ia] += a0;
+    acc[ia + 1] += w - a0;
+    acc[ib] -= b0;
+    acc[ib + 1] -= w - b0;
+    touchPair(touched, ia);
+    touchPair(touched, ib);
+    minX = std::min(minX, ia);
+    maxX = std::max(maxX, ib + 1);
+}
 
 void Rasterizer::setSubsamples(int s)
 {
@@ -18,69 +65,23 @@ void Rasterizer::setSubsamples(int s)
     m_weight = kFull / m_sub;
 }
 
-inline void Rasterizer::addSpan(float xa, float xb)
+void Rasterizer::flushRow(int y, CoverageRow &row, SpanSink &sink)
 {
-    xa = std::max(xa, float(m_clipL));
-    xb = std::min(xb, float(m_clipR));
-    if (!(xb > xa))
-        return;
-    int32_t fa, fb; // 24.8 fixed point
-    if (m_sub == 1) {
-        // Aliased: a pixel is in when its centre is.
-        fa = int32_t(std::ceil(xa - 0.5f)) << 8;
-        fb = int32_t(std::ceil(xb - 0.5f)) << 8;
-        if (fa >= fb)
-            return;
-    } else {
-        fa = int32_t(xa * 256.0f);
-        fb = int32_t(xb * 256.0f);
-        if (fa >= fb)
-            return;
-    }
-    const int ia = fa >> 8, ib = fb >> 8;
-    const int w = m_weight;
-    const int a0 = ((256 - (fa & 255)) * w) >> 8;
-    const int b0 = ((256 - (fb & 255)) * w) >> 8;
-    int32_t *acc = m_acc.data();
-    acc[ia] += a0;
-    acc[ia + 1] += w - a0;
-    acc[ib] -= b0;
-    acc[ib + 1] -= w - b0;
-    uint64_t *bits = m_touched.data();
-    bits[ia >> 6] |= 1ull << (ia & 63);
-    bits[(ia + 1) >> 6] |= 1ull << ((ia + 1) & 63);
-    bits[ib >> 6] |= 1ull << (ib & 63);
-    bits[(ib + 1) >> 6] |= 1ull << ((ib + 1) & 63);
-    m_minX = std::min(m_minX, ia);
-    m_maxX = std::max(m_maxX, ib + 1);
-}
-
-void Rasterizer::flushRow(int y, SpanSink &sink)
-{
-    if (m_maxX < m_minX)
+    if (row.maxX < row.minX)
         return;
     // Coverage only changes at the cells spans touched: between two of them
     // it stays constant. The touched cells are bits of m_touched, so a row
     // costs its cell count plus a word per 64 pixels, not a step per pixel.
-    m_spans.clear();
-    int32_t *acc = m_acc.data();
-    uint64_t *bits = m_touched.data();
+    // m_spans has room for a span per cell.
+    Span *const spans = m_spans.data();
+    int count = 0;
+    int32_t *acc = row.acc;
+    uint64_t *bits = row.touched;
+    const int clipR = m_clipR;
     int32_t sum = 0;
     int prev = -1;
-    auto emitSpan = [&](int from, int to) {
-        int cov = sum >> 6; // kFull >> 6 == 256
-        cov = cov > 255 ? 255 : (cov < 0 ? 0 : cov);
-        to = std::min(to, m_clipR);
-        if (cov == 0 || to <= from)
-            return;
-        if (!m_spans.empty() && m_spans.back().coverage == cov &&
-            m_spans.back().x + m_spans.back().len == from)
-            m_spans.back().len += to - from;
-        else
-            m_spans.push_back({from, to - from, uint8_t(cov)});
-    };
-    const int lastWord = m_maxX >> 6;
-    for (int w = m_minX >> 6; w <= lastWord; ++w) {
+    const int lastWord = row.maxX >> 6;
+    for (int w = row.minX >> 6; w <= lastWord; ++w) {
         uint64_t word = bits[w];
         if (!word)
             continue;
@@ -88,17 +89,28 @@ void Rasterizer::flushRow(int y, SpanSink &sink)
         do {
             const int x = (w << 6) + __builtin_ctzll(word);
             word &= word - 1;
-            if (prev >= 0)
-                emitSpan(prev, x);
+            if (prev >= 0) {
+                // The run [prev, x) has the coverage summed so far.
+                int cov = sum >> 6; // kFull >> 6 == 256
+                cov = cov > 255 ? 255 : (cov < 0 ? 0 : cov);
+                const int to = std::min(x, clipR);
+                if (cov != 0 && to > prev) {
+                    if (count > 0 && spans[count - 1].coverage == cov &&
+                        spans[count - 1].x + spans[count - 1].len == prev)
+                        spans[count - 1].len += to - prev;
+                    else
+                        spans[count++] = {prev, to - prev, uint8_t(cov)};
+                }
+            }
             sum += acc[x];
             acc[x] = 0;
             prev = x;
         } while (word);
     }
-    m_minX = INT_MAX;
-    m_maxX = -1;
-    if (!m_spans.empty())
-        sink.blendRow(y, m_spans.data(), int(m_spans.size()));
+    row.minX = INT_MAX;
+    row.maxX = -1;
+    if (count > 0)
+        sink.blendRow(y, spans, count);
 }
 
 void sortEdgesByTop(std::vector<FlatEdge> &edges)
@@ -168,89 +180,95 @@ void Rasterizer::fill(const FlatEdge *edges, size_t count, float dx, float dy, F
     if (int(m_acc.size()) < m_clipR + 2) {
         m_acc.assign(size_t(m_clipR + 2), 0);
         m_touched.assign(size_t((m_clipR + 2 + 63) / 64), 0);
+        m_spans.resize(size_t(m_clipR + 2));
     }
-    m_minX = INT_MAX;
-    m_maxX = -1;
     // The active list lives in a buffer sized for every pending edge, so
     // adding and dropping edges never reallocates inside the scan.
     if (m_active.size() < m_pending.size())
         m_active.resize(m_pending.size());
+    if (rule == FillRule::EvenOdd)
+        scan<true>(sink);
+    else
+        scan<false>(sink);
+}
+
+template <bool EvenOdd>
+void Rasterizer::scan(SpanSink &sink)
+{
     Active *act = m_active.data();
     size_t n = 0;
-
     size_t next = 0;
     const size_t pendingCount = m_pending.size();
     const Pending *pending = m_pending.data();
+    const int S = m_sub;
     int32_t k = pending[0].firstK;
     // S is 1, 2 or 4 and k never negative (the clip lies on the target):
     // rows by shifting, not dividing, once per sub-scanline.
     const int shift = S == 4 ? 2 : (S == 2 ? 1 : 0);
     int row = k >> shift;
-    auto scan = [&](auto evenOddTag) {
-        constexpr bool evenOdd = decltype(evenOddTag)::value;
-        auto inside = [](int32_t winding) { return evenOdd ? (winding & 1) != 0 : winding != 0; };
-        while (next < pendingCount || n > 0) {
-            if (n == 0 && pending[next].firstK > k) {
-                const int32_t nk = pending[next].firstK;
-                if ((nk >> shift) != row) {
-                    flushRow(row, sink);
-                    row = nk >> shift;
+    // The row being gathered is kept in locals: stores into the accumulator
+    // cannot then be taken to change them.
+    CoverageRow acc{m_acc.data(), m_touched.data(), float(m_clipL), float(m_clipR), m_weight, S == 1,
+                    INT_MAX, -1};
+    auto flush = [&] { flushRow(row, acc, sink); };
+    auto inside = [](int32_t winding) { return EvenOdd ? (winding & 1) != 0 : winding != 0; };
+    while (next < pendingCount || n > 0) {
+        if (n == 0 && pending[next].firstK > k) {
+            const int32_t nk = pending[next].firstK;
+            if ((nk >> shift) != row) {
+                flush();
+                row = nk >> shift;
+            }
+            k = nk;
+        }
+        // Edges starting here go into the list in x order; the list itself
+        // is kept in order by the pass below.
+        while (next < pendingCount && pending[next].firstK == k) {
+            const Pending &p = pending[next++];
+            const Active e{p.x, p.dx, p.lastK, p.dir};
+            size_t j = n++;
+            while (j > 0 && e.x < act[j - 1].x) {
+                act[j] = act[j - 1];
+                --j;
+            }
+            act[j] = e;
+        }
+        // One pass over the active edges: the spans of this sub-scanline,
+        // then each edge moves on to the next one (or is dropped where it
+        // ends) and is put back in x order. From one sub-scanline to the
+        // next the order barely changes, so the insertion is near linear.
+        int32_t winding = 0;
+        float spanStart = 0;
+        size_t w = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Active e = act[i];
+            const bool wasIn = inside(winding);
+            winding += e.dir;
+            const bool isIn = inside(winding);
+            if (isIn != wasIn) {
+                if (isIn)
+                    spanStart = e.x;
+                else
+                    acc.add(spanStart, e.x);
+            }
+            if (e.lastK > k + 1) {
+                const Active moved{e.x + e.dx, e.dx, e.lastK, e.dir};
+                size_t j = w++;
+                while (j > 0 && moved.x < act[j - 1].x) {
+                    act[j] = act[j - 1];
+                    --j;
                 }
-                k = nk;
-            }
-            while (next < pendingCount && pending[next].firstK == k) {
-                const Pending &p = pending[next++];
-                act[n++] = {p.x, p.dx, p.lastK, p.dir};
-            }
-            // Keep the active edges ordered by x; from one sub-scanline to
-            // the next the order barely changes, so insertion sort is near
-            // linear.
-            for (size_t i = 1; i < n; ++i) {
-                if (act[i].x < act[i - 1].x) {
-                    Active t = act[i];
-                    size_t j = i;
-                    do {
-                        act[j] = act[j - 1];
-                        --j;
-                    } while (j > 0 && t.x < act[j - 1].x);
-                    act[j] = t;
-                }
-            }
-            int32_t winding = 0;
-            float spanStart = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const bool wasIn = inside(winding);
-                winding += act[i].dir;
-                const bool isIn = inside(winding);
-                if (isIn != wasIn) {
-                    if (isIn)
-                        spanStart = act[i].x;
-                    else
-                        addSpan(spanStart, act[i].x);
-                }
-            }
-            // Advance and drop the edges that end here.
-            size_t w = 0;
-            for (size_t i = 0; i < n; ++i) {
-                if (act[i].lastK > k + 1) {
-                    act[w] = act[i];
-                    act[w].x += act[w].dx;
-                    ++w;
-                }
-            }
-            n = w;
-            ++k;
-            if ((k & (S - 1)) == 0) {
-                flushRow(row, sink);
-                row = k >> shift;
+                act[j] = moved;
             }
         }
-    };
-    if (rule == FillRule::EvenOdd)
-        scan(std::true_type());
-    else
-        scan(std::false_type());
-    flushRow(row, sink);
+        n = w;
+        ++k;
+        if ((k & (S - 1)) == 0) {
+            flush();
+            row = k >> shift;
+        }
+    }
+    flush();
 }
 
 } // namespace flash

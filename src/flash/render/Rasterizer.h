@@ -53,8 +53,20 @@ private:
         float x, dx;
         int32_t lastK, dir;
     };
-    void addSpan(float xa, float xb);
-    void flushRow(int y, SpanSink &sink);
+    // The coverage of the row being gathered: spans of its sub-scanlines
+    // add to acc, and the cells they touch are marked in touched.
+    struct CoverageRow {
+        int32_t *acc;
+        uint64_t *touched;
+        float clipL, clipR;
+        int weight;
+        bool aliased;
+        int minX, maxX;
+        inline void add(float xa, float xb);
+    };
+    template <bool EvenOdd>
+    void scan(SpanSink &sink);
+    void flushRow(int y, CoverageRow &row, SpanSink &sink);
 
     int m_sub = 4;
     int m_weight = 4096; // accumulator units of one sub-scanline
@@ -63,8 +75,7 @@ private:
     std::vector<Active> m_active;
     std::vector<int32_t> m_acc;   // coverage changes per pixel of the current row
     std::vector<uint64_t> m_touched; // bit per pixel of m_acc touched in the current row
-    int m_minX = 0, m_maxX = -1;
-    std::vector<Span> m_spans;
+    std::vector<Span> m_spans; // room for a span per cell of a row
 };
 
 } // namespace flash

@@ -169,6 +169,13 @@ __attribute__((target("avx2"))) int radialPadAvx2(const uint32_t *lut, double gx
 }
 #endif
 
+// color over d, for a valid premultiplied colour (no channel above its
+// alpha, so no sum saturates).
+inline uint32_t solidOver(uint32_t color, uint32_t d)
+{
+    return color + byteMul(d, 256 - alpha256(color >> 24));
+}
+
 // dst = color over dst, one colour for the whole run.
 void blendSolidRun(uint32_t *dst, int len, uint32_t color)
 {
@@ -713,6 +720,8 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
             if (!clipRow) {
                 if (sp.coverage == 255 && (m_color >> 24) == 255)
                     std::fill(dst, dst + len, m_color);
+                else if (len == 1) // an edge pixel, the most common span
+                    *dst = solidOver(byteMul(m_color, alpha256(sp.coverage)), *dst);
                 else
                     blendSolidRun(dst, len, byteMul(m_color, alpha256(sp.coverage)));
             } else {
@@ -735,7 +744,10 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
         }
         const uint32_t *src = m_buffer.data() + (sp.x - fetchedFrom);
         if (!clipRow) {
-            blendRun(dst, src, len, alpha256(sp.coverage));
+            if (len == 1)
+                *dst = over(sp.coverage == 255 ? *src : byteMul(*src, alpha256(sp.coverage)), *dst);
+            else
+                blendRun(dst, src, len, alpha256(sp.coverage));
         } else {
             const uint8_t *cl = clipRow + sp.x;
             for (int i = 0; i < len; ++i) {

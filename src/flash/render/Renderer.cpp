@@ -53,6 +53,7 @@ void Renderer::Impl::begin(const RenderList &l, const Matrix &m, const QImage &t
         deviceRect = rect;
     }
     band = rect;
+    commandBounds.clear();
 }
 
 void Renderer::Impl::finish()
@@ -71,8 +72,41 @@ int Renderer::Impl::bandRows(const RenderList &l) const
     return filtered ? std::max(1, deviceRect.height()) : kBandRows;
 }
 
+// Draws measure what they would touch on the whole target. Each layer a
+// command sits in may move it by up to half a pixel as the layer snaps to
+// whole pixels, which the margin covers. Commands that are not draws, and
+// text fields, count as touching everything.
+void Renderer::Impl::measureCommands()
+{
+    commandBounds.assign(list->commands.size(), deviceRect);
+    surface = Surface{nullptr, nullptr, nullptr};
+    skipping = false;
+    clip = nullptr;
+    band = deviceRect;
+    int layerDepth = 0;
+    for (size_t i = 0; i < list->commands.size(); ++i) {
+        const RenderCommand &c = list->commands[i];
+        if (c.kind == RenderCommand::PushLayer)
+            ++layerDepth;
+        else if (c.kind == RenderCommand::PopLayer)
+            layerDepth = std::max(0, layerDepth - 1);
+        if (c.kind != RenderCommand::DrawShape && c.kind != RenderCommand::DrawStaticText &&
+            c.kind != RenderCommand::DrawBitmap && c.kind != RenderCommand::DrawRect)
+            continue;
+        QRect area;
+        measuring = &area;
+        draw(c);
+        measuring = nullptr;
+        const int margin = 2 + layerDepth;
+        commandBounds[i] = area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
+    }
+}
+
 void Renderer::Impl::drawBand(QImage &target, const QRect &rows)
 {
+    const bool wholeTarget = rows == deviceRect;
+    if (!wholeTarget && commandBounds.size() != list->commands.size())
+        measureCommands();
     band = rows;
     ++counters.bands;
     counters.pixels += uint64_t(rows.width()) * uint64_t(rows.height());
@@ -89,8 +123,12 @@ void Renderer::Impl::drawBand(QImage &target, const QRect &rows)
     masks.clear();
     layers.clear();
     brackets.clear();
-    for (const RenderCommand &cmd : list->commands)
-        draw(cmd);
+    const RenderCommand *commands = list->commands.data();
+    for (size_t i = 0; i < list->commands.size(); ++i) {
+        if (!wholeTarget && !commandBounds[i].intersects(band))
+            continue;
+        draw(commands[i]);
+    }
     // A list with unbalanced brackets still ends on the target.
     while (!brackets.empty()) {
         if (brackets.back() == LayerBracket)

@@ -232,9 +232,15 @@ struct Renderer::Impl {
     std::vector<std::unique_ptr<QImage>> layerPool;
     std::vector<std::vector<uint8_t>> maskPool;
 
+    // Where each command of the list may draw on the target, measured once
+    // a frame so that a band passes over the commands that miss it; empty
+    // until measured.
+    std::vector<QRect> commandBounds;
+
     void begin(const RenderList &l, const Matrix &m, const QImage &target);
     void finish();
     int bandRows(const RenderList &l) const;
+    void measureCommands();
     void drawBand(QImage &target, const QRect &rows);
     void draw(const RenderCommand &cmd);
     QRect itemBounds(const RenderCommand *first, const RenderCommand *last);
