@@ -538,6 +538,25 @@ TEST_F(Avm1, HostileCodeEnds)
     SUCCEED();
 }
 
+TEST(ScriptClockWork, ChargedWorkPastTheLimitOverrunsOnlyInsideATick)
+{
+    // Work charged counts against the deadline however fast the machine did it.
+    flash::ScriptClock clock;
+    clock.setLimitMs(1000);
+    clock.startTick();
+    clock.spend(int64_t(999) * 1'000'000);
+    EXPECT_TRUE(clock.running());
+    clock.spend(int64_t(2) * 1'000'000);
+    EXPECT_EQ(clock.state(), flash::ScriptClock::State::Overrun);
+    // A new tick starts over; outside a tick (a getter run while drawing)
+    // there is no deadline at all.
+    clock.startTick();
+    EXPECT_TRUE(clock.running());
+    clock.endTick();
+    clock.spend(int64_t(5000) * 1'000'000);
+    EXPECT_TRUE(clock.running());
+}
+
 TEST_F(Avm1, LongStringJoinsAreChargedByTheirLength)
 {
     // s = "x"; n = 0; while (true) { s = s + s; n++; } - each join copies the

@@ -25,7 +25,11 @@ void ScriptClock::poll()
     if (m_state != State::Running)
         return;
     const Clock::time_point now = Clock::now();
-    if (now >= m_deadline) {
+    // Charged work counts as well as the time that passed: a unit is about a
+    // nanosecond, and work the machine happens to do cheaply (a string shared
+    // instead of copied) must not let a script run on for ever.
+    const bool inTick = m_deadline != Clock::time_point::max();
+    if (now >= m_deadline || (inTick && m_units >= int64_t(m_limitMs) * 1'000'000)) {
         m_state = State::Overrun;
         return;
     }
