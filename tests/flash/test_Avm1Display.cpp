@@ -3,6 +3,7 @@
 #include "Avm1Asm.h"
 #include "BitmapData.h"
 #include "Player.h"
+#include "SwfBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +38,8 @@ Asm &callOn(Asm &a, const char *target, const char *name, std::vector<PushItem> 
 // A 100 x 100 pixel movie, white, running one frame of the given script.
 QImage runScript(const Asm &script, Player &p, int ticks = 1)
 {
-    auto movie = std::make_shared<Movie>();
-    movie->version = 8;
-    movie->frameSize = Rect{0, 2000, 0, 2000};
+    auto movie = flash::testing::scriptMovie(script.bytes(), 8, Rect{0, 2000, 0, 2000});
     movie->backgroundColor = Rgba{255, 255, 255, 255};
-    Frame f;
-    FrameCommand cmd;
-    cmd.kind = FrameCommand::DoAction;
-    cmd.action.code = script.bytes();
-    f.commands.push_back(cmd);
-    movie->frames.push_back(f);
-    movie->frameCount = 1;
     p.loadMovie(movie);
     for (int i = 0; i < ticks; ++i)
         p.tick();

@@ -3,6 +3,7 @@
 #include "Avm1Asm.h"
 #include "HtmlText.h"
 #include "Player.h"
+#include "SwfBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,8 @@ namespace {
 // Runs one frame of the script in a movie of the version; returns its trace lines.
 QStringList traceOf(const Asm &script, int version = 8)
 {
-    auto movie = std::make_shared<Movie>();
-    movie->version = uint8_t(version);
-    movie->frameSize = Rect{0, 2000, 0, 2000};
-    Frame f;
-    FrameCommand cmd;
-    cmd.kind = FrameCommand::DoAction;
-    cmd.action.code = script.bytes();
-    f.commands.push_back(cmd);
-    movie->frames.push_back(f);
-    movie->frameCount = 1;
     Player p;
-    p.loadMovie(movie);
+    p.loadMovie(flash::testing::scriptMovie(script.bytes(), uint8_t(version), Rect{0, 2000, 0, 2000}));
     p.tick();
     return p.traceLines();
 }

@@ -3,6 +3,7 @@
 #include "Avm1Asm.h"
 #include "Player.h"
 #include "Renderer.h"
+#include "SwfBuilder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -214,17 +215,8 @@ TEST(TextFont, ScriptSetsEmbeddedFontAndLines)
     a.push({reg(1), "embedFonts"}).act(op::GetMember).trace();
     a.push({reg(1), "multiline"}).act(op::GetMember).trace();
 
-    auto movie = std::make_shared<Movie>();
-    movie->version = 8;
-    movie->frameSize = Rect{0, 100 * T, 0, 60 * T};
+    auto movie = flash::testing::scriptMovie(a.bytes(), 8, Rect{0, 100 * T, 0, 60 * T});
     movie->dictionary[5] = squareFont(QStringLiteral("Square"), 1024, 1024);
-    Frame f;
-    FrameCommand cmd;
-    cmd.kind = FrameCommand::DoAction;
-    cmd.action.code = a.bytes();
-    f.commands.push_back(cmd);
-    movie->frames.push_back(f);
-    movie->frameCount = 1;
     Player p;
     p.loadMovie(movie);
     p.tick();
@@ -269,17 +261,8 @@ TEST(TextFont, ScriptsReadTheExtentOfWrappedText)
     for (const char *m : {"textWidth", "maxscroll", "maxhscroll"})
         a.push({reg(1), m}).act(op::GetMember).trace();
 
-    auto movie = std::make_shared<Movie>();
-    movie->version = 8;
-    movie->frameSize = Rect{0, 100 * T, 0, 60 * T};
+    auto movie = flash::testing::scriptMovie(a.bytes(), 8, Rect{0, 100 * T, 0, 60 * T});
     movie->dictionary[5] = squareFont(QStringLiteral("Square"), 1024, 1024);
-    Frame f;
-    FrameCommand cmd;
-    cmd.kind = FrameCommand::DoAction;
-    cmd.action.code = a.bytes();
-    f.commands.push_back(cmd);
-    movie->frames.push_back(f);
-    movie->frameCount = 1;
     Player p;
     p.loadMovie(movie);
     p.tick();

@@ -1241,4 +1241,19 @@ ShapeDef SwfBuilder::rectangle(uint16_t id, const Rect &r, const Rgba &color)
     return s;
 }
 
+std::shared_ptr<Movie> scriptMovie(const QByteArray &code, uint8_t version, Rect frameSize)
+{
+    auto movie = std::make_shared<Movie>();
+    movie->version = version;
+    movie->frameSize = frameSize;
+    Frame f;
+    FrameCommand cmd;
+    cmd.kind = FrameCommand::DoAction;
+    cmd.action.code = code;
+    f.commands.push_back(cmd);
+    movie->frames.push_back(f);
+    movie->frameCount = 1;
+    return movie;
+}
+
 } // namespace flash::testing

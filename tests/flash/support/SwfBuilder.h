@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -170,5 +171,8 @@ private:
     int m_frames = 0;
     QByteArray m_tags;
 };
+
+// A movie model of one frame whose only command runs `code` (no file in between).
+std::shared_ptr<Movie> scriptMovie(const QByteArray &code, uint8_t version, Rect frameSize);
 
 } // namespace flash::testing
