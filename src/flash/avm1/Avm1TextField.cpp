@@ -179,7 +179,9 @@ void storedMembers(Accessors &tf)
         {"gridFitType", 0}, {"antiAliasType", 1}, {"thickness", 2}, {"sharpness", 2},
         {"tabIndex", 3},    {"restrict", 4},      {"mouseWheelEnabled", 5}, {"styleSheet", 3},
     };
-    for (const auto &[name, kind] : stored) {
+    for (const auto &entry : stored) {
+        const char *name = entry.first;
+        const int kind = entry.second;
         const QString key = QLatin1String(name);
         member(
             tf, name,

@@ -8,16 +8,6 @@
 
 namespace flash {
 
-namespace {
-// Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
-constexpr uint32_t kEventLoad = 0x01;
-constexpr uint32_t kEventEnterFrame = 0x02;
-constexpr uint32_t kEventUnload = 0x04;
-constexpr uint32_t kEventData = 0x100;
-constexpr uint32_t kEventInitialize = 0x200;
-constexpr uint32_t kEventConstruct = 0x40000;
-} // namespace
-
 MovieClip::MovieClip(Player &player, const CharacterDef *character, const Timeline *timeline,
                      bool isRoot)
     : DisplayObject(player, Type::MovieClip, character), m_timeline(timeline), m_isRoot(isRoot),
@@ -42,17 +32,20 @@ DisplayObject *MovieClip::childAtDepth(int depth) const
     return it == m_children.end() ? nullptr : it->second.get();
 }
 
-void MovieClip::queueClipEvent(uint32_t eventMask)
+bool MovieClip::queueClipEvent(uint32_t eventMask)
 {
     // Construction events come before the scripts of the frame that placed the clip.
-    const bool early = eventMask & (kEventInitialize | kEventConstruct);
+    const bool early = eventMask & (ClipInitialize | ClipConstruct);
+    bool any = false;
     for (const ClipAction &a : clipActions)
         if (a.events & eventMask) {
+            any = true;
             if (early)
                 m_player.queueEarlyActions(this, a.code);
             else
                 m_player.queueActions(this, a.code);
         }
+    return any;
 }
 
 void MovieClip::runFirstFrame()
@@ -63,7 +56,7 @@ void MovieClip::runFirstFrame()
     executeFrame(1, true, true);
     if (!m_loaded) {
         m_loaded = true;
-        queueClipEvent(kEventLoad);
+        queueClipEvent(ClipLoad);
         // The onLoad method (from a class or an #initclip prototype) follows.
         if (!m_isRoot)
             m_player.queueMethodCall(this, QStringLiteral("onLoad"));
@@ -76,7 +69,7 @@ void MovieClip::runFrame()
         runFirstFrame();
         return;
     }
-    queueClipEvent(kEventEnterFrame);
+    queueClipEvent(ClipEnterFrame);
     if (!m_playing)
         return;
     const int loaded = m_timeline->loadedFrames();
@@ -545,7 +538,7 @@ avm1::Clip *MovieClip::createTextField(const QString &name, int depth, double x,
 
 void MovieClip::variablesLoaded()
 {
-    queueClipEvent(kEventData);
+    queueClipEvent(ClipData);
     m_player.queueMethodCall(this, QStringLiteral("onData"));
 }
 
@@ -590,7 +583,7 @@ void MovieClip::replaceWithMovie(std::shared_ptr<MovieSource> source)
 void MovieClip::unloadContent()
 {
     clearContent();
-    queueClipEvent(kEventUnload);
+    queueClipEvent(ClipUnload);
     m_player.queueMethodCall(this, QStringLiteral("onUnload"));
     m_ownTimeline = std::make_unique<Timeline>();
     m_timeline = m_ownTimeline.get();
@@ -629,7 +622,7 @@ std::vector<QByteArray> MovieClip::constructionActions() const
 {
     std::vector<QByteArray> codes;
     for (const ClipAction &a : clipActions)
-        if (a.events & (kEventInitialize | kEventConstruct))
+        if (a.events & (ClipInitialize | ClipConstruct))
             codes.push_back(a.code);
     return codes;
 }

@@ -76,6 +76,9 @@ public:
 
     // The clip's own clip actions (onClipEvent), from the PlaceObject that made it.
     std::vector<ClipAction> clipActions;
+    // Queues the clip actions of the events in the mask (ClipEvent flags);
+    // true when the clip has any.
+    bool queueClipEvent(uint32_t eventMask);
 
 private:
     void executeFrame(int frame, bool displayTags, bool scripts);
@@ -83,7 +86,6 @@ private:
     void removeTimelineChild(int depth);
     void discardChild(int depth);
     DisplayObject *instantiateAt(uint16_t characterId, int depth, const PlaceObject &place, int frame);
-    void queueClipEvent(uint32_t eventMask);
     bool characterAvailable(uint16_t characterId) const;
     void noteFrameReached(int frame);
     void clearContent();

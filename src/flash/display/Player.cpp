@@ -306,15 +306,9 @@ bool Player::queueUnload(DisplayObject *object)
     auto *clip = dynamic_cast<MovieClip *>(object);
     if (!clip || !m_interpreter || !scriptsEnabled())
         return false;
-    constexpr uint32_t kEventUnload = 0x04;
-    bool queued = false;
-    for (const ClipAction &a : clip->clipActions)
-        if (a.events & kEventUnload) {
-            m_actionQueue.push_back(QueuedAction{clip->instanceId(), a.code});
-            queued = true;
-        }
+    bool queued = clip->queueClipEvent(ClipUnload);
     if (m_interpreter->hasMethod(clip, QStringLiteral("onUnload"))) {
-        m_actionQueue.push_back(QueuedAction{clip->instanceId(), {}, QueuedAction::Kind::Method, QStringLiteral("onUnload")});
+        queueMethodCall(clip, QStringLiteral("onUnload"));
         queued = true;
     }
     if (queued)

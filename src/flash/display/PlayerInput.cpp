@@ -14,13 +14,8 @@ namespace flash {
 
 namespace {
 
-// Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
-enum ClipEvent : uint32_t {
-    MouseMove = 0x08, MouseDown = 0x10, MouseUp = 0x20, KeyDown = 0x40, KeyUp = 0x80,
-    Press = 0x400, Release = 0x800, ReleaseOutside = 0x1000, RollOver = 0x2000, RollOut = 0x4000,
-    DragOver = 0x8000, DragOut = 0x10000, KeyPress = 0x20000,
-};
-constexpr uint32_t kButtonEvents = Press | Release | ReleaseOutside | RollOver | RollOut | DragOver | DragOut;
+constexpr uint32_t kButtonEvents = ClipPress | ClipRelease | ClipReleaseOutside | ClipRollOver | ClipRollOut
+                                 | ClipDragOver | ClipDragOut;
 
 // One step of the pointer over a button-like object: the button condition
 // it fires (as DefineButton2 stores it), the clip event and handler of the
@@ -35,15 +30,15 @@ struct PointerStep {
 using PS = int;
 constexpr PS kIdle = 0, kOverUp = 1, kOverDown = 2, kOutDown = 3;
 constexpr PointerStep kSteps[] = {
-    {kIdle, kOverUp, 0x001, RollOver, "onRollOver", 1},
-    {kOverUp, kIdle, 0x002, RollOut, "onRollOut", 0},
-    {kOverUp, kOverDown, 0x004, Press, "onPress", 2},
-    {kOverDown, kOverUp, 0x008, Release, "onRelease", 3},
-    {kOverDown, kOutDown, 0x010, DragOut, "onDragOut", -1},
-    {kOutDown, kOverDown, 0x020, DragOver, "onDragOver", -1},
-    {kOutDown, kIdle, 0x040, ReleaseOutside, "onReleaseOutside", -1},
-    {kIdle, kOverDown, 0x080, DragOver, "onDragOver", -1},
-    {kOverDown, kIdle, 0x100, DragOut, "onDragOut", -1},
+    {kIdle, kOverUp, 0x001, ClipRollOver, "onRollOver", 1},
+    {kOverUp, kIdle, 0x002, ClipRollOut, "onRollOut", 0},
+    {kOverUp, kOverDown, 0x004, ClipPress, "onPress", 2},
+    {kOverDown, kOverUp, 0x008, ClipRelease, "onRelease", 3},
+    {kOverDown, kOutDown, 0x010, ClipDragOut, "onDragOut", -1},
+    {kOutDown, kOverDown, 0x020, ClipDragOver, "onDragOver", -1},
+    {kOutDown, kIdle, 0x040, ClipReleaseOutside, "onReleaseOutside", -1},
+    {kIdle, kOverDown, 0x080, ClipDragOver, "onDragOver", -1},
+    {kOverDown, kIdle, 0x100, ClipDragOut, "onDragOut", -1},
 };
 
 const PointerStep *stepFor(int from, int to)
@@ -88,7 +83,7 @@ void Player::mouseMove(double x, double y)
     m_mouse.y = std::clamp(y, -1e6, 1e6) * 20;
     runInput([this] {
         followDrag();
-        mouseEventToClips(MouseMove, QStringLiteral("onMouseMove"));
+        mouseEventToClips(ClipMouseMove, QStringLiteral("onMouseMove"));
         updatePointer();
         broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
     });
@@ -98,7 +93,7 @@ void Player::mouseDown()
 {
     m_mouse.down = true;
     runInput([this] {
-        mouseEventToClips(MouseDown, QStringLiteral("onMouseDown"));
+        mouseEventToClips(ClipMouseDown, QStringLiteral("onMouseDown"));
         updatePointer();
         broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     });
@@ -108,7 +103,7 @@ void Player::mouseUp()
 {
     m_mouse.down = false;
     runInput([this] {
-        mouseEventToClips(MouseUp, QStringLiteral("onMouseUp"));
+        mouseEventToClips(ClipMouseUp, QStringLiteral("onMouseUp"));
         updatePointer();
         broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     });
@@ -120,7 +115,7 @@ void Player::keyDown(int keyCode, int charCode)
     m_lastKey = keyCode;
     m_lastChar = charCode;
     runInput([=, this] {
-        mouseEventToClips(KeyDown, {});
+        mouseEventToClips(ClipKeyDown, {});
         keyEventToButtons(keyCode, charCode);
         broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
     });
@@ -132,7 +127,7 @@ void Player::keyUp(int keyCode, int charCode)
     m_lastKey = keyCode;
     m_lastChar = charCode;
     runInput([this] {
-        mouseEventToClips(KeyUp, {});
+        mouseEventToClips(ClipKeyUp, {});
         broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
     });
 }
@@ -220,9 +215,7 @@ void Player::pointerTransition(DisplayObject &object, PointerState from, Pointer
     if (object.type() == DisplayObject::Type::Button) {
         buttonTransition(object, step->condition, step->sound, to);
     } else if (auto *clip = dynamic_cast<MovieClip *>(&object)) {
-        for (const ClipAction &a : clip->clipActions)
-            if (a.events & step->clipEvent)
-                queueActions(clip, a.code);
+        clip->queueClipEvent(step->clipEvent);
     }
     queueMethodCall(&object, QLatin1String(step->method));
     runQueuedActions();
@@ -256,9 +249,7 @@ void Player::mouseEventToClips(uint32_t clipEvent, const QString &method)
         if (it == m_live.end())
             continue;
         auto *clip = static_cast<MovieClip *>(it->second);
-        for (const ClipAction &a : clip->clipActions)
-            if (a.events & clipEvent)
-                queueActions(clip, a.code);
+        clip->queueClipEvent(clipEvent);
         if (!method.isEmpty() && m_interpreter && scriptsEnabled() && m_interpreter->hasMethod(clip, method))
             queueMethodCall(clip, method);
     }
@@ -282,7 +273,7 @@ void Player::keyEventToButtons(int keyCode, int charCode)
                     queueActions(o->parentClip, a.code);
         } else if (auto *clip = dynamic_cast<MovieClip *>(o)) {
             for (const ClipAction &a : clip->clipActions)
-                if ((a.events & KeyPress) && keyMatches(a.keyCode, keyCode, charCode))
+                if ((a.events & ClipKeyPress) && keyMatches(a.keyCode, keyCode, charCode))
                     queueActions(clip, a.code);
         }
     }

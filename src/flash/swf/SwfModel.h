@@ -202,8 +202,17 @@ struct ActionBlock {
     uint16_t initSpriteId = 0;  // DoInitAction target; 0 for DoAction
 };
 
+// Clip event flags as PlaceObject stores them (little-endian, first byte lowest).
+enum ClipEvent : uint32_t {
+    ClipLoad = 0x01, ClipEnterFrame = 0x02, ClipUnload = 0x04, ClipMouseMove = 0x08,
+    ClipMouseDown = 0x10, ClipMouseUp = 0x20, ClipKeyDown = 0x40, ClipKeyUp = 0x80,
+    ClipData = 0x100, ClipInitialize = 0x200, ClipPress = 0x400, ClipRelease = 0x800,
+    ClipReleaseOutside = 0x1000, ClipRollOver = 0x2000, ClipRollOut = 0x4000,
+    ClipDragOver = 0x8000, ClipDragOut = 0x10000, ClipKeyPress = 0x20000, ClipConstruct = 0x40000,
+};
+
 struct ClipAction {
-    uint32_t events = 0; // clip event flags as stored
+    uint32_t events = 0; // ClipEvent flags
     uint8_t keyCode = 0;
     QByteArray code;
 };
