@@ -329,6 +329,36 @@ INSTANTIATE_TEST_SUITE_P(
         StopsCase{"equal ratios, last", {{0, kRed}, {100, kGreen}, {100, kBlue}, {100, kYellow}}, 150, kYellow},
         StopsCase{"equal ratios at the end", {{0, kRed}, {255, kGreen}, {255, kBlue}}, 255, kGreen}));
 
+// A pixel takes its gradient colour at its first coverage sample: the
+// centre without anti-aliasing, a quarter pixel in at 2x2, an eighth at 4x4.
+struct SamplePointCase {
+    Quality quality;
+    double startPx; // where ratio 0 lies along x
+    bool black;     // what pixel 10 shows
+};
+
+class GradientSamplePoint : public RendererTest, public ::testing::WithParamInterface<SamplePointCase> {};
+
+TEST_P(GradientSamplePoint, HardStepFallsWhereTheFirstSampleLies)
+{
+    const SamplePointCase c = GetParam();
+    renderer.setQuality(c.quality);
+    FillStyle f;
+    f.type = FillStyle::LinearGradient;
+    f.gradient.records = {{0, Rgba{0, 0, 0, 255}}, {1, kWhite}}; // black only at ratio 0
+    f.matrix = scaleMatrix(255.0 * T / 32768.0, (c.startPx + 127.5) * T, 0); // a pixel a step
+    const ShapeDef s = rectShape(0, 0, 40, 4, f);
+    const QImage img = render(listOf({drawCmd(s)}), 1, 40, 4);
+    EXPECT_EQ(qRed(img.pixel(10, 2)), c.black ? 0 : 255) << "start " << c.startPx;
+    EXPECT_EQ(qRed(img.pixel(12, 2)), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, GradientSamplePoint,
+                         ::testing::Values(SamplePointCase{Quality::High, 10.2, true},
+                                           SamplePointCase{Quality::Medium, 10.2, false},
+                                           SamplePointCase{Quality::Medium, 10.3, true},
+                                           SamplePointCase{Quality::Low, 10.3, false}));
+
 TEST_F(RendererTest, RadialGradientRunsFromCentreToRim)
 {
     FillStyle f = blackToWhite(FillStyle::RadialGradient, Gradient::Pad, 100, 50);

@@ -322,7 +322,7 @@ int main(int argc, char **argv)
                 const QImage expected(dir + QLatin1Char('/') + c.name + QStringLiteral(".expected.png"));
                 const Diff d = compare(actual, expected, c.checks);
                 const bool pass = d.sizeOk && d.wrongFraction <= 0.005;
-                if (!pass)
+                if (!pass || verbose)
                     t.detail += QStringLiteral("%1: %2 ").arg(c.name, d.sizeOk
                         ? QStringLiteral("%1% wrong").arg(d.wrongFraction * 100, 0, 'f', 2)
                         : QStringLiteral("size differs"));

@@ -324,7 +324,12 @@ struct Renderer::Impl {
             if (!invert(full * fill.matrix, inv))
                 return false;
             const GradientLut *table = gradientLut(fill.gradient, cx);
-            const Matrix toUnit = scaling(1 / kGradientHalfSize, 1 / kGradientHalfSize) * inv;
+            // A pixel takes its gradient colour where its first coverage
+            // sample lies, not at its centre: the painter samples at the
+            // centre, so the table is looked up that far back.
+            const double back = 0.5 / raster.subsamples() - 0.5;
+            const Matrix toUnit = scaling(1 / kGradientHalfSize, 1 / kGradientHalfSize) * inv
+                                  * translation(back, back);
             const auto kind = fill.type == FillStyle::LinearGradient ? SpanPainter::Kind::Linear
                               : fill.type == FillStyle::RadialGradient ? SpanPainter::Kind::Radial
                                                                        : SpanPainter::Kind::Focal;
