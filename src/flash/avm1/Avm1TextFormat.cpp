@@ -90,6 +90,8 @@ Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<i
             f->setOwn(QLatin1String(k.name), Value(value));
     }
     // What our fields never have.
+    f->setOwn(QStringLiteral("bold"), Value(false));
+    f->setOwn(QStringLiteral("italic"), Value(false));
     f->setOwn(QStringLiteral("underline"), Value(false));
     f->setOwn(QStringLiteral("bullet"), Value(false));
     f->setOwn(QStringLiteral("kerning"), Value(false));
@@ -99,6 +101,18 @@ Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<i
     f->setOwn(QStringLiteral("letterSpacing"), Value(0));
     f->setOwn(QStringLiteral("tabStops"), Value(in.newArray()));
     return format;
+}
+
+// Whether getTextFormat's range holds no character: (), (index) or (begin, end).
+bool rangeIsEmpty(Interpreter &in, const Args &a, int length)
+{
+    const auto clamped = [&](const Value &v, double low) {
+        const double n = in.toNumber(v);
+        return std::isnan(n) ? low : std::clamp(n, low, double(length));
+    };
+    const double begin = a.empty() ? 0 : clamped(a[0], 0);
+    const double end = a.size() < 2 ? (a.empty() ? length : std::min(begin + 1, double(length))) : clamped(a[1], begin);
+    return end <= begin;
 }
 
 Clip *textFieldOf(Interpreter &in, Object *self)
@@ -248,10 +262,15 @@ void installTextFormat(Interpreter &in)
     });
 
     Object *tf = in.protos.textField;
-    // Our fields hold one format for all their text, so a range asks for the whole.
-    method(in, tf, "getTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
+    // Our fields hold one format for all their text, so a range asks for the
+    // whole; an empty range has no format, every member null.
+    method(in, tf, "getTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Clip *c = textFieldOf(in, self);
-        return c ? describeFormat(in, c) : Value();
+        if (!c)
+            return Value();
+        if (rangeIsEmpty(in, a, int(c->text().size())))
+            return in.construct(in.getMember(Value(in.global()), QStringLiteral("TextFormat")), {});
+        return describeFormat(in, c);
     });
     method(in, tf, "getNewTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
         Clip *c = textFieldOf(in, self);
