@@ -124,3 +124,67 @@ TEST(TextFieldMembers, VariableBindingBothWays)
     a.push({"v"}).act(op::GetVariable).trace();
     EXPECT_EQ(traceOf(a), (QStringList{"own", "one", "two"}));
 }
+
+// A TextFormat member is set, then read back: what it keeps of a value.
+TEST(TextFormatMembers, AssignedValuesAreConverted)
+{
+    struct Case { const char *member; PushItem value; const char *read; };
+    const QString longName(70, QLatin1Char('f'));
+    const Case cases[] = {
+        {"size", 2.5, "2"},            {"size", 3.5, "4"},
+        {"size", -2.5, "-2"},          {"size", 4294967295.0, "-2147483648"},
+        {"indent", -3.0, "-3"},        {"leftMargin", -3, "0"},
+        {"rightMargin", 2.5, "2"},     {"color", -3, "4294967293"},
+        {"color", 3.5, "3"},           {"font", longName, "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+        {"bold", "x", "true"},         {"italic", 0, "false"},
+        {"bold", null(), "null"},      {"align", "CENTER", "center"},
+        {"align", "bogus", "center"},  {"display", "inline", "inline"},
+        {"display", "Inline", "block"}, {"letterSpacing", 2.5, "2.5"},
+        {"url", 5, "5"},               {"size", PushItem(PushItem::Undef), "null"},
+    };
+    Asm a;
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    QStringList expected;
+    for (const Case &c : cases) {
+        a.push({reg(2), c.member, c.value}).act(op::SetMember);
+        a.push({reg(2), c.member}).act(op::GetMember).trace();
+        expected << QString::fromUtf8(c.read);
+    }
+    // The constructor's arguments are converted the same way.
+    a.push({2.5, "f", 2, "TextFormat"}).act(op::NewObject).push({"size"}).act(op::GetMember).trace();
+    expected << "2";
+    EXPECT_EQ(traceOf(a), expected);
+}
+
+// A range that holds no character has no format: every member reads null.
+TEST(TextFormatMembers, EmptyRangeHasNoFormat)
+{
+    Asm a;
+    newField(a);
+    a.push({0, reg(1), "getTextFormat"}).act(op::CallMethod).push({"size"}).act(op::GetMember).trace();
+    a.push({reg(1), "text", "ab"}).act(op::SetMember);
+    const std::vector<std::vector<PushItem>> ranges = {{}, {1, 1}, {0, 1}, {1}};
+    for (const auto &range : ranges) {
+        for (auto it = range.rbegin(); it != range.rend(); ++it)
+            a.push({*it});
+        a.push({int(range.size()), reg(1), "getTextFormat"}).act(op::CallMethod).push({"size"}).act(op::GetMember).trace();
+    }
+    EXPECT_EQ(traceOf(a), (QStringList{"null", "12", "null", "12", "12"}));
+}
+
+// The paragraph format that is not zero wraps each paragraph of htmlText.
+TEST(TextFieldMembers, HtmlOutNamesTheParagraphFormat)
+{
+    Asm a;
+    newField(a);
+    a.push({reg(1), "html", true}).act(op::SetMember);
+    a.push({reg(1), "text", "x"}).act(op::SetMember);
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "leading", 2}).act(op::SetMember);
+    a.push({reg(2), "leftMargin", 1}).act(op::SetMember);
+    a.push({reg(2), 1, reg(1), "setTextFormat"}).act(op::CallMethod).act(op::Pop);
+    a.push({reg(1), "htmlText"}).act(op::GetMember).trace();
+    EXPECT_EQ(traceOf(a), (QStringList{"<TEXTFORMAT LEFTMARGIN=\"1\" LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT FACE=\"Times "
+                                       "New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">x"
+                                       "</FONT></P></TEXTFORMAT>"}));
+}
