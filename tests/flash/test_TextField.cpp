@@ -4,6 +4,7 @@
 #include "HtmlText.h"
 #include "Player.h"
 #include "SwfBuilder.h"
+#include "SwfParser.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,76 @@ TEST(TextFieldMembers, HtmlOutNamesTheParagraphFormat)
     EXPECT_EQ(traceOf(a), (QStringList{"<TEXTFORMAT LEFTMARGIN=\"1\" LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT FACE=\"Times "
                                        "New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">x"
                                        "</FONT></P></TEXTFORMAT>"}));
+}
+
+namespace {
+
+// A movie whose frame shows static text "ABC" over "DE" (two lines of one
+// text) at depth 1 and "FG" at depth 2, then runs the script.
+QStringList traceWithStaticText(const Asm &script)
+{
+    FontDef font;
+    font.version = 2;
+    font.name = "Sans";
+    font.codes = {'A', 'B', 'C', 'D', 'E', 'F', 'G'};
+    font.glyphs.resize(font.codes.size());
+    auto text = [](uint16_t id, std::vector<std::vector<uint32_t>> lines) {
+        StaticTextDef t;
+        t.bounds = {0, 2000, 0, 1000};
+        int y = 300;
+        for (const auto &line : lines) {
+            TextRecord r;
+            r.fontId = 1;
+            r.height = 240;
+            r.yOffset = y;
+            y += 300;
+            for (uint32_t g : line)
+                r.glyphs.push_back({g, 200});
+            t.records.push_back(r);
+        }
+        return t;
+    };
+    flash::testing::SwfBuilder b(8);
+    b.defineFont(1, font).defineText(2, text(2, {{0, 1, 2}, {3, 4}})).defineText(3, text(3, {{5, 6}}));
+    b.place(2, 1).place(3, 2).doAction(script.bytes()).showFrame();
+    ParseResult r = parseSwf(b.bytes());
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    Player p;
+    p.loadMovie(r.movie);
+    p.tick();
+    return p.traceLines();
+}
+
+} // namespace
+
+// A snapshot reads the clip's static texts in depth order; ranges keep at
+// least one character inside the text, and line ends are marked on request.
+TEST(TextSnapshot, ReadsAndSearchesTheStaticText)
+{
+    struct Case { std::vector<PushItem> args; const char *method; const char *result; };
+    const Case cases[] = {
+        {{}, "getCount", "7"},
+        {{0, 100}, "getText", "ABCDEFG"},
+        {{0, 100, true}, "getText", "ABC\nDE\nFG"},
+        {{1, 4, true}, "getText", "BC\nD"},
+        {{5, 2}, "getText", "F"},
+        {{100, -3}, "getText", "G"},
+        {{5}, "getText", "undefined"},
+        {{0, "de", false}, "findText", "3"},
+        {{0, "de", true}, "findText", "-1"},
+        {{0, "CD", true}, "findText", "2"},
+        {{1, "A", true}, "findText", "-1"},
+        {{0, "", true}, "findText", "-1"},
+        {{-1, "A", true}, "findText", "-1"},
+    };
+    Asm a;
+    a.push({0, "this"}).act(op::GetVariable).push({"getTextSnapshot"}).act(op::CallMethod).storeRegister(1).act(op::Pop);
+    QStringList expected;
+    for (const Case &c : cases) {
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it) // the first argument on top
+            a.push({*it});
+        a.push({int(c.args.size()), reg(1), c.method}).act(op::CallMethod).trace();
+        expected << QString::fromUtf8(c.result);
+    }
+    EXPECT_EQ(traceWithStaticText(a), expected);
 }
