@@ -415,6 +415,8 @@ TEST(Avm1TextFormat, NewTextFormatWaitsForNewTextAndPixelsRoundHalfToEven)
     // var t = this.createTextField("t", 1, 0, 0, 80, 20);
     a.push({20, 80, 0, 0, 1, "t", 6, "this"}).act(op::GetVariable).push({"createTextField"})
         .act(op::CallMethod).storeRegister(1).act(op::Pop);
+    // t.text = "x": the field has text whose format getTextFormat reads (an empty field has none)
+    a.push({reg(1), "text", "x"}).act(op::SetMember);
     // var f = new TextFormat(); f.indent = 1.5; f.align = "center"; trace(f.size);
     a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
     a.push({reg(2), "indent", 1.5}).act(op::SetMember);

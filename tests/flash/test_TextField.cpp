@@ -4,6 +4,7 @@
 #include "HtmlText.h"
 #include "Player.h"
 #include "SwfBuilder.h"
+#include "SwfParser.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,140 @@ TEST(TextFieldMembers, VariableBindingBothWays)
     a.push({reg(1), "text", "two"}).act(op::SetMember);
     a.push({"v"}).act(op::GetVariable).trace();
     EXPECT_EQ(traceOf(a), (QStringList{"own", "one", "two"}));
+}
+
+// A TextFormat member is set, then read back: what it keeps of a value.
+TEST(TextFormatMembers, AssignedValuesAreConverted)
+{
+    struct Case { const char *member; PushItem value; const char *read; };
+    const QString longName(70, QLatin1Char('f'));
+    const Case cases[] = {
+        {"size", 2.5, "2"},            {"size", 3.5, "4"},
+        {"size", -2.5, "-2"},          {"size", 4294967295.0, "-2147483648"},
+        {"indent", -3.0, "-3"},        {"leftMargin", -3, "0"},
+        {"rightMargin", 2.5, "2"},     {"color", -3, "4294967293"},
+        {"color", 3.5, "3"},           {"font", longName, "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+        {"bold", "x", "true"},         {"italic", 0, "false"},
+        {"bold", null(), "null"},      {"align", "CENTER", "center"},
+        {"align", "bogus", "center"},  {"display", "inline", "inline"},
+        {"display", "Inline", "block"}, {"letterSpacing", 2.5, "2.5"},
+        {"url", 5, "5"},               {"size", PushItem(PushItem::Undef), "null"},
+    };
+    Asm a;
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    QStringList expected;
+    for (const Case &c : cases) {
+        a.push({reg(2), c.member, c.value}).act(op::SetMember);
+        a.push({reg(2), c.member}).act(op::GetMember).trace();
+        expected << QString::fromUtf8(c.read);
+    }
+    // The constructor's arguments are converted the same way.
+    a.push({2.5, "f", 2, "TextFormat"}).act(op::NewObject).push({"size"}).act(op::GetMember).trace();
+    expected << "2";
+    EXPECT_EQ(traceOf(a), expected);
+}
+
+// A range that holds no character has no format: every member reads null.
+TEST(TextFormatMembers, EmptyRangeHasNoFormat)
+{
+    Asm a;
+    newField(a);
+    a.push({0, reg(1), "getTextFormat"}).act(op::CallMethod).push({"size"}).act(op::GetMember).trace();
+    a.push({reg(1), "text", "ab"}).act(op::SetMember);
+    const std::vector<std::vector<PushItem>> ranges = {{}, {1, 1}, {0, 1}, {1}};
+    for (const auto &range : ranges) {
+        for (auto it = range.rbegin(); it != range.rend(); ++it)
+            a.push({*it});
+        a.push({int(range.size()), reg(1), "getTextFormat"}).act(op::CallMethod).push({"size"}).act(op::GetMember).trace();
+    }
+    EXPECT_EQ(traceOf(a), (QStringList{"null", "12", "null", "12", "12"}));
+}
+
+// The paragraph format that is not zero wraps each paragraph of htmlText.
+TEST(TextFieldMembers, HtmlOutNamesTheParagraphFormat)
+{
+    Asm a;
+    newField(a);
+    a.push({reg(1), "html", true}).act(op::SetMember);
+    a.push({reg(1), "text", "x"}).act(op::SetMember);
+    a.push({0, "TextFormat"}).act(op::NewObject).storeRegister(2).act(op::Pop);
+    a.push({reg(2), "leading", 2}).act(op::SetMember);
+    a.push({reg(2), "leftMargin", 1}).act(op::SetMember);
+    a.push({reg(2), 1, reg(1), "setTextFormat"}).act(op::CallMethod).act(op::Pop);
+    a.push({reg(1), "htmlText"}).act(op::GetMember).trace();
+    EXPECT_EQ(traceOf(a), (QStringList{"<TEXTFORMAT LEFTMARGIN=\"1\" LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT FACE=\"Times "
+                                       "New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">x"
+                                       "</FONT></P></TEXTFORMAT>"}));
+}
+
+namespace {
+
+// A movie whose frame shows static text "ABC" over "DE" (two lines of one
+// text) at depth 1 and "FG" at depth 2, then runs the script.
+QStringList traceWithStaticText(const Asm &script)
+{
+    FontDef font;
+    font.version = 2;
+    font.name = "Sans";
+    font.codes = {'A', 'B', 'C', 'D', 'E', 'F', 'G'};
+    font.glyphs.resize(font.codes.size());
+    auto text = [](uint16_t id, std::vector<std::vector<uint32_t>> lines) {
+        StaticTextDef t;
+        t.bounds = {0, 2000, 0, 1000};
+        int y = 300;
+        for (const auto &line : lines) {
+            TextRecord r;
+            r.fontId = 1;
+            r.height = 240;
+            r.yOffset = y;
+            y += 300;
+            for (uint32_t g : line)
+                r.glyphs.push_back({g, 200});
+            t.records.push_back(r);
+        }
+        return t;
+    };
+    flash::testing::SwfBuilder b(8);
+    b.defineFont(1, font).defineText(2, text(2, {{0, 1, 2}, {3, 4}})).defineText(3, text(3, {{5, 6}}));
+    b.place(2, 1).place(3, 2).doAction(script.bytes()).showFrame();
+    ParseResult r = parseSwf(b.bytes());
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    Player p;
+    p.loadMovie(r.movie);
+    p.tick();
+    return p.traceLines();
+}
+
+} // namespace
+
+// A snapshot reads the clip's static texts in depth order; ranges keep at
+// least one character inside the text, and line ends are marked on request.
+TEST(TextSnapshot, ReadsAndSearchesTheStaticText)
+{
+    struct Case { std::vector<PushItem> args; const char *method; const char *result; };
+    const Case cases[] = {
+        {{}, "getCount", "7"},
+        {{0, 100}, "getText", "ABCDEFG"},
+        {{0, 100, true}, "getText", "ABC\nDE\nFG"},
+        {{1, 4, true}, "getText", "BC\nD"},
+        {{5, 2}, "getText", "F"},
+        {{100, -3}, "getText", "G"},
+        {{5}, "getText", "undefined"},
+        {{0, "de", false}, "findText", "3"},
+        {{0, "de", true}, "findText", "-1"},
+        {{0, "CD", true}, "findText", "2"},
+        {{1, "A", true}, "findText", "-1"},
+        {{0, "", true}, "findText", "-1"},
+        {{-1, "A", true}, "findText", "-1"},
+    };
+    Asm a;
+    a.push({0, "this"}).act(op::GetVariable).push({"getTextSnapshot"}).act(op::CallMethod).storeRegister(1).act(op::Pop);
+    QStringList expected;
+    for (const Case &c : cases) {
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it) // the first argument on top
+            a.push({*it});
+        a.push({int(c.args.size()), reg(1), c.method}).act(op::CallMethod).trace();
+        expected << QString::fromUtf8(c.result);
+    }
+    EXPECT_EQ(traceWithStaticText(a), expected);
 }

@@ -198,6 +198,7 @@ void installDisplayBuiltins(Interpreter &in)
     installColor(in);
     installTextFormat(in);
     installTextField(in);
+    installTextSnapshot(in);
     Object *flash = package(in, in.global(), "flash");
     installGeom(in, package(in, flash, "geom"));
     installTransformBuiltins(in);

@@ -40,6 +40,7 @@ void installGeom(Interpreter &in, Object *geom);         // Avm1Geom.cpp
 void installBitmapData(Interpreter &in, Object *display); // Avm1BitmapData.cpp
 void installTextFormat(Interpreter &in);                 // Avm1TextFormat.cpp
 void installTextField(Interpreter &in);                  // Avm1TextField.cpp
+void installTextSnapshot(Interpreter &in);               // Avm1TextSnapshot.cpp
 void installColor(Interpreter &in);                      // Avm1Color.cpp
 void installLoadingBuiltins(Interpreter &in);            // Avm1Loading.cpp
 

@@ -127,6 +127,8 @@ public:
     // Text fields: the variable the text is bound to; empty for none.
     virtual QString textVariable() const { return {}; }
     virtual void setTextVariable(const QString &name) { (void)name; }
+    // Static texts: the characters their glyphs stand for, one string a line.
+    virtual std::vector<QString> staticTextLines() const { return {}; }
 
     // Movie clips: the shapes drawn by script (lineTo, beginFill...); nullptr
     // for objects that cannot draw.

@@ -126,6 +126,15 @@ QString htmlOf(Interpreter &in, Clip *c)
     const QString color = QStringLiteral("#%1").arg(uint32_t(c->textAttribute(A::TextColor)), 6, 16, QLatin1Char('0')).toUpper();
     const QString open = QStringLiteral("<P ALIGN=\"%1\"><FONT FACE=\"%2\" SIZE=\"%3\" COLOR=\"%4\" LETTERSPACING=\"0\" KERNING=\"0\">")
                              .arg(align, c->textFont(), QString::number(c->textAttribute(A::Size)), color);
+    // The paragraph format, where it differs from none, wraps each paragraph.
+    static const std::pair<const char *, A> blockFormat[] = {
+        {"LEFTMARGIN", A::LeftMargin}, {"RIGHTMARGIN", A::RightMargin}, {"INDENT", A::Indent}, {"LEADING", A::Leading}};
+    QString block;
+    for (const auto &[name, attribute] : blockFormat)
+        if (const double v = c->textAttribute(attribute); v != 0)
+            block += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), QString::number(v));
+    const QString blockOpen = block.isEmpty() ? QString() : QStringLiteral("<TEXTFORMAT%1>").arg(block);
+    const QString blockClose = block.isEmpty() ? QString() : QStringLiteral("</TEXTFORMAT>");
     QString out;
     const QStringList paragraphs = c->text().split(QLatin1Char('\r'));
     for (const QString &p : paragraphs) {
@@ -134,7 +143,7 @@ QString htmlOf(Interpreter &in, Clip *c)
         escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
         escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
         escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        out += open + escaped + QLatin1String("</FONT></P>");
+        out += blockOpen + open + escaped + QLatin1String("</FONT></P>") + blockClose;
     }
     return out;
 }

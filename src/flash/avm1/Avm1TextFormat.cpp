@@ -90,6 +90,8 @@ Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<i
             f->setOwn(QLatin1String(k.name), Value(value));
     }
     // What our fields never have.
+    f->setOwn(QStringLiteral("bold"), Value(false));
+    f->setOwn(QStringLiteral("italic"), Value(false));
     f->setOwn(QStringLiteral("underline"), Value(false));
     f->setOwn(QStringLiteral("bullet"), Value(false));
     f->setOwn(QStringLiteral("kerning"), Value(false));
@@ -101,10 +103,150 @@ Value describeFormat(Interpreter &in, Clip *field, const std::vector<std::pair<i
     return format;
 }
 
+// Whether getTextFormat's range holds no character: (), (index) or (begin, end).
+bool rangeIsEmpty(Interpreter &in, const Args &a, int length)
+{
+    const auto clamped = [&](const Value &v, double low) {
+        const double n = in.toNumber(v);
+        return std::isnan(n) ? low : std::clamp(n, low, double(length));
+    };
+    const double begin = a.empty() ? 0 : clamped(a[0], 0);
+    const double end = a.size() < 2 ? (a.empty() ? length : std::min(begin + 1, double(length))) : clamped(a[1], begin);
+    return end <= begin;
+}
+
 Clip *textFieldOf(Interpreter &in, Object *self)
 {
     Clip *c = in.clipOfObject(self);
     return c && c->kind() == ClipKind::TextField ? c : nullptr;
+}
+
+// ------------------------------------------------------ TextFormat members
+
+// How a member turns what a script assigns into what it keeps. Null and
+// undefined always clear a member to null.
+enum class Convert { Text, Font, Integer, Margin, Color, Flag, Align, Spacing, Stops, Display };
+struct FormatMember {
+    const char *name;
+    Convert convert;
+};
+// In the constructor's argument order, then the members it does not take.
+constexpr FormatMember kFormatMembers[] = {
+    {"font", Convert::Font},          {"size", Convert::Integer},       {"color", Convert::Color},
+    {"bold", Convert::Flag},          {"italic", Convert::Flag},        {"underline", Convert::Flag},
+    {"url", Convert::Text},           {"target", Convert::Text},        {"align", Convert::Align},
+    {"leftMargin", Convert::Margin},  {"rightMargin", Convert::Margin}, {"indent", Convert::Integer},
+    {"leading", Convert::Integer},    {"blockIndent", Convert::Integer}, {"bullet", Convert::Flag},
+    {"kerning", Convert::Flag},       {"letterSpacing", Convert::Spacing}, {"tabStops", Convert::Stops},
+    {"display", Convert::Display},
+};
+constexpr int kConstructorArgs = 13;
+constexpr int kFontNameLimit = 64;
+
+// Rounded half to even into 32 bits; what does not fit (NaN too) reads as the lowest integer.
+double formatInteger(double n)
+{
+    const double r = std::nearbyint(n);
+    return r >= -2147483648.0 && r <= 2147483647.0 ? r : -2147483648.0;
+}
+
+// A list of tab stops from an array or anything with a length.
+Value formatStops(Interpreter &in, const Value &v)
+{
+    const double n = std::min(in.toNumber(in.getMember(v, QStringLiteral("length"))), 1024.0);
+    std::vector<Value> stops;
+    for (int i = 0; i < n; ++i)
+        stops.push_back(Value(formatInteger(in.toNumber(in.getMember(v, QString::number(i))))));
+    return Value(in.newArray(std::move(stops)));
+}
+
+// The value a member keeps for what a script assigns; `old` is kept when
+// the assignment is not understood.
+Value convertFormatValue(Interpreter &in, Convert how, const Value &v, const Value &old)
+{
+    if (v.isNullish())
+        return how == Convert::Display ? Value(QStringLiteral("block")) : Value::null();
+    switch (how) {
+    case Convert::Text: return Value(in.toString(v));
+    case Convert::Font: return Value(in.toString(v).left(kFontNameLimit));
+    case Convert::Integer: return Value(formatInteger(in.toNumber(v)));
+    case Convert::Margin: return Value(formatInteger(std::max(0.0, in.toNumber(v))));
+    case Convert::Color: return Value(double(toUint32(in.toNumber(v))));
+    case Convert::Flag: return Value(in.toBool(v));
+    case Convert::Spacing: return Value(in.toNumber(v));
+    case Convert::Stops: return v.asObject() ? formatStops(in, v) : old;
+    case Convert::Align: {
+        const QString name = in.toString(v).toLower();
+        for (const char *n : kAlignNames)
+            if (name == QLatin1String(n))
+                return Value(name);
+        return old;
+    }
+    case Convert::Display: {
+        const QString name = in.toString(v);
+        return Value(name == QLatin1String("inline") || name == QLatin1String("none") ? name
+                                                                                       : QStringLiteral("block"));
+    }
+    }
+    return old;
+}
+
+// The slot that keeps a member's value: the object's own, or the nearest
+// prototype's for objects that inherit from a TextFormat.
+Property *formatSlot(Object *self, const QString &name)
+{
+    int guard = 0;
+    for (Object *o = self; o && guard < 256; o = o->proto, ++guard)
+        if (Property *p = o->findOwn(name))
+            return p->getter ? p : nullptr;
+    return nullptr;
+}
+
+// The members are accessors, defined once on the prototype; each object
+// gets its own pair of slots sharing those functions, and keeps its values there.
+void defineFormatMembers(Interpreter &in, Object *proto)
+{
+    for (const FormatMember &m : kFormatMembers) {
+        const QString name = QLatin1String(m.name);
+        const Convert how = m.convert;
+        accessor(
+            in, proto, m.name,
+            [name](Interpreter &, Object *self, const Args &) -> Value {
+                const Property *p = formatSlot(self, name);
+                return p ? p->value : Value();
+            },
+            [name, how](Interpreter &in, Object *self, const Args &a) -> Value {
+                if (Property *p = formatSlot(self, name)) {
+                    const Value v = convertFormatValue(in, how, arg(a, 0), p->value);
+                    if ((p = formatSlot(self, name))) // converting may have run scripts
+                        p->value = v;
+                }
+                return Value();
+            },
+            1);
+        proto->ownSlot(name).value = Value::null();
+    }
+}
+
+void initTextFormat(Interpreter &in, Object *self, const Args &a)
+{
+    // A script may have replaced the prototype: the object then gets its own functions.
+    Object *source = self->proto && formatSlot(self->proto, QStringLiteral("display")) ? self->proto : self;
+    if (source == self)
+        defineFormatMembers(in, self);
+    for (int i = 0; i < int(std::size(kFormatMembers)); ++i) {
+        const FormatMember &m = kFormatMembers[i];
+        const QString name = QLatin1String(m.name);
+        const Property *shared = formatSlot(source, name);
+        if (!shared)
+            continue;
+        Object *get = shared->getter, *set = shared->setter;
+        Property &slot = self->ownSlot(name);
+        slot.getter = get;
+        slot.setter = set;
+        slot.flags = 0;
+        slot.value = convertFormatValue(in, m.convert, i < kConstructorArgs ? arg(a, i) : Value(), Value::null());
+    }
 }
 
 } // namespace
@@ -112,25 +254,23 @@ Clip *textFieldOf(Interpreter &in, Object *self)
 void installTextFormat(Interpreter &in)
 {
     Object *proto = in.newObject();
-    defineClass(in, in.global(), "TextFormat", proto, [](Interpreter &, Object *self, const Args &a) -> Value {
-        if (!self)
-            return Value();
-        // (font, size, color, bold, italic, underline, url, target, align,
-        // leftMargin, rightMargin, indent, leading); what is not given is null.
-        static const char *const names[] = {"font", "size", "color", "bold", "italic", "underline", "url",
-                                            "target", "align", "leftMargin", "rightMargin", "indent",
-                                            "leading", "blockIndent", "bullet", "kerning",
-                                            "letterSpacing", "tabStops"};
-        for (size_t i = 0; i < std::size(names); ++i)
-            self->setOwn(QLatin1String(names[i]), i < 13 && i < a.size() ? a[i] : Value::null());
+    defineFormatMembers(in, proto);
+    defineClass(in, in.global(), "TextFormat", proto, [](Interpreter &in, Object *self, const Args &a) -> Value {
+        if (self)
+            initTextFormat(in, self, a);
         return Value();
     });
 
     Object *tf = in.protos.textField;
-    // Our fields hold one format for all their text, so a range asks for the whole.
-    method(in, tf, "getTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
+    // Our fields hold one format for all their text, so a range asks for the
+    // whole; an empty range has no format, every member null.
+    method(in, tf, "getTextFormat", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Clip *c = textFieldOf(in, self);
-        return c ? describeFormat(in, c) : Value();
+        if (!c)
+            return Value();
+        if (rangeIsEmpty(in, a, int(c->text().size())))
+            return in.construct(in.getMember(Value(in.global()), QStringLiteral("TextFormat")), {});
+        return describeFormat(in, c);
     });
     method(in, tf, "getNewTextFormat", [](Interpreter &in, Object *self, const Args &) -> Value {
         Clip *c = textFieldOf(in, self);

@@ -333,6 +333,30 @@ Rect StaticTextObject::localBounds() const
     return m_character && m_character->text ? m_character->text->bounds : Rect{};
 }
 
+// A record placed lower or higher than the one before begins a new line.
+std::vector<QString> StaticTextObject::staticTextLines() const
+{
+    std::vector<QString> lines;
+    if (!m_character || !m_character->text || !m_source)
+        return lines;
+    const FontDef *font = nullptr;
+    std::optional<int32_t> y;
+    for (const TextRecord &r : m_character->text->records) {
+        if (r.fontId) {
+            const CharacterDef *ch = m_source->movie().character(*r.fontId);
+            font = ch ? ch->font.get() : nullptr;
+        }
+        if (lines.empty() || (r.yOffset && y && *r.yOffset != *y))
+            lines.emplace_back();
+        if (r.yOffset)
+            y = r.yOffset;
+        for (const GlyphEntry &g : r.glyphs)
+            if (font && g.index < font->codes.size())
+                lines.back() += QChar(font->codes[g.index]);
+    }
+    return lines;
+}
+
 Rect BitmapObject::localBounds() const
 {
     if (!m_character || !m_character->bitmap)

@@ -153,6 +153,7 @@ public:
     StaticTextObject(Player &player, const CharacterDef *character)
         : DisplayObject(player, Type::StaticText, character) {}
     Rect localBounds() const override;
+    std::vector<QString> staticTextLines() const override;
 };
 
 class BitmapObject : public DisplayObject {
