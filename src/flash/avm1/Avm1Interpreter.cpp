@@ -140,6 +140,15 @@ struct Interpreter::Activation {
     int size = 0;
     std::shared_ptr<const std::vector<QString>> constants;
     std::vector<Value> registers;
+    // A DefineFunction2 function's registers past its own count are those of
+    // the block it was called from (outer's own, however deep the calls).
+    Activation *outer = nullptr;
+    Value *reg(size_t i)
+    {
+        if (i < registers.size())
+            return &registers[i];
+        return outer && i < outer->registers.size() ? &outer->registers[i] : nullptr;
+    }
     ScopePtr scope;
     Object *thisObject = nullptr;
     Object *locals = nullptr; // functions only
@@ -828,6 +837,19 @@ void Interpreter::setMember(Object *o, const QString &name, const Value &value)
 {
     if (!o)
         return;
+    const Object::Watcher *w = o->watchers.empty() ? nullptr : o->watcherFor(name);
+    if (!w) {
+        storeMember(o, name, value);
+        return;
+    }
+    const Object::Watcher watcher = *w; // the callback may unwatch
+    const Property *own = o->findOwn(name);
+    const Value old = own && !own->getter ? own->value : Value();
+    storeMember(o, name, call(Value(watcher.callback), o, {Value(name), old, value, watcher.userData}));
+}
+
+void Interpreter::storeMember(Object *o, const QString &name, const Value &value)
+{
     if (name == QLatin1String("__proto__")) {
         o->proto = value.asObject();
         return;
@@ -1090,6 +1112,8 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
     const Value thisValue = thisObject ? Value(thisObject) : Value();
     if (code.version == 2) {
         act.registers.resize(std::max<int>(code.registerCount, 1));
+        if (!m_activations.empty())
+            act.outer = m_activations.back()->outer ? m_activations.back()->outer : m_activations.back();
         int reg = 1;
         auto preload = [&](uint16_t flag, const Value &v) {
             if ((code.flags & flag) && reg < static_cast<int>(act.registers.size()))
@@ -2220,7 +2244,8 @@ Interpreter::Go Interpreter::pushAction(Step &s)
             case 3: push(Value()); break;
             case 4: {
                 uint8_t reg = r.u8();
-                push(reg < act.registers.size() ? act.registers[reg] : Value());
+                const Value *v = act.reg(reg);
+                push(v ? *v : Value());
                 break;
             }
             case 5: push(Value(r.u8() != 0)); break;
@@ -2266,8 +2291,8 @@ Interpreter::Go Interpreter::stackAction(Step &s)
     case op::StoreRegister: { // StoreRegister keeps the value on the stack
         uint8_t reg = r.u8();
         Value v = m_stack.size() > act.stackBase ? m_stack.back() : Value();
-        if (r.ok && reg < act.registers.size())
-            act.registers[reg] = v;
+        if (Value *slot = r.ok ? act.reg(reg) : nullptr)
+            *slot = v;
         break;
     }
     case op::ConstantPool: {
@@ -2609,13 +2634,17 @@ Interpreter::Go Interpreter::tryThrowAction(Step &s)
         Result res{Flow::Normal, tryEnd};
         bool pending = false;
         Value pendingValue;
+        const size_t height = m_stack.size();
         try {
             res = execute(act, tryStart, tryEnd);
         } catch (const ScriptThrow &t) {
+            // What the try block left on the stack goes; what it took stays taken.
+            if (m_stack.size() > height)
+                m_stack.resize(height);
             if (hasCatch) {
                 if (catchInRegister) {
-                    if (catchReg < act.registers.size())
-                        act.registers[catchReg] = t.value;
+                    if (Value *slot = act.reg(catchReg))
+                        *slot = t.value;
                 } else if (act.locals) {
                     act.locals->setOwn(catchName, t.value);
                 } else {
