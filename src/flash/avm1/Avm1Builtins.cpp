@@ -305,9 +305,14 @@ void installObject(Interpreter &in)
 void installFunction(Interpreter &in)
 {
     auto &p = in.protos;
-    FunctionObject *functionCtor = defineClass(in, in.global(), "Function", p.function,
-          [](Interpreter &, Object *self, const Args &) { return Value(self); });
-    (void)functionCtor;
+    // Called as a function, Function gives back its first argument, or a bare
+    // object (no prototype at all) without one.
+    defineClass(
+        in, in.global(), "Function", p.function,
+        [](Interpreter &in, Object *, const Args &a) {
+            return a.empty() ? Value(in.make<Object>(Object::Kind::Plain, nullptr)) : a[0];
+        },
+        [](Interpreter &, Object *self, const Args &) { return Value(self); });
     method(in, p.function, "call", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Args rest(a.size() > 1 ? a.begin() + 1 : a.end(), a.end());
         Object *thisObject = arg(a, 0).isNullish() ? nullptr : in.toObject(arg(a, 0));
@@ -895,6 +900,9 @@ void installError(Interpreter &in)
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);
+    // The player's start-up script uses a variable "o" and leaves it set to
+    // null, so every movie finds it there.
+    g->defineOwn(QStringLiteral("o"), Value::null(), 0);
 }
 
 } // namespace

@@ -430,6 +430,8 @@ Value Interpreter::toPrimitive(const Value &v, bool preferString)
     }
     if (o->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(o)->isDate)
         preferString = true;
+    if (o->kind() == Object::Kind::Super) // no conversion method reaches super
+        return preferString ? Value(QStringLiteral("[type Object]")) : Value();
     if (m_nesting > kMaxNativeRecursion)
         return Value();
     ++m_nesting;
@@ -751,8 +753,11 @@ Value Interpreter::getMember(const Value &object, const QString &name)
                 return p->value;
         return Value();
     }
-    if (name == QLatin1String("__proto__"))
-        return o->proto ? Value(o->proto) : Value();
+    if (name == QLatin1String("__proto__")) {
+        // super stands for its prototype: its __proto__ is the one after that.
+        Object *proto = o->kind() == Object::Kind::Super && o->proto ? o->proto->proto : o->proto;
+        return proto ? Value(proto) : Value();
+    }
     switch (o->kind()) {
     case Object::Kind::Array: {
         auto *a = static_cast<ArrayObject *>(o);
@@ -1122,9 +1127,10 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         preload(0x0001, thisObject ? Value(thisObject) : Value());
         preload(0x0004, Value(arguments));
         preload(0x0010, superObject ? Value(superObject) : Value());
+        // _global takes its register before _parent.
         preload(0x0040, Value(objectFor(rootOf(base))));
-        preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         preload(0x0100, Value(m_global));
+        preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         if (!(code.flags & 0x0002) && !(code.flags & 0x0001))
             act.locals->setOwn(QStringLiteral("this"), thisValue);
         if (!(code.flags & 0x0008) && !(code.flags & 0x0004))
@@ -2404,6 +2410,18 @@ Interpreter::Go Interpreter::objectAction(Step &s)
     return Go::Next;
 }
 
+// super(...): the superclass constructor runs on this, its prototype the home
+// of the next super.
+Value Interpreter::callSuper(SuperObject *sup, const std::vector<Value> &args)
+{
+    Object *ctor = sup->superConstructor;
+    if (!ctor || ctor->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(ctor);
+    Object *superHome = getMember(Value(ctor), QStringLiteral("prototype")).asObject();
+    return fn->code ? callScript(fn, sup->thisObject, args, superHome) : call(Value(ctor), sup->thisObject, args);
+}
+
 // Function and method calls, and Return.
 Interpreter::Go Interpreter::callAction(Step &s)
 {
@@ -2413,6 +2431,10 @@ Interpreter::Go Interpreter::callAction(Step &s)
         QString name = toString(pop());
         std::vector<Value> args = popArgs(popCount());
         Value fn = getVariableIn(act, name);
+        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Super) {
+            push(callSuper(static_cast<SuperObject *>(fn.asObject()), args));
+            break;
+        }
         Object *self = act.target ? static_cast<Object *>(objectFor(act.target)) : act.thisObject;
         push(call(fn, self, args));
         break;
@@ -2425,16 +2447,7 @@ Interpreter::Go Interpreter::callAction(Step &s)
         if (nameV.isUndefined() || name.isEmpty()) {
             Object *obj = o.asObject();
             if (obj && obj->kind() == Object::Kind::Super) {
-                auto *sup = static_cast<SuperObject *>(obj);
-                Value ctor(sup->superConstructor);
-                if (sup->superConstructor && sup->superConstructor->kind() == Object::Kind::Function) {
-                    auto *fn = static_cast<FunctionObject *>(sup->superConstructor);
-                    Object *superHome = getMember(ctor, QStringLiteral("prototype")).asObject();
-                    push(fn->code ? callScript(fn, sup->thisObject, args, superHome)
-                                  : call(ctor, sup->thisObject, args));
-                } else {
-                    push(Value());
-                }
+                push(callSuper(static_cast<SuperObject *>(obj), args));
             } else {
                 push(call(o, act.thisObject, args));
             }

@@ -240,6 +240,7 @@ private:
     Go hostAction(Step &s);
     Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                      Object *superProto);
+    Value callSuper(SuperObject *sup, const std::vector<Value> &args);
     void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
     // A throw no script caught, told to the host as the debugging player logs it.
     void warnUncaught(const Value &thrown);
