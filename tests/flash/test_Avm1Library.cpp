@@ -293,3 +293,21 @@ TEST_F(Library, FunctionsKnowTheirCallerAndStringsTheirLength)
 }
 
 } // namespace
+
+TEST_F(Library, UnescapeDropsABrokenEscapeAsFarAsItReads)
+{
+    // '+' reads as a space; after '%' a character that is no hex digit is
+    // dropped with it, and a digit takes the character after it along.
+    struct Case { const char *in, *out; } cases[] = {
+        {"%40%2a%5F", "@*_"}, {"Hello+World", "Hello World"}, {"One%20+mo%2re", "One  moe"},
+        {"aaa%zz", "aaaz"},   {"aaa%4zz", "aaaz"},            {"aaa%4", "aaa"},
+        {"aaa%", "aaa"},      {"%%", ""},                     {"%_a%@b%.c", "abc"},
+        {"%u0100", "0100"},   {"%C4%80%E3%81%82", "\xC4\x80\xE3\x81\x82"},
+        {"\xF0\x9F\x98\x80%21", "\xF0\x9F\x98\x80!"}, // a character outside the BMP stays whole
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({c.in, 1, "unescape"}).act(op::CallFunction).trace();
+        EXPECT_EQ(run(8, a), QStringList({QString::fromUtf8(c.out)})) << c.in;
+    }
+}

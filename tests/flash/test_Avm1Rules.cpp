@@ -157,3 +157,149 @@ TEST_F(Rules, SlashPathsNameClipsOnlyWhenWellFormed)
         EXPECT_EQ(run(6, a), QStringList({c.type})) << c.path;
     }
 }
+
+namespace {
+
+// o = {p: 1}; o.watch(name, function (n, old, v, data) { trace(...); return v + "!"; }, "data")
+Asm &watchedObject(Asm &a, const char *name)
+{
+    Asm watcher;
+    watcher.push({"n"}).act(op::GetVariable).push({" "}).act(op::Add2);
+    for (const char *arg : {"old", "v", "data"})
+        watcher.push({arg}).act(op::GetVariable).act(op::Add2).push({" "}).act(op::Add2);
+    watcher.trace().push({"v"}).act(op::GetVariable).push({"!"}).act(op::Add2).act(op::Return);
+    a.push({"o", "p", 1, 1}).act(op::InitObject).act(op::SetVariable);
+    a.push({"data"}).defineFunction(QString(), {"n", "old", "v", "data"}, watcher);
+    a.push({name, 3, "o"}).act(op::GetVariable).push({"watch"}).act(op::CallMethod).trace();
+    return a;
+}
+
+} // namespace
+
+TEST_F(Rules, WatchersSeeEachSetAndChooseWhatIsStored)
+{
+    struct Case { int version; const char *watched; QStringList expected; } cases[] = {
+        {7, "p", {"true", "p 1 2 data ", "2!", "true", "false", "3"}},
+        {6, "P", {"true", "p 1 2 data ", "2!", "true", "false", "3"}}, // names match in any case before 7
+        {7, "P", {"true", "2", "true", "false", "3"}}, // not from 7 on; unwatch of "P" still finds it
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        watchedObject(a, c.watched);
+        a.push({"o"}).act(op::GetVariable).push({"p", 2}).act(op::SetMember);
+        a.push({"o"}).act(op::GetVariable).push({"p"}).act(op::GetMember).trace();
+        for (int i = 0; i < 2; ++i)
+            a.push({c.watched, 1, "o"}).act(op::GetVariable).push({"unwatch"}).act(op::CallMethod).trace();
+        a.push({"o"}).act(op::GetVariable).push({"p", 3}).act(op::SetMember);
+        a.push({"o"}).act(op::GetVariable).push({"p"}).act(op::GetMember).trace();
+        EXPECT_EQ(run(c.version, a), c.expected) << c.version << c.watched;
+    }
+    Asm refused; // a watcher must be a function
+    refused.push({"o", 0}).act(op::InitObject).act(op::SetVariable);
+    refused.push({5, "p", 2, "o"}).act(op::GetVariable).push({"watch"}).act(op::CallMethod).trace();
+    EXPECT_EQ(run(7, refused), QStringList({"false"}));
+}
+
+TEST_F(Rules, ACaughtThrowLeavesTheStackNoHigherThanAtTheTry)
+{
+    // What the try block pushed is gone in the catch; what it popped stays popped.
+    Asm pushes, pops, caught;
+    pushes.push({"dropped", "error"}).act(op::Throw);
+    pops.act(op::Pop).push({"error"}).act(op::Throw);
+    Asm a;
+    a.push({"kept"}).tryBlock(pushes, &caught, nullptr, QStringLiteral("e")).trace();
+    a.push({1, 2, 3}).tryBlock(pops, &caught, nullptr, QStringLiteral("e")).trace();
+    EXPECT_EQ(run(7, a), QStringList({"kept", "2"}));
+}
+
+TEST_F(Rules, FunctionRegistersPastTheirCountAreTheCallingBlocks)
+{
+    // f has registers 0..2; r3 is the timeline block's. Preloads that find no
+    // register of f's own are not stored anywhere.
+    Asm body;
+    body.push({reg(1)}).trace().push({reg(3)}).trace();
+    body.push({"inner"}).storeRegister(1).storeRegister(3).act(op::Pop);
+    Asm a;
+    a.push({"outer1"}).storeRegister(1).push({"outer3"}).storeRegister(3).act(op::Pop).act(op::Pop);
+    a.defineFunction2(QStringLiteral("f"), 3, 0x0001 | 0x0004 | 0x0010 | 0x0040, {}, body); // this, arguments, super, _root
+    a.push({0, "f"}).act(op::CallFunction).act(op::Pop);
+    a.push({reg(1)}).trace().push({reg(3)}).trace();
+    EXPECT_EQ(run(7, a), QStringList({"_level0", "outer3", "outer1", "inner"}));
+}
+
+TEST_F(Rules, PreloadedRegistersTakeGlobalBeforeParent)
+{
+    Asm body;
+    for (int r = 1; r <= 3; ++r)
+        body.push({reg(r)}).trace();
+    Asm a;
+    a.defineFunction2(QStringLiteral("f"), 4, 0x0040 | 0x0080 | 0x0100, {}, body);
+    a.push({0, "f"}).act(op::CallFunction).act(op::Pop);
+    EXPECT_EQ(run(7, a), QStringList({"_level0", "[type Object]", "undefined"}));
+}
+
+TEST_F(Rules, RegisterClassTakesAFunctionOrNullOnly)
+{
+    struct Case { const char *name; PushItem constructor; const char *expected; } cases[] = {
+        {"function", PushItem("fn"), "true"}, {"null removes", null(), "true"},
+        {"undefined removes", undef(), "true"}, {"number", PushItem(12), "false"},
+        {"string", PushItem("Widget"), "false"}, {"object", PushItem("obj"), "false"},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({"fn"}).defineFunction(QString(), {}, Asm()).act(op::SetVariable);
+        a.push({"obj", 0}).act(op::InitObject).act(op::SetVariable);
+        a.push({c.constructor});
+        if (c.constructor.kind == PushItem::Str && QByteArray(c.name) != "string")
+            a.act(op::GetVariable);
+        a.push({"Widget", 2, "Object"}).act(op::GetVariable).push({"registerClass"}).act(op::CallMethod).trace();
+        EXPECT_EQ(run(7, a), QStringList({c.expected})) << c.name;
+    }
+}
+
+TEST_F(Rules, SuperCalledAsAFunctionRunsTheSuperclassConstructor)
+{
+    // Base = function () { trace("base " + this.tag); };
+    // Sub = function () { this.tag = "sub"; super(); trace(super.__proto__ === Object.prototype); };
+    // Sub extends Base; new Sub();
+    Asm base, sub;
+    base.push({"base "}).push({"this"}).act(op::GetVariable).push({"tag"}).act(op::GetMember).act(op::Add2).trace();
+    sub.push({"this"}).act(op::GetVariable).push({"tag", "sub"}).act(op::SetMember);
+    sub.push({0, "super"}).act(op::CallFunction).act(op::Pop);
+    sub.push({"super"}).act(op::GetVariable).push({"__proto__"}).act(op::GetMember);
+    sub.push({"Object"}).act(op::GetVariable).push({"prototype"}).act(op::GetMember).act(op::StrictEquals).trace();
+    sub.push({"super"}).act(op::GetVariable).trace();
+    Asm a;
+    a.push({"Base"}).defineFunction(QString(), {}, base).act(op::SetVariable);
+    a.push({"Sub"}).defineFunction(QString(), {}, sub).act(op::SetVariable);
+    a.push({"Sub"}).act(op::GetVariable).push({"Base"}).act(op::GetVariable).act(op::Extends);
+    a.push({0, "Sub"}).act(op::NewObject).act(op::Pop);
+    EXPECT_EQ(run(7, a), QStringList({"base sub", "true", "[type Object]"}));
+}
+
+TEST_F(Rules, FunctionCalledAsAFunctionGivesItsArgumentOrABareObject)
+{
+    struct Case { const char *name; std::function<void(Asm &)> build; QStringList expected; } cases[] = {
+        {"argument", [](Asm &a) { a.push({2, true, 2, "Function"}).act(op::CallFunction).trace(); }, {"true"}},
+        {"bare object", [](Asm &a) {
+             a.push({0, "Function"}).act(op::CallFunction).storeRegister(1).act(op::TypeOf).trace();
+             a.push({reg(1)}).trace().push({reg(1), "__proto__"}).act(op::GetMember).trace();
+         }, {"object", "[type Object]", "undefined"}},
+        {"new each time", [](Asm &a) {
+             a.push({0, "Function"}).act(op::CallFunction).push({0, "Function"}).act(op::CallFunction);
+             a.act(op::StrictEquals).trace();
+         }, {"false"}},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        c.build(a);
+        EXPECT_EQ(run(7, a), c.expected) << c.name;
+    }
+}
+
+TEST_F(Rules, EveryMovieFindsTheVariableONull)
+{
+    Asm a;
+    a.push({"o"}).act(op::GetVariable).trace().push({"p"}).act(op::GetVariable).trace();
+    EXPECT_EQ(run(6, a), QStringList({"null", "undefined"}));
+}

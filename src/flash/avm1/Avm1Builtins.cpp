@@ -97,22 +97,46 @@ QString escapeText(const QString &s)
     return out;
 }
 
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// '+' is a space and "%XY" a byte. A broken escape is dropped as far as it
+// reads: '%' and a first character that is no hex digit, or '%', a digit and
+// the character after it.
 QString unescapeText(const QString &s)
 {
     QByteArray bytes;
     for (int i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('%') && i + 2 < s.size() + 0 && i + 2 <= s.size() - 1 + 0) {
-            bool ok = false;
-            int v = s.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                bytes.append(char(v));
-                i += 2;
-                continue;
-            }
+        if (s[i] == QLatin1Char('+')) {
+            bytes.append(' ');
+        } else if (s[i] == QLatin1Char('%')) {
+            const int high = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
+            const int low = high >= 0 && i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
+            if (high >= 0 && low >= 0)
+                bytes.append(char(high * 16 + low));
+            i += high >= 0 ? 2 : 1;
+        } else {
+            const int n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            bytes.append(s.mid(i, n).toUtf8());
+            i += n - 1;
         }
-        bytes.append(s.mid(i, 1).toUtf8());
     }
     return QString::fromUtf8(bytes);
+}
+
+bool unwatch(Object *o, const QString &name)
+{
+    const Object::Watcher *w = o->watcherFor(name);
+    if (!w)
+        return false;
+    o->watchers.erase(o->watchers.begin() + (w - o->watchers.data()));
+    return true;
 }
 
 // Digits of `radix` from `at` on; NaN when there are none.
@@ -256,6 +280,18 @@ void installObject(Interpreter &in)
         slot.setter = setter && setter->kind() == Object::Kind::Function ? setter : nullptr;
         return Value(true);
     });
+    method(in, p.object, "watch", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        Object *callback = arg(a, 1).asObject();
+        if (!self || a.empty() || !callback || callback->kind() != Object::Kind::Function)
+            return Value(false);
+        const QString name = in.toString(a[0]);
+        unwatch(self, name);
+        self->watchers.push_back({name, callback, arg(a, 2)});
+        return Value(true);
+    });
+    method(in, p.object, "unwatch", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        return Value(self && !a.empty() && unwatch(self, in.toString(a[0])));
+    });
     // Object.registerClass(linkageName, constructor): a static of Object.
     if (Object *objectCtor = in.getMember(Value(g), QStringLiteral("Object")).asObject())
         method(in, objectCtor, "registerClass", [](Interpreter &in, Object *, const Args &a) -> Value {
@@ -269,9 +305,14 @@ void installObject(Interpreter &in)
 void installFunction(Interpreter &in)
 {
     auto &p = in.protos;
-    FunctionObject *functionCtor = defineClass(in, in.global(), "Function", p.function,
-          [](Interpreter &, Object *self, const Args &) { return Value(self); });
-    (void)functionCtor;
+    // Called as a function, Function gives back its first argument, or a bare
+    // object (no prototype at all) without one.
+    defineClass(
+        in, in.global(), "Function", p.function,
+        [](Interpreter &in, Object *, const Args &a) {
+            return a.empty() ? Value(in.make<Object>(Object::Kind::Plain, nullptr)) : a[0];
+        },
+        [](Interpreter &, Object *self, const Args &) { return Value(self); });
     method(in, p.function, "call", [](Interpreter &in, Object *self, const Args &a) -> Value {
         Args rest(a.size() > 1 ? a.begin() + 1 : a.end(), a.end());
         Object *thisObject = arg(a, 0).isNullish() ? nullptr : in.toObject(arg(a, 0));
@@ -859,6 +900,9 @@ void installError(Interpreter &in)
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);
+    // The player's start-up script uses a variable "o" and leaves it set to
+    // null, so every movie finds it there.
+    g->defineOwn(QStringLiteral("o"), Value::null(), 0);
 }
 
 } // namespace

@@ -26,8 +26,10 @@ bool Interpreter::registerClass(const QString &linkageName, const Value &constru
     Object *ctor = constructor.asObject();
     if (isFunction(ctor))
         registeredClasses[key] = ctor;
-    else
+    else if (constructor.isNullish())
         registeredClasses.erase(key);
+    else
+        return false;
     return true;
 }
 

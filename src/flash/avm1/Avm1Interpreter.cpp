@@ -140,6 +140,15 @@ struct Interpreter::Activation {
     int size = 0;
     std::shared_ptr<const std::vector<QString>> constants;
     std::vector<Value> registers;
+    // A DefineFunction2 function's registers past its own count are those of
+    // the block it was called from (outer's own, however deep the calls).
+    Activation *outer = nullptr;
+    Value *reg(size_t i)
+    {
+        if (i < registers.size())
+            return &registers[i];
+        return outer && i < outer->registers.size() ? &outer->registers[i] : nullptr;
+    }
     ScopePtr scope;
     Object *thisObject = nullptr;
     Object *locals = nullptr; // functions only
@@ -421,6 +430,8 @@ Value Interpreter::toPrimitive(const Value &v, bool preferString)
     }
     if (o->kind() == Object::Kind::Boxed && static_cast<BoxedObject *>(o)->isDate)
         preferString = true;
+    if (o->kind() == Object::Kind::Super) // no conversion method reaches super
+        return preferString ? Value(QStringLiteral("[type Object]")) : Value();
     if (m_nesting > kMaxNativeRecursion)
         return Value();
     ++m_nesting;
@@ -742,8 +753,11 @@ Value Interpreter::getMember(const Value &object, const QString &name)
                 return p->value;
         return Value();
     }
-    if (name == QLatin1String("__proto__"))
-        return o->proto ? Value(o->proto) : Value();
+    if (name == QLatin1String("__proto__")) {
+        // super stands for its prototype: its __proto__ is the one after that.
+        Object *proto = o->kind() == Object::Kind::Super && o->proto ? o->proto->proto : o->proto;
+        return proto ? Value(proto) : Value();
+    }
     switch (o->kind()) {
     case Object::Kind::Array: {
         auto *a = static_cast<ArrayObject *>(o);
@@ -828,6 +842,19 @@ void Interpreter::setMember(Object *o, const QString &name, const Value &value)
 {
     if (!o)
         return;
+    const Object::Watcher *w = o->watchers.empty() ? nullptr : o->watcherFor(name);
+    if (!w) {
+        storeMember(o, name, value);
+        return;
+    }
+    const Object::Watcher watcher = *w; // the callback may unwatch
+    const Property *own = o->findOwn(name);
+    const Value old = own && !own->getter ? own->value : Value();
+    storeMember(o, name, call(Value(watcher.callback), o, {Value(name), old, value, watcher.userData}));
+}
+
+void Interpreter::storeMember(Object *o, const QString &name, const Value &value)
+{
     if (name == QLatin1String("__proto__")) {
         o->proto = value.asObject();
         return;
@@ -1090,6 +1117,8 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
     const Value thisValue = thisObject ? Value(thisObject) : Value();
     if (code.version == 2) {
         act.registers.resize(std::max<int>(code.registerCount, 1));
+        if (!m_activations.empty())
+            act.outer = m_activations.back()->outer ? m_activations.back()->outer : m_activations.back();
         int reg = 1;
         auto preload = [&](uint16_t flag, const Value &v) {
             if ((code.flags & flag) && reg < static_cast<int>(act.registers.size()))
@@ -1098,9 +1127,10 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
         preload(0x0001, thisObject ? Value(thisObject) : Value());
         preload(0x0004, Value(arguments));
         preload(0x0010, superObject ? Value(superObject) : Value());
+        // _global takes its register before _parent.
         preload(0x0040, Value(objectFor(rootOf(base))));
-        preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         preload(0x0100, Value(m_global));
+        preload(0x0080, base && base->parent() ? Value(objectFor(base->parent())) : Value());
         if (!(code.flags & 0x0002) && !(code.flags & 0x0001))
             act.locals->setOwn(QStringLiteral("this"), thisValue);
         if (!(code.flags & 0x0008) && !(code.flags & 0x0004))
@@ -2220,7 +2250,8 @@ Interpreter::Go Interpreter::pushAction(Step &s)
             case 3: push(Value()); break;
             case 4: {
                 uint8_t reg = r.u8();
-                push(reg < act.registers.size() ? act.registers[reg] : Value());
+                const Value *v = act.reg(reg);
+                push(v ? *v : Value());
                 break;
             }
             case 5: push(Value(r.u8() != 0)); break;
@@ -2266,8 +2297,8 @@ Interpreter::Go Interpreter::stackAction(Step &s)
     case op::StoreRegister: { // StoreRegister keeps the value on the stack
         uint8_t reg = r.u8();
         Value v = m_stack.size() > act.stackBase ? m_stack.back() : Value();
-        if (r.ok && reg < act.registers.size())
-            act.registers[reg] = v;
+        if (Value *slot = r.ok ? act.reg(reg) : nullptr)
+            *slot = v;
         break;
     }
     case op::ConstantPool: {
@@ -2379,6 +2410,18 @@ Interpreter::Go Interpreter::objectAction(Step &s)
     return Go::Next;
 }
 
+// super(...): the superclass constructor runs on this, its prototype the home
+// of the next super.
+Value Interpreter::callSuper(SuperObject *sup, const std::vector<Value> &args)
+{
+    Object *ctor = sup->superConstructor;
+    if (!ctor || ctor->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(ctor);
+    Object *superHome = getMember(Value(ctor), QStringLiteral("prototype")).asObject();
+    return fn->code ? callScript(fn, sup->thisObject, args, superHome) : call(Value(ctor), sup->thisObject, args);
+}
+
 // Function and method calls, and Return.
 Interpreter::Go Interpreter::callAction(Step &s)
 {
@@ -2388,6 +2431,10 @@ Interpreter::Go Interpreter::callAction(Step &s)
         QString name = toString(pop());
         std::vector<Value> args = popArgs(popCount());
         Value fn = getVariableIn(act, name);
+        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Super) {
+            push(callSuper(static_cast<SuperObject *>(fn.asObject()), args));
+            break;
+        }
         Object *self = act.target ? static_cast<Object *>(objectFor(act.target)) : act.thisObject;
         push(call(fn, self, args));
         break;
@@ -2400,16 +2447,7 @@ Interpreter::Go Interpreter::callAction(Step &s)
         if (nameV.isUndefined() || name.isEmpty()) {
             Object *obj = o.asObject();
             if (obj && obj->kind() == Object::Kind::Super) {
-                auto *sup = static_cast<SuperObject *>(obj);
-                Value ctor(sup->superConstructor);
-                if (sup->superConstructor && sup->superConstructor->kind() == Object::Kind::Function) {
-                    auto *fn = static_cast<FunctionObject *>(sup->superConstructor);
-                    Object *superHome = getMember(ctor, QStringLiteral("prototype")).asObject();
-                    push(fn->code ? callScript(fn, sup->thisObject, args, superHome)
-                                  : call(ctor, sup->thisObject, args));
-                } else {
-                    push(Value());
-                }
+                push(callSuper(static_cast<SuperObject *>(obj), args));
             } else {
                 push(call(o, act.thisObject, args));
             }
@@ -2609,13 +2647,17 @@ Interpreter::Go Interpreter::tryThrowAction(Step &s)
         Result res{Flow::Normal, tryEnd};
         bool pending = false;
         Value pendingValue;
+        const size_t height = m_stack.size();
         try {
             res = execute(act, tryStart, tryEnd);
         } catch (const ScriptThrow &t) {
+            // What the try block left on the stack goes; what it took stays taken.
+            if (m_stack.size() > height)
+                m_stack.resize(height);
             if (hasCatch) {
                 if (catchInRegister) {
-                    if (catchReg < act.registers.size())
-                        act.registers[catchReg] = t.value;
+                    if (Value *slot = act.reg(catchReg))
+                        *slot = t.value;
                 } else if (act.locals) {
                     act.locals->setOwn(catchName, t.value);
                 } else {

@@ -61,8 +61,9 @@ public:
     void gotoFrameText(Clip *clip, const QString &frame, bool play, int bias = 0);
 
     // ActionScript 2 classes linked to symbols (Avm1Classes.cpp).
-    // Object.registerClass: binds a linkage name to a constructor; a constructor
-    // that is no function removes the binding. False without a name.
+    // Object.registerClass: binds a linkage name to a constructor; null or
+    // undefined removes the binding. False without a name or for a constructor
+    // of any other kind.
     bool registerClass(const QString &linkageName, const Value &constructor);
     // The class registered for the clip's symbol, or nullptr.
     Object *classOf(Clip *clip);
@@ -239,10 +240,13 @@ private:
     Go hostAction(Step &s);
     Value callScript(FunctionObject *fn, Object *thisObject, const std::vector<Value> &args,
                      Object *superProto);
+    Value callSuper(SuperObject *sup, const std::vector<Value> &args);
     void runBlock(const QByteArray &code, Clip *clip, Object *thisObject);
     // A throw no script caught, told to the host as the debugging player logs it.
     void warnUncaught(const Value &thrown);
 
+    // setMember once any watcher has had its say.
+    void storeMember(Object *o, const QString &name, const Value &value);
     Value pop();
     void push(const Value &v);
     // Pops the right operand, then the left; converts the left one first.

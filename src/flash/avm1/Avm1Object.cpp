@@ -82,10 +82,24 @@ bool Object::removeOwn(const QString &name)
     return true;
 }
 
+const Object::Watcher *Object::watcherFor(const QString &name) const
+{
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (const Watcher &w : watchers)
+        if (w.name.compare(name, cs) == 0)
+            return &w;
+    return nullptr;
+}
+
 void Object::markChildren(std::vector<Object *> &work) const
 {
     if (proto)
         work.push_back(proto);
+    for (const Watcher &w : watchers) {
+        work.push_back(w.callback);
+        if (Object *o = w.userData.asObject())
+            work.push_back(o);
+    }
     for (Object *o : interfaces)
         work.push_back(o);
     for (const Property &p : m_props) {

@@ -73,6 +73,15 @@ public:
 
     Object *proto = nullptr;          // __proto__
     std::vector<Object *> interfaces; // ImplementsOp, kept on prototypes
+    // Object.watch: a function called with (name, old, new, userData) before
+    // the named property is set; what it returns is stored instead.
+    struct Watcher {
+        QString name;
+        Object *callback = nullptr;
+        Value userData;
+    };
+    std::vector<Watcher> watchers;
+    const Watcher *watcherFor(const QString &name) const;
     bool caseSensitive = false;
     uint16_t hidden = 0; // hiddenFlags of the movie's version
     bool visible(const Property &p) const { return !(p.flags & hidden); }
