@@ -371,7 +371,13 @@ Value Interpreter::pathStep(const Value &from, const QString &name)
         if (name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
             return from;
     }
-    return getMember(from, name);
+    // A variable holding a removed clip leads nowhere (its own path would be
+    // resolved through here again).
+    Value v = getMember(from, name);
+    Object *o = v.asObject();
+    if (o && o->kind() == Object::Kind::Clip && !static_cast<ClipObject *>(o)->clip)
+        return Value();
+    return v;
 }
 
 // ---------------------------------------------------------------- conversions
