@@ -664,3 +664,23 @@ TEST(Avm1Geom, MatrixMethodsComposeInTheOrderTheyAreCalled)
     EXPECT_EQ(p.traceLines(), (QStringList{"(a=2, b=0, c=0, d=3, tx=10, ty=0)", "12", "3", "-5",
                                            "(a=1, b=0, c=0, d=1, tx=0, ty=0)"}));
 }
+
+TEST(Avm1Properties, PositionsPastTheTwipRangeBecomeItsLowest)
+{
+    struct Case { double value; const char *expected; } cases[] = {
+        {12.5, "12.5"},
+        {std::numeric_limits<double>::infinity(), "-107374182.4"},
+        {-std::numeric_limits<double>::infinity(), "-107374182.4"},
+        {2e9, "-107374182.4"},
+        {std::nan(""), "7"}, // not a number: the old position stays
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        emptyClip(a, 1, 0, "kid", 1);
+        a.push({reg(1), "_x", 7}).act(op::SetMember).push({reg(1), "_x", c.value}).act(op::SetMember);
+        members(a, 1, {"_x"}).trace();
+        Player p;
+        runScript(a, p);
+        EXPECT_EQ(p.traceLines(), QStringList({c.expected})) << c.value;
+    }
+}

@@ -14,15 +14,16 @@ using flash::avm1::Interpreter;
 
 namespace {
 
+// Each program runs on a root holding mc, which holds child (or on mc).
 class Rules : public ::testing::Test {
 protected:
-    QStringList run(int version, const Asm &a)
+    QStringList run(int version, const Asm &a, bool onMc = false)
     {
         in.reset();
         host = std::make_unique<FakeHost>(version);
-        host->root.add(QStringLiteral("mc"));
+        host->root.add(QStringLiteral("mc"))->add(QStringLiteral("child"));
         in = std::make_unique<Interpreter>(*host);
-        in->run(a.bytes(), &host->root);
+        in->run(a.bytes(), onMc ? host->root.childByName(QStringLiteral("mc"), true) : &host->root);
         return host->traces;
     }
     std::unique_ptr<FakeHost> host;
@@ -302,4 +303,149 @@ TEST_F(Rules, EveryMovieFindsTheVariableONull)
     Asm a;
     a.push({"o"}).act(op::GetVariable).trace().push({"p"}).act(op::GetVariable).trace();
     EXPECT_EQ(run(6, a), QStringList({"null", "undefined"}));
+}
+
+// Root and mc each have a variable n.
+TEST_F(Rules, TargetPathsSeparateNamesByColonsSlashesAndDotsBeforeASlash)
+{
+    struct Case { const char *path; QStringList expected; } cases[] = {
+        {"mc", {"/mc", "mc n"}},
+        {"mc.child", {"/mc/child", "undefined"}},
+        {"mc:child", {"/mc/child", "undefined"}},
+        {":::mc", {"/mc", "mc n"}},
+        {"/mc/child", {"/mc/child", "undefined"}},
+        {"mc.child:_parent", {"/mc", "mc n"}},
+        {"mc/child/..", {"/mc", "mc n"}},
+        {"_root.mc", {"/mc", "mc n"}},
+        // after a slash a dot is part of the name; a name that leads nowhere
+        // leaves timeline actions and variables on the root
+        {"mc/child.x", {"/", "root n"}},
+        {"mc//child", {"/", "root n"}},
+        {"nothere", {"/", "root n"}},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({"n", "root n"}).act(op::SetVariable).push({"/mc:n", "mc n"}).act(op::SetVariable);
+        a.setTarget(QString::fromLatin1(c.path));
+        a.push({"_target"}).act(op::GetVariable).trace().push({"n"}).act(op::GetVariable).trace();
+        a.setTarget(QString());
+        EXPECT_EQ(run(6, a), c.expected) << c.path;
+    }
+}
+
+TEST_F(Rules, AVariablePathEndsAtItsLastColonOrDot)
+{
+    struct Case { const char *path; const char *expected; } cases[] = {
+        {"mc.v", "mine"}, {"mc:v", "mine"}, {"/mc:v", "mine"}, {"_root.mc.v", "mine"},
+        {"_root.mc/v", "undefined"}, // the variable "mc/v" of the root
+        {"mc.nothere", "undefined"}, {"nothere.v", "undefined"},
+        {"obj.v", "in obj"}, // the path goes on through plain objects
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({"mc.v", "mine"}).act(op::SetVariable);
+        a.push({"obj", "v", "in obj", 1}).act(op::InitObject).act(op::SetVariable);
+        a.push({c.path}).act(op::GetVariable).trace();
+        EXPECT_EQ(run(6, a), QStringList({c.expected})) << c.path;
+    }
+}
+
+TEST_F(Rules, AFrameScriptStopsOnceItsClipIsRemoved)
+{
+    struct Case { const char *removed; QStringList expected; } cases[] = {
+        {"this", {"before"}},
+        {"_parent.mc", {"before"}},
+        {"child", {"before", "after"}}, // another clip going does not matter
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({"before"}).trace();
+        a.push({0, c.removed}).act(op::GetVariable).push({"removeMovieClip"}).act(op::CallMethod).act(op::Pop);
+        a.push({"after"}).trace();
+        EXPECT_EQ(run(6, a, true), c.expected) << c.removed;
+    }
+}
+
+// mc has 10 frames and starts on frame 5.
+TEST_F(Rules, GotoMethodsWrapTheirFrameNumberTo32Bits)
+{
+    struct Case { double frame; const char *expected; } cases[] = {
+        {3, "3"}, {999, "10"}, {4294967298.0, "2"},
+        {0, "5"}, {-99, "5"}, {-2147483647.0, "5"}, {std::nan(""), "5"}, // no frame: it stays
+        {-2147483648.0, "10"}, {2147483648.0, "10"},                       // wraps past the end
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.push({5, 1, "mc"}).act(op::GetVariable).push({"gotoAndStop"}).act(op::CallMethod).act(op::Pop);
+        a.push({c.frame, 1, "mc"}).act(op::GetVariable).push({"gotoAndStop"}).act(op::CallMethod).act(op::Pop);
+        a.push({"mc"}).act(op::GetVariable).push({"_currentframe"}).act(op::GetMember).trace();
+        EXPECT_EQ(run(6, a), QStringList({c.expected})) << c.frame;
+    }
+}
+
+TEST_F(Rules, AScriptGoingOnAfterItsClipWentReadsTheRoot)
+{
+    // An action (not a call) removes mc while mc's script runs: the script
+    // goes on, but the clip is no target any more.
+    Asm a;
+    a.push({"/:n", "root n"}).act(op::SetVariable).push({"n", "mc n"}).act(op::SetVariable);
+    a.push({"/mc"}).act(op::RemoveSprite);
+    a.push({"n"}).act(op::GetVariable).trace();
+    a.setTarget(QString()).push({"n"}).act(op::GetVariable).trace();
+    EXPECT_EQ(run(6, a, true), QStringList({"mc n", "root n"}));
+}
+
+TEST_F(Rules, WithBoxesAPrimitiveAndSkipsItsBlockForNone)
+{
+    struct Case { const char *name; PushItem value; QStringList expected; } cases[] = {
+        {"a string", PushItem("abcdef"), {"6", "after"}},
+        {"undefined", undef(), {"after"}},
+        {"null", null(), {"after"}},
+    };
+    for (const Case &c : cases) {
+        Asm body;
+        body.push({"length"}).act(op::GetVariable).trace();
+        Asm a;
+        a.push({c.value}).with(body).push({"after"}).trace();
+        EXPECT_EQ(run(6, a), c.expected) << c.name;
+    }
+}
+
+TEST_F(Rules, AFunctionThatLeavesOutThisHasNone)
+{
+    struct Case { const char *name; uint16_t flags; QStringList expected; } cases[] = {
+        {"kept", 0x0000, {"_level0", "undefined"}},
+        {"suppressed", 0x0002, {"undefined", "undefined"}},
+        {"in a register", 0x0001, {"undefined", "_level0"}},
+    };
+    for (const Case &c : cases) {
+        Asm body;
+        body.push({"tHiS"}).act(op::GetVariable).trace().push({reg(1)}).trace();
+        Asm a;
+        a.defineFunction2(QStringLiteral("f"), 2, c.flags, {}, body);
+        a.push({0, "f"}).act(op::CallFunction).act(op::Pop);
+        EXPECT_EQ(run(6, a), c.expected) << c.name;
+    }
+}
+
+TEST_F(Rules, AfterAFailedSetTargetVariablesLiveOnTheRoot)
+{
+    struct Case { const char *name; uint8_t define; } cases[] = {
+        {"SetVariable", op::SetVariable}, {"DefineLocal", op::DefineLocal},
+    };
+    for (const Case &c : cases) {
+        Asm a;
+        a.setTarget(QStringLiteral("nothere")).push({"n", 2}).act(c.define).setTarget(QString());
+        a.push({"n"}).act(op::GetVariable).trace().push({"/mc:n"}).act(op::GetVariable).trace();
+        a.push({"/:n"}).act(op::GetVariable).trace();
+        EXPECT_EQ(run(6, a, true), QStringList({"undefined", "undefined", "2"})) << c.name;
+    }
+}
+
+TEST_F(Rules, SetTargetToUndefinedIsTheClipItselfOnlyBeforeVersion7)
+{
+    Asm a;
+    a.push({undef()}).act(op::SetTarget2).push({"_target"}).act(op::GetVariable).trace();
+    EXPECT_EQ(run(6, a, true), QStringList({"/mc"}));
+    EXPECT_EQ(run(7, a, true), QStringList({"/"}));
 }

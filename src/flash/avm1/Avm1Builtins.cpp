@@ -793,9 +793,11 @@ void installClipClasses(Interpreter &in)
             if (a[0].isString()) {
                 in.gotoFrameText(c, a[0].asString(), play);
             } else {
-                double n = in.toNumber(a[0]);
-                if (std::isfinite(n))
-                    c->gotoFrame(int(std::clamp(n, -1e9, 1e9)), play);
+                // The number wraps to 32 bits; frame 0 and below name no frame,
+                // except that the lowest wraps round to past the end.
+                const int32_t index = int32_t(uint32_t(toInt32(in.toNumber(a[0]))) - 1u);
+                if (index >= 0)
+                    c->gotoFrame(std::min(index, 1000000000) + 1, play);
             }
             return Value();
         };

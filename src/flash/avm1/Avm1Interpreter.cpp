@@ -324,66 +324,69 @@ Clip *Interpreter::resolveTarget(Clip *base, const QString &path)
 {
     if (path.isEmpty())
         return base;
-    if (path.contains(QLatin1String("//")))
-        return nullptr; // an empty name between slashes leads nowhere
-    Clip *cur = base;
+    return clipOf(resolvePath(objectFor(base), rootOf(base), path));
+}
+
+// Walks a target path from start: "/" first starts at root; ":", "/" and,
+// until a slash has been seen, "." separate names; ".." steps to the parent.
+// A name is a child clip first, then a member. Anything but an object on the
+// way leads nowhere (undefined).
+Value Interpreter::resolvePath(Object *start, Clip *root, const QString &path)
+{
+    Value cur = start ? Value(start) : Value();
     int i = 0;
     const int n = path.size();
-    if (path[0] == QLatin1Char('/')) {
-        cur = rootOf(base);
+    bool slashPath = false;
+    if (n > 0 && path[0] == QLatin1Char('/')) {
+        cur = root ? Value(objectFor(root)) : Value();
+        slashPath = true;
         i = 1;
     }
-    bool first = true;
-    while (i < n && cur) {
-        if (path[i] == QLatin1Char('/') || path[i] == QLatin1Char('.') ) {
-            if (path.mid(i, 2) == QLatin1String("..")) {
-                cur = cur->parent();
-                i += 2;
-                continue;
-            }
+    int guard = 0;
+    while (i < n && cur.isObject() && guard++ < 10000) {
+        while (i < n && path[i] == QLatin1Char(':'))
             ++i;
-            continue;
-        }
+        if (i >= n)
+            break;
         if (path.mid(i, 2) == QLatin1String("..") &&
             (i + 2 == n || path[i + 2] == QLatin1Char('/') || path[i + 2] == QLatin1Char(':'))) {
-            cur = cur->parent();
-            i = i + 2 < n && path[i + 2] == QLatin1Char(':') ? n : i + 2;
+            slashPath = slashPath || (i + 2 < n && path[i + 2] == QLatin1Char('/'));
+            Clip *c = clipOf(cur);
+            cur = c && c->parent() ? Value(objectFor(c->parent())) : Value();
+            i += 3;
             continue;
         }
         int j = i;
-        while (j < n && path[j] != QLatin1Char('/') && path[j] != QLatin1Char('.') &&
-               path[j] != QLatin1Char(':'))
+        while (j < n && path[j] != QLatin1Char(':') && path[j] != QLatin1Char('/') &&
+               (slashPath || path[j] != QLatin1Char('.')))
             ++j;
-        const QString seg = path.mid(i, j - i);
-        i = j;
-        if (j < n && path[j] == QLatin1Char(':'))
-            i = n; // a trailing ":var" names a variable, not a clip
-        int level = 0;
-        if (seg.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
-            cur = rootOf(cur);
-        } else if (seg.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
-            cur = cur->parent();
-        } else if (seg.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0) {
-            // stays
-        } else if (levelNumber(seg, &level)) {
-            cur = m_host.level(level);
-        } else {
-            Clip *child = cur->childByName(seg, caseSensitive());
-            if (!child) {
-                // A variable holding a clip reference also leads on (a live
-                // clip only: a stale one would resolve its path through here again).
-                ClipObject *o = objectFor(cur);
-                const Property *p = o ? o->findOwn(seg) : nullptr;
-                Object *held = p ? p->value.asObject() : nullptr;
-                child = held && held->kind() == Object::Kind::Clip ? static_cast<ClipObject *>(held)->clip : nullptr;
-            }
-            if (!child && first && m_host.level(0) != nullptr && seg == QLatin1String("_global"))
-                child = nullptr;
-            cur = child;
-        }
-        first = false;
+        if (j < n && path[j] == QLatin1Char('/'))
+            slashPath = true;
+        cur = pathStep(cur, path.mid(i, j - i));
+        i = j + 1;
     }
-    return cur;
+    return cur.isObject() ? cur : Value();
+}
+
+// One name of a target path, looked up on the object reached so far.
+Value Interpreter::pathStep(const Value &from, const QString &name)
+{
+    if (Clip *c = clipOf(from)) {
+        if (Clip *child = c->childByName(name, caseSensitive()))
+            return objectFor(child);
+        Value v;
+        if (clipReference(c, name, &v))
+            return v;
+        if (name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+            return from;
+    }
+    // A variable holding a removed clip leads nowhere (its own path would be
+    // resolved through here again).
+    Value v = getMember(from, name);
+    Object *o = v.asObject();
+    if (o && o->kind() == Object::Kind::Clip && !static_cast<ClipObject *>(o)->clip)
+        return Value();
+    return v;
 }
 
 // ---------------------------------------------------------------- conversions
@@ -836,6 +839,16 @@ bool Interpreter::hasProperty(Object *o, const QString &name)
         if (cur->findOwn(name))
             return true;
     return false;
+}
+
+// Whether a path's last name reaches something on o: a member, or for a clip
+// also a child clip.
+bool Interpreter::holds(Object *o, const QString &name)
+{
+    if (hasProperty(o, name))
+        return true;
+    Clip *c = clipOfObject(o);
+    return c && c->childByName(name, caseSensitive());
 }
 
 void Interpreter::setMember(Object *o, const QString &name, const Value &value)
@@ -1348,12 +1361,13 @@ Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found
     // before the activation's this.
     const bool objects = m_version >= 5;
     for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
-        if ((s->kind == Scope::Target && !act.targetValid) || (s->kind == Scope::Global && !objects))
+        if (s->kind == Scope::Global && !objects)
             continue;
         if (hasProperty(s->object, name))
             return getMember(Value(s->object), name);
     }
-    if (objects && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
+    // A function's this is one of its locals (a function may leave it out).
+    if (objects && !act.function && name.compare(QLatin1String("this"), Qt::CaseInsensitive) == 0)
         return act.thisObject ? Value(act.thisObject) : Value();
     *found = objects;
     if (!objects)
@@ -1374,78 +1388,28 @@ Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found
     return Value();
 }
 
-Value Interpreter::resolveDotPath(Activation &act, const QString &path, bool *found)
-{
-    const QStringList parts = path.split(QLatin1Char('.'));
-    Value cur = lookupScope(act, parts[0], found);
-    for (int i = 1; i < parts.size() && *found; ++i) {
-        if (parts[i].isEmpty())
-            continue;
-        if (!cur.isObject()) {
-            *found = false;
-            return Value();
-        }
-        cur = getMember(cur, parts[i]);
-    }
-    return cur;
-}
-
-bool Interpreter::resolvePathVariable(Activation &act, const QString &path, Object **owner, QString *name)
-{
-    int colon = path.lastIndexOf(QLatin1Char(':'));
-    Clip *from = act.target ? act.target : act.base;
-    if (path.contains(QLatin1String("//")))
-        return false;
-    if (colon >= 0) {
-        Clip *c = resolveTarget(from, path.left(colon));
-        *owner = c ? objectFor(c) : nullptr;
-        *name = path.mid(colon + 1);
-        return *owner != nullptr;
-    }
-    int dot = path.lastIndexOf(QLatin1Char('.'));
-    int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (dot > 0 && dot > slash && !path.contains(QLatin1String(".."))) {
-        bool found = false;
-        Value o = resolveDotPath(act, path.left(dot), &found);
-        *owner = o.asObject();
-        *name = path.mid(dot + 1);
-        return *owner != nullptr;
-    }
-    if (slash >= 0) {
-        Clip *c = resolveTarget(from, slash == 0 ? QStringLiteral("/") : path.left(slash));
-        *owner = c ? objectFor(c) : nullptr;
-        *name = path.mid(slash + 1);
-        return *owner != nullptr;
-    }
-    return false;
-}
-
 Value Interpreter::getVariableIn(Activation &act, const QString &name)
 {
-    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('.'))) {
-        Clip *from = act.target ? act.target : act.base;
-        if (!name.contains(QLatin1Char(':')) && name.contains(QLatin1Char('/'))) {
-            // "/a/b" names a clip; a parent step ("..") only counts before a colon.
-            if (name.contains(QLatin1String("..")))
-                return Value();
-            if (Clip *c = resolveTarget(from, name))
-                return objectFor(c);
+    // "path:var" or "path.var": the path is tried from each object of the
+    // scope chain in turn; the first that reaches an object holding var wins.
+    const int split = std::max(name.lastIndexOf(QLatin1Char(':')), name.lastIndexOf(QLatin1Char('.')));
+    Clip *root = rootOf(act.base);
+    if (split >= 0) {
+        const QString path = name.left(split), var = name.mid(split + 1);
+        for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
+            Value o = path.isEmpty() ? Value(s->object) : resolvePath(s->object, root, path);
+            if (o.isObject() && holds(o.asObject(), var))
+                return getMember(o, var);
         }
-        if (!name.contains(QLatin1Char(':')) && !name.contains(QLatin1Char('/'))) {
-            bool found = false;
-            Value v = resolveDotPath(act, name, &found);
-            if (found)
-                return v;
-            if (Clip *c = resolveTarget(from, name))
-                return objectFor(c);
-            return Value();
-        }
-        Object *owner = nullptr;
-        QString var;
-        if (resolvePathVariable(act, name, &owner, &var))
-            return getMember(Value(owner), var);
         return Value();
+    }
+    // A slash path without a variable names a clip.
+    if (name.contains(QLatin1Char('/'))) {
+        for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
+            Value o = resolvePath(s->object, root, name);
+            if (o.isObject())
+                return o;
+        }
     }
     bool found = false;
     return lookupScope(act, name, &found);
@@ -1453,18 +1417,22 @@ Value Interpreter::getVariableIn(Activation &act, const QString &name)
 
 void Interpreter::setVariableIn(Activation &act, const QString &name, const Value &value)
 {
-    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('.'))) {
-        Object *owner = nullptr;
-        QString var;
-        if (resolvePathVariable(act, name, &owner, &var))
-            setMember(owner, var, value);
+    const int split = std::max(name.lastIndexOf(QLatin1Char(':')), name.lastIndexOf(QLatin1Char('.')));
+    if (split >= 0) {
+        const QString path = name.left(split), var = name.mid(split + 1);
+        Clip *root = rootOf(act.base);
+        for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
+            Value o = path.isEmpty() ? Value(s->object) : resolvePath(s->object, root, path);
+            if (o.isObject()) {
+                setMember(o.asObject(), var, value);
+                return;
+            }
+        }
         return;
     }
     for (Scope *s = act.scope.get(); s; s = s->parent.get()) {
         if (s->kind == Scope::Target) {
-            if (act.targetValid)
-                setMember(s->object, name, value);
+            setMember(s->object, name, value); // after a failed SetTarget: the root
             return;
         }
         if (s->kind == Scope::Global)
@@ -1474,7 +1442,7 @@ void Interpreter::setVariableIn(Activation &act, const QString &name, const Valu
             return;
         }
     }
-    if (act.targetValid && act.target)
+    if (act.target)
         setMember(objectFor(act.target), name, value);
 }
 
@@ -1898,9 +1866,25 @@ Interpreter::Result Interpreter::execute(Activation &act, int start, int end)
         }
         if (!s.r.ok && code >= 0x80 && code != op::Push)
             return {Flow::Abort, s.pc};
+        if (!act.function && endsRemovedScript(code) && isRemoved(act.base))
+            return {Flow::Abort, s.pc}; // a removed clip's own scripts stop
         s.pc = s.next;
     }
     return {Flow::Normal, end};
+}
+
+// Calls after which a frame script whose clip is gone stops (timeline
+// actions that remove it let the script run on).
+bool Interpreter::endsRemovedScript(uint8_t code)
+{
+    return code == op::CallFunction || code == op::CallMethod;
+}
+
+// A clip taken off the stage: its chain of parents ends outside every level.
+bool Interpreter::isRemoved(Clip *clip) const
+{
+    Clip *root = rootOf(clip);
+    return root && m_host.level(root->level()) != root;
 }
 
 // Goes on at target inside the running block, or leaves the block when the
@@ -2025,37 +2009,37 @@ void Interpreter::skipActions(Step &s, int count)
     s.next = pc;
 }
 
-// SetTarget and SetTarget2: where later timeline actions go.
+// SetTarget and SetTarget2: where later timeline actions go. An empty path
+// goes back to the clip the script belongs to; a clip value is
+// taken as it is and any other value is read as a path. A target that names
+// nothing leaves timeline actions on the root, and variables are read there.
 Interpreter::Go Interpreter::setTargetAction(Step &s)
 {
     Activation &act = s.act;
-    Reader &r = s.r;
-    switch (s.op) {
-    case op::SetTarget:
-    case op::SetTarget2: {
-        Clip *c = nullptr;
-        bool reset = false;
-        if (s.op == op::SetTarget) {
-            QString path = s.str(r.cstr());
-            reset = path.isEmpty();
-            c = reset ? act.base : resolveTarget(act.base, path);
-        } else {
-            Value v = pop();
-            if (v.isObject()) {
-                c = clipOf(v);
-            } else {
-                QString path = toString(v);
-                reset = path.isEmpty();
-                c = reset ? act.base : resolveTarget(act.base, path);
-            }
-        }
-        act.target = c;
-        act.targetValid = c != nullptr;
-        act.scope = withTarget(act.scope, c ? static_cast<Object *>(objectFor(c)) : newObject());
-        break;
+    Clip *c = nullptr;
+    if (s.op == op::SetTarget) {
+        c = targetFromPath(act, s.str(s.r.cstr()));
+    } else {
+        Value v = pop();
+        if (v.isObject() && v.asObject()->kind() == Object::Kind::Clip)
+            c = clipOf(v);
+        else // undefined reads "" before version 7
+            c = targetFromPath(act, toString(v));
     }
-    }
+    act.target = c;
+    act.targetValid = c != nullptr;
+    // (a removed clip's own root is itself: the movie's root stands in)
+    Clip *scopeClip = c ? c : isRemoved(act.base) ? m_host.level(0) : rootOf(act.base);
+    act.scope = withTarget(act.scope, scopeClip ? static_cast<Object *>(objectFor(scopeClip)) : newObject());
     return Go::Next;
+}
+
+// A removed clip is no target, not even for the script it runs.
+Clip *Interpreter::targetFromPath(Activation &act, const QString &path)
+{
+    if (path.isEmpty())
+        return isRemoved(act.base) ? nullptr : act.base;
+    return resolveTarget(act.base, path);
 }
 
 // Call: runs another frame's scripts on the target.
@@ -2329,7 +2313,10 @@ Interpreter::Go Interpreter::variableAction(Step &s)
         if (s.op == op::DefineLocal)
             v = pop();
         QString name = toString(pop());
-        Object *where = act.locals ? act.locals : (act.target ? objectFor(act.target) : nullptr);
+        Object *where = act.locals;
+        for (Scope *sc = act.scope.get(); sc && !where; sc = sc->parent.get())
+            if (sc->kind == Scope::Target)
+                where = sc->object; // the target, or the root after a failed SetTarget
         if (!where)
             break;
         if (s.op == op::DefineLocal)
@@ -2586,7 +2573,7 @@ Interpreter::Go Interpreter::withAction(Step &s)
         unsigned size = r.u16();
         Value v = pop();
         int bodyEnd = std::min(s.next + int(size), act.size);
-        Object *o = v.asObject();
+        Object *o = toObject(v); // a primitive is boxed; undefined and null skip the block
         if (!r.ok || !o || m_nesting > kMaxNativeRecursion) {
             s.next = bodyEnd;
             break;

@@ -151,6 +151,9 @@ public:
     QString clipPath(Clip *clip) const;      // "_level0.a.b"
     QString clipSlashPath(Clip *clip) const; // "/a/b"
     Clip *resolveTarget(Clip *base, const QString &path);
+    Value resolvePath(Object *start, Clip *root, const QString &path);
+    Value pathStep(const Value &from, const QString &name);
+    bool holds(Object *o, const QString &name);
     Clip *rootOf(Clip *clip) const;
 
     struct Protos {
@@ -207,6 +210,8 @@ private:
     struct Result { Flow flow; int pc; };
 
     Result execute(Activation &act, int pc, int end);
+    static bool endsRemovedScript(uint8_t code);
+    bool isRemoved(Clip *clip) const;
     // One action of execute; each handler runs a group of related actions.
     struct Step;
     enum class Go : uint8_t { Next, Jumped, Exit };
@@ -254,9 +259,8 @@ private:
 
     Value getVariableIn(Activation &act, const QString &name);
     void setVariableIn(Activation &act, const QString &name, const Value &value);
-    bool resolvePathVariable(Activation &act, const QString &path, Object **owner, QString *name);
+    Clip *targetFromPath(Activation &act, const QString &path);
     Value lookupScope(Activation &act, const QString &name, bool *found);
-    Value resolveDotPath(Activation &act, const QString &path, bool *found);
     Clip *targetFor(Activation &act, const Value &target);
     Value clipProperty(Clip *clip, int index);
     void setClipProperty(Clip *clip, int index, const Value &v);

@@ -212,6 +212,14 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const
     return invertMatrix(toStage, inv) && objectContains(*this, mapPoint(inv, QPointF(x, y)));
 }
 
+// A position in twips is a 32-bit integer: values past its range (infinities
+// too) become its lowest.
+static double positionTwips(double pixels)
+{
+    const double t = pixels * 20;
+    return std::fabs(t) < 2147483648.0 ? t : -2147483648.0;
+}
+
 void DisplayObject::setProperty(avm1::ClipProperty p, double value)
 {
     using P = avm1::ClipProperty;
@@ -226,8 +234,8 @@ void DisplayObject::setProperty(avm1::ClipProperty p, double value)
         matrix.d = sy * std::cos(r);
     };
     switch (p) {
-    case P::X: matrix.tx = value * 20; transformedByScript = true; break;
-    case P::Y: matrix.ty = value * 20; transformedByScript = true; break;
+    case P::X: matrix.tx = positionTwips(value); transformedByScript = true; break;
+    case P::Y: matrix.ty = positionTwips(value); transformedByScript = true; break;
     case P::XScale: syncScriptGeometry(); scriptXScale = value; rebuild(); transformedByScript = true; break;
     case P::YScale: syncScriptGeometry(); scriptYScale = value; rebuild(); transformedByScript = true; break;
     case P::Rotation: {
