@@ -626,3 +626,33 @@ TEST_F(Avm1, GarbageIsCollected)
     b.push({"tmp"}).act(op::GetVariable).trace();
     EXPECT_EQ(again(b), QStringList({"[object Object]"}));
 }
+
+// Without a page around it: ExternalInterface is unavailable but its XML
+// helper unescapes the five entities once, case exactly; a PrintJob's sizes
+// read 0 and ignore writes.
+TEST_F(Avm1, PageAndPrinterObjectsStandInForWhatIsMissing)
+{
+    const struct { PushItem text; const char *expected; } unescape[] = {
+        {"a&amp;b", "a&b"}, {"&amp;gt;", "&gt;"}, {"a&Amp;b", "a&Amp;b"}, {"&lt;&gt;&quot;&apos;", "<>\"'"},
+        {"", "null"}, {4, "4"},
+    };
+    Asm a;
+    QStringList expected;
+    auto ei = [&a] { a.push({"flash"}).act(op::GetVariable).push({"external"}).act(op::GetMember)
+                         .push({"ExternalInterface"}).act(op::GetMember); };
+    ei();
+    a.push({"available"}).act(op::GetMember).trace();
+    expected << "false";
+    for (const auto &c : unescape) {
+        a.push({c.text, 1});
+        ei();
+        a.push({"_unescapeXML"}).act(op::CallMethod).trace();
+        expected << QString::fromUtf8(c.expected);
+    }
+    a.push({"p", 0, "PrintJob"}).act(op::NewObject).act(op::SetVariable);
+    a.push({"p"}).act(op::GetVariable).push({"pageWidth", "x"}).act(op::SetMember);
+    a.push({"p"}).act(op::GetVariable).push({"pageWidth"}).act(op::GetMember).trace();
+    a.push({0, "p"}).act(op::GetVariable).push({"start"}).act(op::CallMethod).trace();
+    expected << "0" << "false";
+    EXPECT_EQ(run(8, a), expected);
+}

@@ -859,6 +859,7 @@ void installError(Interpreter &in)
     installDisplayBuiltins(in);
     installFilterBuiltins(in);
     installMenuClasses(in);
+    installPlatformClasses(in);
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);

@@ -328,6 +328,8 @@ void installGlobalObjects(Interpreter &in);
 void initializeBroadcaster(Interpreter &in, Object *target);
 // ContextMenu and ContextMenuItem (Avm1Menu.cpp).
 void installMenuClasses(Interpreter &in);
+// flash.external.ExternalInterface and PrintJob (Avm1Platform.cpp).
+void installPlatformClasses(Interpreter &in);
 // XML, XMLNode and LoadVars (Avm1Xml.cpp).
 void installXmlBuiltins(Interpreter &in);
 // Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded
