@@ -74,6 +74,12 @@ TEST_F(Avm1, OperatorsFollowVersionRules)
         {"multiply undefined v6", 6, binary(undef(), 3, op::Multiply), {"0"}},
         {"multiply undefined v7", 7, binary(undef(), 3, op::Multiply), {"NaN"}},
         {"swf4 equals gives number", 4, binary(1, 1, op::Equals), {"1"}},
+        {"swf4 function body runs as swf5", 4, [](Asm &s) {
+             Asm body;
+             body.push({1, 1}).act(op::Equals2).trace().push({4, 0}).act(op::Divide).trace();
+             s.defineFunction("f", {}, body).push({0, "f"}).act(op::CallFunction).act(op::Pop);
+             s.push({1, 1}).act(op::Equals2).trace();
+         }, {"true", "Infinity", "1"}},
         {"equals gives boolean", 6, binary(1, 2, op::Equals), {"false"}},
         {"swf4 not", 4, unary(0, op::Not), {"1"}},
         {"less2 with NaN", 6, binary(std::nan(""), 1, op::Less2), {"undefined"}},
@@ -369,8 +375,11 @@ TEST_F(Avm1, BuiltInsAnswerLikeThePlayer)
     conv.push({"a%20b", 1, "unescape"}).act(op::CallFunction).trace();
     conv.push({"x", 1, "isNaN"}).act(op::CallFunction).trace();
     conv.push({"12", 1, "Number"}).act(op::CallFunction).act(op::TypeOf).trace();
-    conv.push({0, "Boolean"}).act(op::CallFunction).trace();
-    EXPECT_EQ(run(6, conv), QStringList({"26", "3.5", "a%20b%26c", "a b", "true", "number", "false"}));
+    conv.push({0, "Boolean"}).act(op::CallFunction).act(op::TypeOf).trace();
+    conv.push({undef(), 1, "Boolean"}).act(op::CallFunction).trace();
+    conv.push({0, "isNaN"}).act(op::CallFunction).trace();
+    conv.push({undef(), 1, "isNaN"}).act(op::CallFunction).trace();
+    EXPECT_EQ(run(6, conv), QStringList({"26", "3.5", "a%20b%26c", "a b", "true", "number", "undefined", "false", "true", "false"}));
 }
 
 TEST_F(Avm1, ClassesInheritAndCallSuper)
@@ -616,4 +625,34 @@ TEST_F(Avm1, GarbageIsCollected)
     Asm b;
     b.push({"tmp"}).act(op::GetVariable).trace();
     EXPECT_EQ(again(b), QStringList({"[object Object]"}));
+}
+
+// Without a page around it: ExternalInterface is unavailable but its XML
+// helper unescapes the five entities once, case exactly; a PrintJob's sizes
+// read 0 and ignore writes.
+TEST_F(Avm1, PageAndPrinterObjectsStandInForWhatIsMissing)
+{
+    const struct { PushItem text; const char *expected; } unescape[] = {
+        {"a&amp;b", "a&b"}, {"&amp;gt;", "&gt;"}, {"a&Amp;b", "a&Amp;b"}, {"&lt;&gt;&quot;&apos;", "<>\"'"},
+        {"", "null"}, {4, "4"},
+    };
+    Asm a;
+    QStringList expected;
+    auto ei = [&a] { a.push({"flash"}).act(op::GetVariable).push({"external"}).act(op::GetMember)
+                         .push({"ExternalInterface"}).act(op::GetMember); };
+    ei();
+    a.push({"available"}).act(op::GetMember).trace();
+    expected << "false";
+    for (const auto &c : unescape) {
+        a.push({c.text, 1});
+        ei();
+        a.push({"_unescapeXML"}).act(op::CallMethod).trace();
+        expected << QString::fromUtf8(c.expected);
+    }
+    a.push({"p", 0, "PrintJob"}).act(op::NewObject).act(op::SetVariable);
+    a.push({"p"}).act(op::GetVariable).push({"pageWidth", "x"}).act(op::SetMember);
+    a.push({"p"}).act(op::GetVariable).push({"pageWidth"}).act(op::GetMember).trace();
+    a.push({0, "p"}).act(op::GetVariable).push({"start"}).act(op::CallMethod).trace();
+    expected << "0" << "false";
+    EXPECT_EQ(run(8, a), expected);
 }

@@ -535,3 +535,45 @@ INSTANTIATE_TEST_SUITE_P(
         SilentCase{"mp3", [] { return mp3Sound(2, 8000, 8000); },
                    [](Script &s) { s.call("s", "start", {0, 2}); }, {}, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Levels far out of range read back as the 32-bit integers they became:
+// volume and pan arguments that do not fit become the smallest integer,
+// transform fields wrap, and the pan is read back from the levels' sizes.
+TEST(SoundObject, ReadsBackOutOfRangeLevelsAsIntegers)
+{
+    const struct { const char *method; PushItem value; const char *getter; const char *expected; } cases[] = {
+        {"setVolume", -999.7, "getVolume", "-999"},
+        {"setVolume", avm1test::undef(), "getVolume", "0"},
+        {"setVolume", std::nan(""), "getVolume", "-2147483648"},
+        {"setVolume", 2147483648.0, "getVolume", "-2147483648"},
+        {"setVolume", 2147483647.0, "getVolume", "2147483647"},
+        {"setPan", -50, "getPan", "-50"},
+        {"setPan", 200.2, "getPan", "0"},
+        {"setPan", -200.2, "getPan", "0"},
+        {"setPan", 3e9, "getPan", "2147483448"},
+    };
+    Script s;
+    QStringList expected;
+    for (const auto &c : cases) {
+        s.newSound("s").call("s", c.method, {c.value}).call("s", c.getter, {}, true);
+        expected << QString::fromLatin1(c.expected);
+    }
+    // s.setTransform({ll: 3e9, rr: NaN}); trace(s.getPan()); trace(s.getTransform().ll)
+    s.a.push({0, "s"}).act(aop::GetVariable).push({"setTransform"}).act(aop::CallMethod).act(aop::Pop);
+    s.a.push({"ll", 3e9, "rr", std::nan(""), 2}).act(aop::InitObject).push({1, "s"}).act(aop::GetVariable)
+        .push({"setTransform"}).act(aop::CallMethod).act(aop::Pop);
+    s.call("s", "getPan", {}, true);
+    s.a.push({0, "s"}).act(aop::GetVariable).push({"getTransform"}).act(aop::CallMethod).push({"ll"})
+        .act(aop::GetMember).trace();
+    // Inherited fields are not read: s.setTransform({__proto__: {ll: 22}}) changes nothing.
+    s.a.push({"__proto__", "ll", 22, 1}).act(aop::InitObject).push({1}).act(aop::InitObject).push({1, "s"})
+        .act(aop::GetVariable).push({"setTransform"}).act(aop::CallMethod).act(aop::Pop);
+    s.a.push({0, "s"}).act(aop::GetVariable).push({"getTransform"}).act(aop::CallMethod).push({"ll"})
+        .act(aop::GetMember).trace();
+    expected << "-1294967196" << "-1294967296" << "-1294967296";
+
+    Player player;
+    player.loadMovie(toneMovie({s.code()}, 1));
+    player.tick();
+    EXPECT_EQ(player.traceLines(), expected);
+}

@@ -28,7 +28,7 @@ TEST(Avm1Value, StringToNumberFollowsVersionRules)
         {"12", 6, 12}, {"  12", 6, 12}, {"1.5e3", 6, 1500}, {"-3.25", 6, -3.25}, {".5", 6, 0.5},
         {"0x1F", 6, 31}, {"017", 6, 15}, {"019", 6, 19}, {"0x1F", 5, NAN}, {"017", 5, 17},
         {"12abc", 6, NAN}, {"12abc", 4, 12}, {"abc", 4, 0}, {"", 6, NAN}, {"", 4, 0},
-        {"12 ", 6, NAN}, {"-0x10", 6, NAN},
+        {"12 ", 6, NAN}, {"-0x10", 6, NAN}, {"-010", 6, -8}, {" 010", 6, 10}, {" -010", 6, -10},
     };
     for (const auto &c : cases) {
         double n = stringToNumber(QString::fromLatin1(c.s), c.version);

@@ -639,7 +639,7 @@ void installNumberAndBoolean(Interpreter &in)
     });
     method(in, p.number, "valueOf", [boxedNumber](Interpreter &in, Object *self, const Args &) -> Value { return boxedNumber(in, self); });
     defineClass(in, in.global(), "Boolean", p.boolean,
-          [](Interpreter &in, Object *, const Args &a) -> Value { return Value(!a.empty() && in.toBool(a[0])); },
+          [](Interpreter &in, Object *, const Args &a) -> Value { return a.empty() ? Value() : Value(in.toBool(a[0])); },
           [](Interpreter &in, Object *, const Args &a) -> Value {
               return Value(in.make<BoxedObject>(in.protos.boolean, Value(!a.empty() && in.toBool(a[0]))));
           });
@@ -734,7 +734,9 @@ void installGlobalFunctions(Interpreter &in)
             return Value();
         return parseFloatPrefix(in.toString(arg(a, 0)));
     });
-    method(in, g, "isNaN", [](Interpreter &in, Object *, const Args &a) -> Value { return Value(bool(std::isnan(in.toNumber(arg(a, 0))))); });
+    method(in, g, "isNaN", [](Interpreter &in, Object *, const Args &a) -> Value {
+        return Value(a.empty() || std::isnan(in.toNumber(a[0]))); // isNaN() is true even where undefined is 0
+    });
     method(in, g, "isFinite", [](Interpreter &in, Object *, const Args &a) -> Value {
         return Value(!a.empty() && std::isfinite(in.toNumber(a[0]))); // isFinite() is false in every version
     });
@@ -899,6 +901,8 @@ void installError(Interpreter &in)
     installGlobalObjects(in); // AsBroadcaster first: the loaders take its methods
     installDisplayBuiltins(in);
     installFilterBuiltins(in);
+    installMenuClasses(in);
+    installPlatformClasses(in);
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);

@@ -242,6 +242,16 @@ FunctionObject *Interpreter::newNative(const NativeFunction &fn, int length)
     return f;
 }
 
+// Before SWF 6 a button is no script object: what it holds sees the button's
+// own parent as its parent.
+Clip *Interpreter::parentOf(Clip *clip) const
+{
+    Clip *p = clip ? clip->parent() : nullptr;
+    if (p && m_version < 6 && p->kind() == ClipKind::Button)
+        return p->parent();
+    return p;
+}
+
 ClipObject *Interpreter::objectFor(Clip *clip)
 {
     if (!clip)
@@ -657,7 +667,7 @@ bool Interpreter::clipReference(Clip *clip, const QString &name, Value *out)
         return true;
     }
     if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
-        Clip *p = clip->parent();
+        Clip *p = parentOf(clip);
         *out = p ? Value(objectFor(p)) : Value();
         return true;
     }
@@ -1169,10 +1179,14 @@ Value Interpreter::callScript(FunctionObject *fn, Object *thisObject, const std:
     ++m_depth;
     ++m_nesting;
     m_activations.push_back(&act);
+    // A function body is SWF 5 code: even in an older movie its comparisons
+    // give booleans and a division by zero gives Infinity.
     struct Guard {
         Interpreter &in;
-        ~Guard() { --in.m_depth; --in.m_nesting; in.m_activations.pop_back(); }
-    } guard{*this};
+        int version;
+        ~Guard() { --in.m_depth; --in.m_nesting; in.m_activations.pop_back(); in.m_version = version; }
+    } guard{*this, m_version};
+    m_version = std::max(m_version, 5);
     Result r = execute(act, code.start, code.end);
     if (m_stack.size() > act.stackBase)
         m_stack.resize(act.stackBase);
@@ -1377,7 +1391,7 @@ Value Interpreter::lookupScope(Activation &act, const QString &name, bool *found
     if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
         return objectFor(rootOf(from));
     if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
-        return from && from->parent() ? Value(objectFor(from->parent())) : Value();
+        return from && parentOf(from) ? Value(objectFor(parentOf(from))) : Value();
     if (m_version >= 6 && name == QLatin1String("_global"))
         return m_global;
     if (levelNumber(name, &level)) {

@@ -149,6 +149,7 @@ public:
     bool isInstanceOf(Object *o, Object *constructor);
 
     QString clipPath(Clip *clip) const;      // "_level0.a.b"
+    Clip *parentOf(Clip *clip) const;       // what _parent names
     QString clipSlashPath(Clip *clip) const; // "/a/b"
     Clip *resolveTarget(Clip *base, const QString &path);
     Value resolvePath(Object *start, Clip *root, const QString &path);
@@ -333,6 +334,10 @@ bool queueUrlLoad(Interpreter &in, Clip *base, const QString &url, const Value &
 void installGlobalObjects(Interpreter &in);
 // Gives target AsBroadcaster's listener methods and an empty _listeners list.
 void initializeBroadcaster(Interpreter &in, Object *target);
+// ContextMenu and ContextMenuItem (Avm1Menu.cpp).
+void installMenuClasses(Interpreter &in);
+// flash.external.ExternalInterface and PrintJob (Avm1Platform.cpp).
+void installPlatformClasses(Interpreter &in);
 // XML, XMLNode and LoadVars (Avm1Xml.cpp).
 void installXmlBuiltins(Interpreter &in);
 // Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded

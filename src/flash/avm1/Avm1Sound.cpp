@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace flash::avm1 {
@@ -33,12 +34,17 @@ constexpr int64_t kMaxLoadedFrames = int64_t(sound::kMixRate) * 60 * 20;
 
 // Script numbers as the whole percentages the mixer takes: fractions are cut
 // off, and what is no number counts as 0.
+// Volume and pan arguments are truncated; what no 32-bit integer holds (NaN
+// too) becomes the smallest one, as the processor's conversion gives it. A
+// missing argument is 0.
 int toPercent(Interpreter &in, const Value &v)
 {
-    const double d = in.toNumber(v);
-    if (!std::isfinite(d))
+    if (v.isUndefined())
         return 0;
-    return int(std::clamp(std::trunc(d), -1e6, 1e6));
+    const double d = std::trunc(in.toNumber(v));
+    if (!(d >= -2147483648.0 && d <= 2147483647.0))
+        return std::numeric_limits<int32_t>::min();
+    return int(d);
 }
 
 double framesToMs(int64_t frames)
@@ -321,10 +327,10 @@ void installSoundMixing(Interpreter &in, Object *proto)
         if (!s || !from)
             return Value();
         SoundTransform t = transformOf(in, s);
-        // Only the fields the object has change.
+        // Only the fields the object itself has change (not inherited ones).
         auto take = [&](const char *name, int &field) {
-            if (in.hasProperty(from, QLatin1String(name)))
-                field = toPercent(in, in.getMember(Value(from), QLatin1String(name)));
+            if (from->findOwn(QLatin1String(name)))
+                field = toInt32(in.toNumber(in.getMember(Value(from), QLatin1String(name)))); // wraps
         };
         take("ll", t.ll);
         take("lr", t.lr);

@@ -141,7 +141,7 @@ double stringToNumber(const QString &s, int swfVersion)
             negative = body[0] == QLatin1Char('-');
             body = body.mid(1);
         }
-        if (body.size() > 1 && body[0] == QLatin1Char('0')) {
+        if (i == 0 && body.size() > 1 && body[0] == QLatin1Char('0')) { // not after white space
             bool octal = true;
             for (QChar c : body)
                 octal = octal && c >= QLatin1Char('0') && c <= QLatin1Char('7');

@@ -128,7 +128,7 @@ avm1::ClipKind DisplayObject::kind() const
 
 avm1::Clip *DisplayObject::parent() const
 {
-    return parentClip;
+    return containerObject();
 }
 
 avm1::Clip *DisplayObject::childByName(const QString &name, bool caseSensitive) const
@@ -607,6 +607,7 @@ void ButtonObject::setState(State state, bool rebuild)
         } else if (std::unique_ptr<DisplayObject> child = m_player.instantiate(m_source, rec.characterId)) {
             child->ownerButton = this;
             child->placedDepth = rec.depth;
+            m_player.nameUnnamed(*child);
             if (auto *clip = dynamic_cast<MovieClip *>(child.get()))
                 fresh.push_back(clip);
             kept[rec.depth] = std::move(child);

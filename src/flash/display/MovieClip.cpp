@@ -144,6 +144,7 @@ DisplayObject *MovieClip::instantiateAt(uint16_t characterId, int depth, const P
     child->parentClip = this;
     child->placeFrame = frame;
     child->applyPlace(place);
+    m_player.nameUnnamed(*child);
     DisplayObject *raw = child.get();
     m_children[depth] = std::move(child);
     if (auto *clip = dynamic_cast<MovieClip *>(raw)) {

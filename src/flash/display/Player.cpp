@@ -266,6 +266,16 @@ uint64_t Player::registerObject(DisplayObject *object)
     return id;
 }
 
+void Player::nameUnnamed(DisplayObject &object)
+{
+    const DisplayObject::Type t = object.type();
+    const bool scripted = t == DisplayObject::Type::MovieClip || t == DisplayObject::Type::Button ||
+                          t == DisplayObject::Type::EditText;
+    if (!scripted || !object.instanceName.isEmpty())
+        return;
+    object.instanceName = QStringLiteral("instance%1").arg(m_nextDefaultName++);
+}
+
 void Player::unregisterObject(DisplayObject *object)
 {
     m_live.erase(object->instanceId());

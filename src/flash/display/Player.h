@@ -187,6 +187,9 @@ public:
     const std::shared_ptr<MovieSource> &mainSource() const { return m_main; }
     MovieClip *root() const { return m_root.get(); }
     uint64_t registerObject(DisplayObject *object);
+    // Gives a clip, button or text field placed without a name the next
+    // "instanceN" name; one count for the whole player.
+    void nameUnnamed(DisplayObject &object);
     void registerClip(MovieClip *clip);
     void unregisterObject(DisplayObject *object);
     // Takes an object off the stage: it stops running at once and is freed
@@ -333,6 +336,7 @@ private:
     bool queueUnload(DisplayObject *object);
     void freeRetired();
     uint64_t m_nextInstance = 1;
+    uint32_t m_nextDefaultName = 1;
     std::deque<QueuedAction> m_initQueue, m_constructQueue, m_actionQueue;
     std::unique_ptr<avm1::Interpreter> m_interpreter;
     bool m_loop = true;

@@ -33,21 +33,30 @@ inline void applyMatrix(const int32_t m[4], int &l, int &r)
 
 } // namespace
 
+// The arithmetic wraps around as 32-bit integers do, so far out of range
+// values read back as the reference player gives them.
+namespace {
+int wrapAdd(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
+int wrapAbs(int a) { return a < 0 ? int(0u - uint32_t(a)) : a; }
+} // namespace
+
 void SoundTransform::setPan(int pan)
 {
     if (pan >= 0) {
-        ll = 100 - pan;
+        ll = wrapAdd(100, int(0u - uint32_t(pan)));
         rr = 100;
     } else {
         ll = 100;
-        rr = 100 + pan;
+        rr = wrapAdd(100, pan);
     }
     lr = rl = 0;
 }
 
+// Read back from the louder side's partner: 100 minus the left level's size
+// when the left is turned, else the right level's size minus 100.
 int SoundTransform::pan() const
 {
-    return ll != 100 ? 100 - ll : rr - 100;
+    return ll != 100 ? wrapAdd(100, int(0u - uint32_t(wrapAbs(ll)))) : wrapAdd(wrapAbs(rr), -100);
 }
 
 struct SoundEngine::Voice {
