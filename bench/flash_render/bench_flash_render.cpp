@@ -161,7 +161,9 @@ Matrix stageToDevice(double zoom = 1)
     return m;
 }
 
-void renderFrames(benchmark::State &state, Quality q, bool moving, bool scaling)
+// changes: each frame is drawn as a saver draws it, only where it differs
+// from the frame before (which, with every shape moving, is nearly all of it).
+void renderFrames(benchmark::State &state, Quality q, bool moving, bool scaling, bool changes = false)
 {
     Scene &s = scene();
     Renderer renderer;
@@ -183,7 +185,10 @@ void renderFrames(benchmark::State &state, Quality q, bool moving, bool scaling)
                 }
             }
         }
-        renderer.render(list, stageToDevice(), target);
+        if (changes)
+            benchmark::DoNotOptimize(renderer.renderChanges(list, stageToDevice(), target));
+        else
+            renderer.render(list, stageToDevice(), target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -201,6 +206,14 @@ void BM_StressMoving(benchmark::State &state)
     renderFrames(state, Quality::High, true, false);
 }
 BENCHMARK(BM_StressMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Shapes move every frame, drawn where they changed: what the comparison
+// with the last frame and the bounds it needs add to a full frame.
+void BM_StressMovingChanges(benchmark::State &state)
+{
+    renderFrames(state, Quality::High, true, false, true);
+}
+BENCHMARK(BM_StressMovingChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Shapes scale every frame: curves and strokes are flattened anew each time.
 void BM_StressScaling(benchmark::State &state)

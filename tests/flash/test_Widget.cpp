@@ -319,6 +319,45 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
     EXPECT_EQ(renderer.counters().pixels - beforeZoom, 200u * 300u);
 }
 
+// Records the areas Qt asks it to paint beneath its children.
+class PaintedBeneath : public QWidget {
+public:
+    QRegion painted;
+protected:
+    void paintEvent(QPaintEvent *e) override { painted += e->region(); }
+};
+
+// A movie on an opaque background covers what lies beneath it, so a new frame
+// does not make Qt paint the parent there first; without a movie the parent
+// shows through again.
+TEST(WidgetDrawing, AnOpaqueMovieSparesThePaintingBeneathIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("square.swf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(movingSquare());
+    f.close();
+    PaintedBeneath parent;
+    parent.resize(300, 300);
+    TShockwaveFlash flash(&parent);
+    flash.setGeometry(0, 0, 200, 300);
+    parent.show();
+    flash.setMovie(path);
+    flash.GotoFrame(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(flash.player().backgroundColor().a, 255);
+
+    parent.painted = QRegion();
+    flash.GotoFrame(2); // changes rows 0-127 of the movie
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(parent.painted.isEmpty());
+
+    flash.setMovie(QStringLiteral("c:\\sym.swf")); // no movie: nothing drawn
+    QCoreApplication::processEvents();
+    EXPECT_TRUE((QRegion(0, 0, 200, 300) - parent.painted).isEmpty());
+}
+
 // The movie playing set again starts over without reading its file again:
 // only what its first frame changes is drawn and painted. Another file at the
 // same path is read afresh.

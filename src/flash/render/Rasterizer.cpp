@@ -18,12 +18,10 @@ inline int ceilToInt(float v)
     return i + (float(i) < v ? 1 : 0);
 }
 
-// Marks cells x and x + 1 as touched.
-inline void touchPair(uint64_t *bits, int x)
+// Marks cell x, and so x + 1, as touched: flushRow reads a mark as both.
+inline void touch(uint64_t *bits, int x)
 {
-    bits[x >> 6] |= 3ull << (x & 63);
-    if ((x & 63) == 63)
-        bits[(x >> 6) + 1] |= 1;
+    bits[x >> 6] |= 1ull << (x & 63);
 }
 
 } // namespace
@@ -53,8 +51,8 @@ __attribute__((always_inline)) inline void Rasterizer::CoverageRow::add(float xa
     acc[ia + 1] += w - a0;
     acc[ib] -= b0;
     acc[ib + 1] -= w - b0;
-    touchPair(touched, ia);
-    touchPair(touched, ib);
+    touch(touched, ia);
+    touch(touched, ib);
     minX = std::min(minX, ia);
     maxX = std::max(maxX, ib + 1);
 }
@@ -72,6 +70,8 @@ void Rasterizer::flushRow(int y, CoverageRow &row, SpanSink &sink)
     // Coverage only changes at the cells spans touched: between two of them
     // it stays constant. The touched cells are bits of m_touched, so a row
     // costs its cell count plus a word per 64 pixels, not a step per pixel.
+    // A span changes the cells at either end and the ones after them; only
+    // the ends are marked, and each mark stands for its cell and the next.
     // m_spans has room for a span per cell.
     Span *const spans = m_spans.data();
     int count = 0;
@@ -81,8 +81,11 @@ void Rasterizer::flushRow(int y, CoverageRow &row, SpanSink &sink)
     int32_t sum = 0;
     int prev = -1;
     const int lastWord = row.maxX >> 6;
+    uint64_t carry = 0; // the mark on the last cell of the word before
     for (int w = row.minX >> 6; w <= lastWord; ++w) {
-        uint64_t word = bits[w];
+        const uint64_t marks = bits[w];
+        uint64_t word = marks | (marks << 1) | carry;
+        carry = marks >> 63;
         if (!word)
             continue;
         bits[w] = 0;

@@ -74,7 +74,7 @@ private:
     std::vector<Pending> m_pending;
     std::vector<Active> m_active;
     std::vector<int32_t> m_acc;   // coverage changes per pixel of the current row
-    std::vector<uint64_t> m_touched; // bit per pixel of m_acc touched in the current row
+    std::vector<uint64_t> m_touched; // a mark per span end in the current row (see flushRow)
     std::vector<Span> m_spans; // room for a span per cell of a row
 };
 

@@ -169,6 +169,17 @@ __attribute__((target("avx2"))) int radialPadAvx2(const uint32_t *lut, double gx
 }
 #endif
 
+#if defined(GLIMMORA_PAINT_AVX2)
+__attribute__((target("avx2"))) int fillPixelsAvx2(uint32_t *dst, int len, uint32_t color)
+{
+    const __m256i c = _mm256_set1_epi32(int(color));
+    int i = 0;
+    for (; i + 8 <= len; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), c);
+    return i;
+}
+#endif
+
 // color over d, for a valid premultiplied colour (no channel above its
 // alpha, so no sum saturates).
 inline uint32_t solidOver(uint32_t color, uint32_t d)
@@ -226,6 +237,26 @@ void blendRun(uint32_t *dst, const uint32_t *src, int len, uint32_t cov256)
         dst[i] = over(sp, dst[i]);
     }
 }
+
+} // namespace
+
+void fillPixels(uint32_t *dst, int len, uint32_t color)
+{
+    int i = 0;
+#if defined(GLIMMORA_PAINT_AVX2)
+    if (len >= 16 && hasAvx2())
+        i = fillPixelsAvx2(dst, len, color);
+#endif
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(color));
+    for (; i + 4 <= len; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), c);
+#endif
+    for (; i < len; ++i)
+        dst[i] = color;
+}
+
+namespace {
 
 inline uint8_t clampChannel(double v)
 {
@@ -719,7 +750,7 @@ void SpanPainter::blendRow(int y, const Span *spans, int count)
         if (m_kind == Kind::Solid) {
             if (!clipRow) {
                 if (sp.coverage == 255 && (m_color >> 24) == 255)
-                    std::fill(dst, dst + len, m_color);
+                    fillPixels(dst, len, m_color);
                 else if (len == 1) // an edge pixel, the most common span
                     *dst = solidOver(byteMul(m_color, alpha256(sp.coverage)), *dst);
                 else

@@ -29,6 +29,9 @@ struct ClipMask {
     int stride = 0;
 };
 
+// Sets len pixels to one colour (a background, an opaque interior).
+void fillPixels(uint32_t *dst, int len, uint32_t color);
+
 uint32_t premultiply(Rgba c);
 Rgba applyColorTransform(Rgba c, const ColorTransform &t);
 // A colour transform applied to a premultiplied pixel.

@@ -113,7 +113,7 @@ void Renderer::Impl::drawBand(QImage &target, const QRect &rows)
     const uint32_t bg = premultiply(list->background);
     for (int y = band.top(); y <= band.bottom(); ++y) {
         uint32_t *row = reinterpret_cast<uint32_t *>(target.scanLine(y));
-        std::fill(row, row + band.width(), bg);
+        fillPixels(row, band.width(), bg);
     }
     rootDirty = QRect();
     surface = Surface{&target, nullptr, &rootDirty};

@@ -237,20 +237,30 @@ void TShockwaveFlash::restartClock()
     m_clock.start(m_audio.isOpen() ? std::min(frameMs, 10) : frameMs);
 }
 
+namespace {
+
+// Whether Qt may leave out what lies beneath the widget when it paints it.
+void setOpaque(QWidget *widget, bool opaque)
+{
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+} // namespace
+
 void TShockwaveFlash::redraw()
 {
-    if (width() <= 0 || height() <= 0) {
+    if (width() <= 0 || height() <= 0 || !m_player.isLoaded()) {
         m_frame = QImage();
-        update();
-        return;
-    }
-    if (!m_player.isLoaded()) {
-        m_frame = QImage();
+        setOpaque(this, false);
         update();
         return;
     }
     if (m_frame.size() != size() || m_frame.format() != QImage::Format_ARGB32_Premultiplied)
         m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // A frame on an opaque background covers every pixel it is painted on
+    // (see paintEvent): what lies beneath need not be painted first.
+    setOpaque(this, m_player.backgroundColor().a == 255);
     // Only what changed is drawn and shown again; a frame that changed
     // nothing costs no drawing and no painting.
     const QRegion changed = m_player.renderChanges(m_frame, stageToDevice());
