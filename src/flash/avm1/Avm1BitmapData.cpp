@@ -229,6 +229,24 @@ void installBitmapCopies(Interpreter &in, Object *proto)
             return Value();
         return make(in, std::make_shared<BitmapSurface>(*s));
     });
+    method(in, proto, "compare", [make](Interpreter &in, Object *self, const Args &a) -> Value {
+        // Negative results say what kept the two from being compared.
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        BitmapSurface *other = surfaceOf(arg(a, 0));
+        if (!other)
+            return Value(-2);
+        if (s->image.width() != other->image.width())
+            return Value(-3);
+        if (s->image.height() != other->image.height())
+            return Value(-4);
+        auto diff = std::make_shared<BitmapSurface>();
+        if (!bitmap::compare(*s, *other, *diff))
+            return Value(0);
+        in.chargeBytes(int64_t(diff->image.width()) * diff->image.height() * 4);
+        return make(in, std::move(diff));
+    });
     method(in, proto, "dispose", [](Interpreter &, Object *self, const Args &) -> Value {
         if (BitmapSurface *s = surfaceOf(Value(self))) {
             s->disposed = true;
@@ -376,6 +394,11 @@ void installBitmapData(Interpreter &in, Object *display)
         return newInstance(in, "geom", "Rectangle", {Value(0), Value(0), Value(s->image.width()),
                                                        Value(s->image.height())});
     });
+    // The channel numbers copyChannel and noise take.
+    const std::pair<const char *, int> channels[] = {
+        {"RED_CHANNEL", 1}, {"GREEN_CHANNEL", 2}, {"BLUE_CHANNEL", 4}, {"ALPHA_CHANNEL", 8}};
+    for (const auto &[name, bit] : channels)
+        ctor->defineOwn(QLatin1String(name), Value(bit), 0);
     // The size and kind of a bitmap show when a script lists its members.
     for (const char *name : {"width", "height", "transparent", "rectangle"})
         proto->ownSlot(QLatin1String(name)).flags &= ~DontEnum;

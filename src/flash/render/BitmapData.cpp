@@ -91,6 +91,29 @@ QRect colorBounds(const BitmapSurface &s, uint32_t mask, uint32_t color, bool fi
     return right < 0 ? QRect(0, 0, 0, 0) : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+bool compare(const BitmapSurface &a, const BitmapSurface &b, BitmapSurface &out)
+{
+    const int w = a.image.width(), h = a.image.height();
+    out.transparent = true;
+    out.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.image.fill(0);
+    bool differs = false;
+    auto sub = [](uint32_t x, uint32_t y, int shift) { return (((x >> shift) - (y >> shift)) & 0xFF) << shift; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = getPixel32(a, x, y), q = getPixel32(b, x, y);
+            if (p == q)
+                continue;
+            differs = true;
+            const uint32_t d = (p & 0xFFFFFF) != (q & 0xFFFFFF)
+                                   ? 0xFF000000u | sub(p, q, 16) | sub(p, q, 8) | sub(p, q, 0)
+                                   : sub(p, q, 24) | 0xFFFFFFu;
+            setPixel32(out, x, y, d);
+        }
+    }
+    return differs;
+}
+
 bool floodFill(BitmapSurface &s, QPoint start, uint32_t argb)
 {
     if (s.disposed || !s.image.valid(start))

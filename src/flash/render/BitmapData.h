@@ -39,6 +39,11 @@ void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb);
 // value masked equals colour masked, or, with find false, of those where it
 // differs. Empty (0, 0, 0, 0) when there are none.
 QRect colorBounds(const BitmapSurface &s, uint32_t mask, uint32_t color, bool find);
+// compare: false when the two (of one size) hold the same colours. Otherwise
+// out becomes a transparent bitmap of that size: 0 where the pixels agree,
+// 0xFF and the channel differences (a - b, modulo 256) where the colours
+// differ, the alpha difference over white where only alpha does.
+bool compare(const BitmapSurface &a, const BitmapSurface &b, BitmapSurface &out);
 // floodFill: the pixels joined to start (sideways, not diagonally) that hold
 // exactly its value take the colour. False when nothing changed.
 bool floodFill(BitmapSurface &s, QPoint start, uint32_t argb);
