@@ -32,7 +32,20 @@ BitmapSurface *surfaceOf(const Value &v)
     return o && o->surface && !o->surface->disposed ? o->surface.get() : nullptr;
 }
 
-constexpr int kMaxBitmapSide = 2880;
+// A coordinate or colour argument: a 32-bit integer, NaN and objects
+// without a number reading as 0.
+int intArg(Interpreter &in, const Value &v) { return toInt32(in.toNumber(v)); }
+
+// Movies before version 10 may make bitmaps up to 2880 pixels a side; later
+// ones up to 8191 a side and 16777215 pixels in all.
+bool bitmapSizeAllowed(int swfVersion, uint32_t w, uint32_t h)
+{
+    if (w == 0 || h == 0)
+        return false;
+    if (swfVersion < 10)
+        return w <= 2880 && h <= 2880;
+    return w <= 8191 && h <= 8191 && uint64_t(w) * h <= 16777215u;
+}
 
 // A flash.geom.Matrix from a script (pixels) as a placement in twips: the
 // identity when the script gives none.
@@ -89,9 +102,9 @@ void installBitmapPixels(Interpreter &in, Object *proto)
     auto pixel = [](bool withAlpha) {
         return [withAlpha](Interpreter &in, Object *self, const Args &a) -> Value {
             BitmapSurface *s = surfaceOf(Value(self));
-            if (!s)
+            if (!s || a.size() < 2)
                 return Value(-1);
-            const uint32_t p = bitmap::getPixel32(*s, toInt(in, arg(a, 0), -1), toInt(in, arg(a, 1), -1));
+            const uint32_t p = bitmap::getPixel32(*s, intArg(in, a[0]), intArg(in, a[1]));
             return withAlpha ? Value(double(int32_t(p))) : Value(double(p & 0xFFFFFF));
         };
     };
@@ -101,17 +114,33 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         return [withAlpha](Interpreter &in, Object *self, const Args &a) -> Value {
             BitmapSurface *s = surfaceOf(Value(self));
             if (!s || a.size() < 3)
-                return Value();
-            const int x = toInt(in, a[0], -1), y = toInt(in, a[1], -1);
+                return Value(-1);
+            const int x = intArg(in, a[0]), y = intArg(in, a[1]);
             uint32_t c = toUint32(in.toNumber(a[2]));
             if (!withAlpha) // setPixel keeps the pixel's alpha
                 c = (bitmap::getPixel32(*s, x, y) & 0xFF000000u) | (c & 0xFFFFFF);
             bitmap::setPixel32(*s, x, y, c);
-            return Value();
+            return Value(0);
         };
     };
     method(in, proto, "setPixel", setPixel(false));
     method(in, proto, "setPixel32", setPixel(true));
+    method(in, proto, "getColorBoundsRect", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 2)
+            return Value(-1);
+        const QRect r = bitmap::colorBounds(*s, toUint32(in.toNumber(a[0])), toUint32(in.toNumber(a[1])),
+                                            a.size() < 3 || in.toBool(a[2]));
+        return newInstance(in, "geom", "Rectangle", {Value(r.x()), Value(r.y()), Value(r.width()), Value(r.height())});
+    });
+    method(in, proto, "floodFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 3)
+            return Value(-1);
+        const bool changed = bitmap::floodFill(*s, QPoint(intArg(in, a[0]), intArg(in, a[1])),
+                                               toUint32(in.toNumber(a[2])));
+        return Value(changed ? 1 : 0);
+    });
     method(in, proto, "fillRect", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));
         if (s && a.size() >= 2)
@@ -199,6 +228,24 @@ void installBitmapCopies(Interpreter &in, Object *proto)
         if (!s)
             return Value();
         return make(in, std::make_shared<BitmapSurface>(*s));
+    });
+    method(in, proto, "compare", [make](Interpreter &in, Object *self, const Args &a) -> Value {
+        // Negative results say what kept the two from being compared.
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s)
+            return Value(-1);
+        BitmapSurface *other = surfaceOf(arg(a, 0));
+        if (!other)
+            return Value(-2);
+        if (s->image.width() != other->image.width())
+            return Value(-3);
+        if (s->image.height() != other->image.height())
+            return Value(-4);
+        auto diff = std::make_shared<BitmapSurface>();
+        if (!bitmap::compare(*s, *other, *diff))
+            return Value(0);
+        in.chargeBytes(int64_t(diff->image.width()) * diff->image.height() * 4);
+        return make(in, std::move(diff));
     });
     method(in, proto, "dispose", [](Interpreter &, Object *self, const Args &) -> Value {
         if (BitmapSurface *s = surfaceOf(Value(self))) {
@@ -302,14 +349,18 @@ void installBitmapData(Interpreter &in, Object *display)
     FunctionObject *ctor = defineClass(
         in, display, "BitmapData", proto, [](Interpreter &, Object *, const Args &) { return Value(); },
         [make](Interpreter &in, Object *, const Args &a) -> Value {
-            const int w = toInt(in, arg(a, 0)), h = toInt(in, arg(a, 1));
-            if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+            if (a.size() < 2)
+                return Value();
+            const uint32_t w = toUint32(in.toNumber(a[0])), h = toUint32(in.toNumber(a[1]));
+            if (!bitmapSizeAllowed(in.swfVersion(), w, h))
                 return Value();
             in.chargeBytes(int64_t(w) * h * 4);
             auto s = std::make_shared<BitmapSurface>();
-            s->transparent = arg(a, 2).isUndefined() || in.toBool(a[2]);
-            s->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-            const uint32_t fill = arg(a, 3).isUndefined() ? 0xFFFFFFFFu : toUint32(in.toNumber(a[3]));
+            // Left out, the bitmap is transparent and white; given, even as
+            // undefined, the arguments count as they convert.
+            s->transparent = a.size() < 3 || in.toBool(a[2]);
+            s->image = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+            const uint32_t fill = a.size() < 4 ? 0xFFFFFFFFu : toUint32(in.toNumber(a[3]));
             bitmap::fillRect(*s, s->image.rect(), fill);
             return make(in, std::move(s));
         });
@@ -343,6 +394,14 @@ void installBitmapData(Interpreter &in, Object *display)
         return newInstance(in, "geom", "Rectangle", {Value(0), Value(0), Value(s->image.width()),
                                                        Value(s->image.height())});
     });
+    // The channel numbers copyChannel and noise take.
+    const std::pair<const char *, int> channels[] = {
+        {"RED_CHANNEL", 1}, {"GREEN_CHANNEL", 2}, {"BLUE_CHANNEL", 4}, {"ALPHA_CHANNEL", 8}};
+    for (const auto &[name, bit] : channels)
+        ctor->defineOwn(QLatin1String(name), Value(bit), 0);
+    // The size and kind of a bitmap show when a script lists its members.
+    for (const char *name : {"width", "height", "transparent", "rectangle"})
+        proto->ownSlot(QLatin1String(name)).flags &= ~DontEnum;
     installBitmapPixels(in, proto);
     installBitmapCopies(in, proto);
     installBitmapFills(in);

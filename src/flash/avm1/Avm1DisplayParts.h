@@ -37,6 +37,8 @@ Matrix concatenatedMatrix(const Clip &o);
 
 void installDrawing(Interpreter &in);                    // Avm1Drawing.cpp
 void installGeom(Interpreter &in, Object *geom);         // Avm1Geom.cpp
+void installRectangle(Interpreter &in, Object *geom);    // Avm1Rectangle.cpp
+void installPointText(Interpreter &in, Object *pointProto); // Avm1Rectangle.cpp
 void installBitmapData(Interpreter &in, Object *display); // Avm1BitmapData.cpp
 void installTextFormat(Interpreter &in);                 // Avm1TextFormat.cpp
 void installTextField(Interpreter &in);                  // Avm1TextField.cpp

@@ -23,9 +23,16 @@ void installGeom(Interpreter &in, Object *geom)
         };
     };
     Object *point = in.newObject();
-    defineClass(in, geom, "Point", point, fields({"x", "y"}, {0, 0}));
-    Object *rect = in.newObject();
-    defineClass(in, geom, "Rectangle", rect, fields({"x", "y", "width", "height"}, {0, 0, 0, 0}));
+    // Without arguments a point is (0, 0); with some, the missing ones stay undefined.
+    defineClass(in, geom, "Point", point, [](Interpreter &, Object *self, const Args &a) -> Value {
+        if (self) {
+            self->setOwn(QStringLiteral("x"), a.empty() ? Value(0) : arg(a, 0));
+            self->setOwn(QStringLiteral("y"), a.empty() ? Value(0) : arg(a, 1));
+        }
+        return Value();
+    });
+    installPointText(in, point);
+    installRectangle(in, geom);
     Object *matrix = in.newObject();
     defineClass(in, geom, "Matrix", matrix, fields({"a", "b", "c", "d", "tx", "ty"}, {1, 0, 0, 1, 0, 0}));
     auto box = [](bool gradient) {

@@ -17,19 +17,40 @@ uint32_t stored(const BitmapSurface &s, uint32_t argb)
 {
     if (!s.transparent)
         argb |= 0xFF000000u;
-    return qPremultiply(argb);
+    return premultiply(argb);
 }
 
 uint8_t clampChannel(double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); }
 
 } // namespace
 
+// Channels times alpha, rounded to the nearest step.
+uint32_t premultiply(uint32_t argb)
+{
+    const uint32_t a = argb >> 24;
+    auto ch = [a](uint32_t c) { return (c * a * 2 + 255) / 510; };
+    return (a << 24) | ch((argb >> 16) & 0xFF) << 16 | ch((argb >> 8) & 0xFF) << 8 | ch(argb & 0xFF);
+}
+
+// Channels divided by alpha, halves rounded down: what a script reads back
+// from a translucent pixel, a step or so off what it wrote.
+uint32_t unpremultiply(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    if (a == 0)
+        return 0;
+    if (a == 255)
+        return p;
+    auto ch = [a](uint32_t c) { return std::min<uint32_t>((c * 255 + (a - 1) / 2) / a, 255); };
+    return (a << 24) | ch((p >> 16) & 0xFF) << 16 | ch((p >> 8) & 0xFF) << 8 | ch(p & 0xFF);
+}
+
 uint32_t getPixel32(const BitmapSurface &s, int x, int y)
 {
     if (s.disposed || !s.image.valid(x, y))
         return 0;
     const uint32_t p = reinterpret_cast<const QRgb *>(s.image.constScanLine(y))[x];
-    return qUnpremultiply(p);
+    return unpremultiply(p);
 }
 
 void setPixel32(BitmapSurface &s, int x, int y, uint32_t argb)
@@ -49,6 +70,73 @@ void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb)
         auto *line = reinterpret_cast<QRgb *>(s.image.scanLine(y));
         std::fill(line + area.left(), line + area.right() + 1, p);
     }
+}
+
+QRect colorBounds(const BitmapSurface &s, uint32_t mask, uint32_t color, bool find)
+{
+    if (s.disposed)
+        return {};
+    int left = s.image.width(), top = s.image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < s.image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(s.image.constScanLine(y));
+        for (int x = 0; x < s.image.width(); ++x) {
+            if (((line[x] & mask) == (color & mask)) != find)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect(0, 0, 0, 0) : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool compare(const BitmapSurface &a, const BitmapSurface &b, BitmapSurface &out)
+{
+    const int w = a.image.width(), h = a.image.height();
+    out.transparent = true;
+    out.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.image.fill(0);
+    bool differs = false;
+    auto sub = [](uint32_t x, uint32_t y, int shift) { return (((x >> shift) - (y >> shift)) & 0xFF) << shift; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = getPixel32(a, x, y), q = getPixel32(b, x, y);
+            if (p == q)
+                continue;
+            differs = true;
+            const uint32_t d = (p & 0xFFFFFF) != (q & 0xFFFFFF)
+                                   ? 0xFF000000u | sub(p, q, 16) | sub(p, q, 8) | sub(p, q, 0)
+                                   : sub(p, q, 24) | 0xFFFFFFu;
+            setPixel32(out, x, y, d);
+        }
+    }
+    return differs;
+}
+
+bool floodFill(BitmapSurface &s, QPoint start, uint32_t argb)
+{
+    if (s.disposed || !s.image.valid(start))
+        return false;
+    const uint32_t fill = stored(s, argb);
+    auto at = [&s](QPoint p) -> uint32_t & { return reinterpret_cast<QRgb *>(s.image.scanLine(p.y()))[p.x()]; };
+    const uint32_t old = at(start);
+    if (old == fill)
+        return false;
+    std::vector<QPoint> todo{start};
+    at(start) = fill;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + step;
+            if (s.image.valid(q) && at(q) == old) {
+                at(q) = fill;
+                todo.push_back(q);
+            }
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -95,8 +183,7 @@ void copyWithAlphaSource(BitmapSurface &dst, const BitmapSurface &src, QRect src
                 const int mask = qAlpha(pixelAt(alpha, ax, ay));
                 a = src.transparent ? (mask * a) >> 8 : mask;
             }
-            uint32_t c = qPremultiply(qRgba(qRed(qUnpremultiply(s)), qGreen(qUnpremultiply(s)),
-                                            qBlue(qUnpremultiply(s)), a));
+            uint32_t c = premultiply((unpremultiply(s) & 0xFFFFFFu) | uint32_t(a) << 24);
             if (mergeAlpha || !dst.transparent)
                 c = over(out[dx], c);
             if (!dst.transparent)
@@ -154,7 +241,7 @@ void colorTransform(BitmapSurface &s, const QRect &r, const ColorTransform &ct)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(s.image.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            const uint32_t c = qUnpremultiply(line[x]);
+            const uint32_t c = unpremultiply(line[x]);
             const uint32_t out = qRgba(clampChannel(qRed(c) * ct.rMul + ct.rAdd),
                                        clampChannel(qGreen(c) * ct.gMul + ct.gAdd),
                                        clampChannel(qBlue(c) * ct.bMul + ct.bAdd),

@@ -26,10 +26,27 @@ struct BitmapSurface {
 
 namespace bitmap {
 
+// Between colours as scripts see them (0xAARRGGBB) and as stored
+// (premultiplied), with the rounding scripts can observe.
+uint32_t premultiply(uint32_t argb);
+uint32_t unpremultiply(uint32_t premultiplied);
+
 // Colours as scripts see them: 0xAARRGGBB, not premultiplied.
 uint32_t getPixel32(const BitmapSurface &s, int x, int y);
 void setPixel32(BitmapSurface &s, int x, int y, uint32_t argb);
 void fillRect(BitmapSurface &s, const QRect &r, uint32_t argb);
+// getColorBoundsRect: the bounds of the pixels whose stored (premultiplied)
+// value masked equals colour masked, or, with find false, of those where it
+// differs. Empty (0, 0, 0, 0) when there are none.
+QRect colorBounds(const BitmapSurface &s, uint32_t mask, uint32_t color, bool find);
+// compare: false when the two (of one size) hold the same colours. Otherwise
+// out becomes a transparent bitmap of that size: 0 where the pixels agree,
+// 0xFF and the channel differences (a - b, modulo 256) where the colours
+// differ, the alpha difference over white where only alpha does.
+bool compare(const BitmapSurface &a, const BitmapSurface &b, BitmapSurface &out);
+// floodFill: the pixels joined to start (sideways, not diagonally) that hold
+// exactly its value take the colour. False when nothing changed.
+bool floodFill(BitmapSurface &s, QPoint start, uint32_t argb);
 // copyPixels: source rectangle to a point. With mergeAlpha the source is
 // blended over the destination; alphaSource (may be null) multiplies the
 // source's alpha by its own at alphaPoint.
