@@ -209,6 +209,7 @@ TEST(TextFont, ScriptSetsEmbeddedFontAndLines)
     a.push({reg(2), "font", "Square"}).act(op::SetMember);
     a.push({reg(2), "size", 20}).act(op::SetMember);
     a.push({reg(2), 1, reg(1), "setNewTextFormat"}).act(op::CallMethod).act(op::Pop);
+    // An empty field has no characters, so its format has no members yet.
     a.push({0, reg(1), "getTextFormat"}).act(op::CallMethod).push({"font"}).act(op::GetMember).trace();
     a.push({reg(1), "text", "A\rA"}).act(op::SetMember);
     a.push({0, reg(1), "getTextFormat"}).act(op::CallMethod).push({"font"}).act(op::GetMember).trace();
@@ -223,7 +224,7 @@ TEST(TextFont, ScriptSetsEmbeddedFontAndLines)
     QImage img(100, 60, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     p.render(img);
-    EXPECT_EQ(p.traceLines(), (QStringList{"Times New Roman", "Square", "true", "true"}));
+    EXPECT_EQ(p.traceLines(), (QStringList{"null", "Square", "true", "true"}));
     // Two lines of one square each, 2..22 px across: the first on rows
     // 2..22, the second a line (ascent 20 + descent 5) lower at 27..47.
     for (int y : {5, 18, 30, 44})
