@@ -108,6 +108,13 @@ QByteArray movingSquare()
     return b.bytes();
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 } // namespace
 
 TEST_F(WidgetFixture, LoadingShowsTheFirstFrameAndUnloadingShowsNothing)
@@ -276,10 +283,7 @@ TEST(WidgetDrawing, DrawsAndPaintsOnlyWhatChanged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("square.swf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(movingSquare());
-    f.close();
+    writeFile(path, movingSquare());
     PaintRecorder flash;
     flash.resize(200, 300);
     flash.show();
@@ -334,10 +338,7 @@ TEST(WidgetDrawing, AnOpaqueMovieSparesThePaintingBeneathIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("square.swf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(movingSquare());
-    f.close();
+    writeFile(path, movingSquare());
     PaintedBeneath parent;
     parent.resize(300, 300);
     TShockwaveFlash flash(&parent);
@@ -365,11 +366,7 @@ TEST(WidgetDrawing, SameMovieAgainStartsOverDrawingOnlyChanges)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("square.swf"));
-    auto write = [&path](const QByteArray &bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
+    auto write = [&path](const QByteArray &bytes) { writeFile(path, bytes); };
     write(movingSquare());
     PaintRecorder flash;
     flash.resize(200, 300);
