@@ -311,3 +311,36 @@ TEST_F(Library, UnescapeDropsABrokenEscapeAsFarAsItReads)
         EXPECT_EQ(run(8, a), QStringList({QString::fromUtf8(c.out)})) << c.in;
     }
 }
+
+TEST_F(Library, NativeNumbersNameTheBuiltInFunctions)
+{
+    // Math.abs = null; trace(ASnative(category, index)(args...))
+    const struct { int category; int index; std::vector<PushItem> args; const char *expected; } cases[] = {
+        {200, 0, {-3}, "3"},        {200, 17, {2, 10}, "1024"},   {200, 2, {4, 9}, "9"},
+        {200, 50, {1, 2}, "NaN"},   {100, 2, {"0x1F"}, "31"},     {100, 1, {"%41"}, "A"},
+    };
+    for (const auto &c : cases) {
+        Asm a;
+        a.push({"Math"}).act(op::GetVariable).push({"abs", null()}).act(op::SetMember);
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it)
+            a.push({*it});
+        a.push({int(c.args.size()), c.index, c.category, 2, "ASnative"}).act(op::CallFunction);
+        a.push({undef()}).act(op::CallMethod).trace();
+        EXPECT_EQ(run(8, a), QStringList({c.expected})) << "case " << (&c - cases);
+    }
+    Asm unknown;
+    unknown.push({0, 999, 2, "ASnative"}).act(op::CallFunction).trace();
+    EXPECT_EQ(run(8, unknown), QStringList({"undefined"}));
+}
+
+TEST_F(Library, SetNativeCopiesARunOfNumberedFunctions)
+{
+    // o = new Object(); ASSetNative(o, 200, ",abs,,,sin", -1); trace(o.abs(-2)); trace(o.sin(0)); trace(o.min);
+    Asm a;
+    construct(a, "o", "Object", {});
+    a.push({-1, ",abs,,,sin", 200, "o"}).act(op::GetVariable).push({4, "ASSetNative"}).act(op::CallFunction).act(op::Pop);
+    traceCall(a, "o", "abs", {-2});
+    traceCall(a, "o", "sin", {0});
+    traceMembers(a, "o", {"min"});
+    EXPECT_EQ(run(8, a), QStringList({"2", "0", "undefined"}));
+}

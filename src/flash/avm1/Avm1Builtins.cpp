@@ -903,6 +903,7 @@ void installError(Interpreter &in)
     installFilterBuiltins(in);
     installMenuClasses(in);
     installPlatformClasses(in);
+    installNativeTable(in);
 
     g->defineOwn(QStringLiteral("NaN"), kNaN, DontEnum);
     g->defineOwn(QStringLiteral("Infinity"), std::numeric_limits<double>::infinity(), DontEnum);

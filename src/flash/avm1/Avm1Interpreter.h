@@ -338,6 +338,8 @@ void initializeBroadcaster(Interpreter &in, Object *target);
 void installMenuClasses(Interpreter &in);
 // flash.external.ExternalInterface and PrintJob (Avm1Platform.cpp).
 void installPlatformClasses(Interpreter &in);
+// ASnative and ASSetNative, once every built-in is in place (Avm1Natives.cpp).
+void installNativeTable(Interpreter &in);
 // XML, XMLNode and LoadVars (Avm1Xml.cpp).
 void installXmlBuiltins(Interpreter &in);
 // Sets target's variables from "a=1&b=two" text (URL-encoded), as loaded
