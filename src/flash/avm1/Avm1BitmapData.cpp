@@ -96,6 +96,38 @@ BlendMode blendModeOf(Interpreter &in, const Value &v)
 }
 
 
+// A rectangle argument must carry its own x, y, width and height.
+bool isRectangle(Object *r)
+{
+    for (const char *key : {"x", "y", "width", "height"})
+        if (!r || !r->findOwn(QLatin1String(key)))
+            return false;
+    return true;
+}
+
+// Blending another bitmap in, channel by channel.
+void installBitmapMerge(Interpreter &in, Object *proto)
+{
+    method(in, proto, "merge", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        // Negative results say which argument kept the merge from happening.
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 6)
+            return Value(-1);
+        auto *from = dynamic_cast<BitmapDataObject *>(a[0].asObject());
+        if (!from || !from->surface)
+            return Value(-2);
+        if (from->surface->disposed)
+            return Value(-3);
+        if (!isRectangle(a[1].asObject()))
+            return Value(-4);
+        // Alpha left out takes all of the source's.
+        int multipliers[4] = {intArg(in, a[3]), intArg(in, a[4]), intArg(in, a[5]),
+                              a.size() > 6 ? intArg(in, a[6]) : 256};
+        bitmap::merge(*s, *from->surface, rectOf(in, a[1]), pointOf(in, a[2]), multipliers);
+        return Value(-1);
+    });
+}
+
 // Reading and changing pixels.
 void installBitmapPixels(Interpreter &in, Object *proto)
 {
@@ -187,11 +219,9 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         BitmapSurface *s = surfaceOf(Value(self));
         if (!s)
             return Value(-1);
-        // The rectangle must carry its own x, y, width and height.
         Object *r = arg(a, 1).asObject();
-        for (const char *key : {"x", "y", "width", "height"})
-            if (!r || !r->findOwn(QLatin1String(key)))
-                return Value(-4);
+        if (!isRectangle(r))
+            return Value(-4);
         BitmapSurface *src = surfaceOf(arg(a, 0));
         if (!src)
             return Value(-1);
@@ -206,6 +236,25 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         const int32_t pixels = toInt32(in.toNumber(a[4]));
         const uint32_t fill = toUint32(in.toNumber(arg(a, 5)));
         return Value(double(bitmap::pixelDissolve(*s, *src, rect, pointOf(in, a[2]), seed, pixels, fill)));
+    });
+    method(in, proto, "threshold", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        BitmapSurface *src = surfaceOf(arg(a, 0));
+        if (!s || !src || a.size() < 5)
+            return Value(-1);
+        static const char *const tests[] = {"<", "<=", ">", ">=", "==", "!="};
+        const QString op = in.toString(a[3]);
+        const auto *test = std::find_if(std::begin(tests), std::end(tests),
+                                        [&](const char *t) { return op == QLatin1String(t); });
+        if (test == std::end(tests))
+            return Value(0);
+        bitmap::Threshold t;
+        t.test = bitmap::Threshold::Test(test - std::begin(tests));
+        t.value = toUint32(in.toNumber(a[4]));
+        t.color = toUint32(in.toNumber(arg(a, 5)));
+        t.mask = a.size() > 6 ? toUint32(in.toNumber(a[6])) : 0xFFFFFFFFu;
+        t.copySource = in.toBool(arg(a, 7));
+        return Value(bitmap::threshold(*s, *src, rectOf(in, a[1]), pointOf(in, a[2]), t));
     });
     method(in, proto, "colorTransform", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));
@@ -285,7 +334,7 @@ void installBitmapCopies(Interpreter &in, Object *proto)
     // Whole-bitmap operations are charged by the pixels of the bitmap they
     // work on, so that a script keeping large bitmaps busy meets the tick's
     // deadline (a clone or a copy is a new bitmap besides).
-    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw"}) {
+    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw", "threshold", "merge"}) {
         auto *f = static_cast<FunctionObject *>(in.getMember(Value(proto), QLatin1String(name)).asObject());
         if (!f || !f->native)
             continue;
@@ -403,6 +452,7 @@ void installBitmapData(Interpreter &in, Object *display)
     for (const char *name : {"width", "height", "transparent", "rectangle"})
         proto->ownSlot(QLatin1String(name)).flags &= ~DontEnum;
     installBitmapPixels(in, proto);
+    installBitmapMerge(in, proto);
     installBitmapCopies(in, proto);
     installBitmapFills(in);
 }
