@@ -105,25 +105,41 @@ bool isRectangle(Object *r)
     return true;
 }
 
-// Blending another bitmap in, channel by channel.
+// Taking channels from another bitmap.
+// The source bitmap and rectangle of merge and copyChannel: 0 when usable,
+// otherwise the negative result that says which argument was not.
+int sourceProblem(const Args &a)
+{
+    auto *from = dynamic_cast<BitmapDataObject *>(a[0].asObject());
+    if (!from || !from->surface)
+        return -2;
+    if (from->surface->disposed)
+        return -3;
+    return isRectangle(a[1].asObject()) ? 0 : -4;
+}
+
 void installBitmapMerge(Interpreter &in, Object *proto)
 {
     method(in, proto, "merge", [](Interpreter &in, Object *self, const Args &a) -> Value {
-        // Negative results say which argument kept the merge from happening.
         BitmapSurface *s = surfaceOf(Value(self));
         if (!s || a.size() < 6)
             return Value(-1);
-        auto *from = dynamic_cast<BitmapDataObject *>(a[0].asObject());
-        if (!from || !from->surface)
-            return Value(-2);
-        if (from->surface->disposed)
-            return Value(-3);
-        if (!isRectangle(a[1].asObject()))
-            return Value(-4);
+        if (const int problem = sourceProblem(a))
+            return Value(problem);
         // Alpha left out takes all of the source's.
         int multipliers[4] = {intArg(in, a[3]), intArg(in, a[4]), intArg(in, a[5]),
                               a.size() > 6 ? intArg(in, a[6]) : 256};
-        bitmap::merge(*s, *from->surface, rectOf(in, a[1]), pointOf(in, a[2]), multipliers);
+        bitmap::merge(*s, *surfaceOf(a[0]), rectOf(in, a[1]), pointOf(in, a[2]), multipliers);
+        return Value(-1);
+    });
+    method(in, proto, "copyChannel", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 5)
+            return Value(-1);
+        if (const int problem = sourceProblem(a))
+            return Value(problem);
+        bitmap::copyChannel(*s, *surfaceOf(a[0]), rectOf(in, a[1]), pointOf(in, a[2]), toUint32(in.toNumber(a[3])),
+                            toUint32(in.toNumber(a[4])));
         return Value(-1);
     });
 }
@@ -334,7 +350,7 @@ void installBitmapCopies(Interpreter &in, Object *proto)
     // Whole-bitmap operations are charged by the pixels of the bitmap they
     // work on, so that a script keeping large bitmaps busy meets the tick's
     // deadline (a clone or a copy is a new bitmap besides).
-    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw", "threshold", "merge"}) {
+    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw", "threshold", "merge", "copyChannel"}) {
         auto *f = static_cast<FunctionObject *>(in.getMember(Value(proto), QLatin1String(name)).asObject());
         if (!f || !f->native)
             continue;

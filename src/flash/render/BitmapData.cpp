@@ -631,6 +631,35 @@ void merge(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint d
     });
 }
 
+
+namespace {
+
+// Where a channel (1 red, 2 green, 4 blue, 8 alpha) sits in 0xAARRGGBB; -1
+// for any other number.
+int channelShift(unsigned channel)
+{
+    switch (channel) {
+    case 1: return 16;
+    case 2: return 8;
+    case 4: return 0;
+    case 8: return 24;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void copyChannel(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, unsigned from,
+                 unsigned to)
+{
+    const int fromShift = channelShift(from), toShift = channelShift(to);
+    if (toShift < 0)
+        return;
+    eachPair(dst, src, srcRect, dstPoint, [&](uint32_t s, uint32_t d) -> std::optional<uint32_t> {
+        const uint32_t value = fromShift < 0 ? 0 : (s >> fromShift) & 0xFF;
+        return (d & ~(0xFFu << toShift)) | value << toShift;
+    });
+}
 } // namespace bitmap
 
 } // namespace flash

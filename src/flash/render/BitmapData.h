@@ -66,6 +66,11 @@ int threshold(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoin
 // merge: each channel of the target moves towards the source's by its
 // multiplier out of 256 (red, green, blue, alpha).
 void merge(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const int multipliers[4]);
+// copyChannel: one channel of the source (1 red, 2 green, 4 blue, 8 alpha)
+// into one of the target. Another source number copies zeros; another
+// target number changes nothing.
+void copyChannel(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, unsigned from,
+                 unsigned to);
 
 // perlinNoise: lattice noise summed over octaves, one independent field per
 // channel, all drawn from the seed's Park-Miller sequence so a seed always
