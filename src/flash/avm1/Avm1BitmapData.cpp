@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace flash::avm1 {
 
@@ -144,6 +145,41 @@ void installBitmapMerge(Interpreter &in, Object *proto)
     });
 }
 
+// A point argument: an object with both x and y.
+std::optional<QPoint> pointArg(Interpreter &in, const Value &v)
+{
+    Object *o = v.asObject();
+    if (!o || in.getMember(v, QStringLiteral("x")).isUndefined() || in.getMember(v, QStringLiteral("y")).isUndefined())
+        return std::nullopt;
+    return pointOf(in, v);
+}
+
+// hitTest(firstPoint, firstAlphaThreshold, secondObject [, secondPoint, secondAlphaThreshold]):
+// the second object is a point or rectangle (relative to firstPoint) or
+// another bitmap placed at secondPoint. Negative results name the argument at fault.
+Value hitTest(Interpreter &in, BitmapSurface &s, const Args &a)
+{
+    const std::optional<QPoint> first = pointArg(in, a[0]);
+    if (!first)
+        return Value(-2);
+    const int threshold = intArg(in, a[1]);
+    Object *second = a[2].asObject();
+    if (auto *other = dynamic_cast<BitmapDataObject *>(second)) {
+        if (!other->surface || other->surface->disposed)
+            return Value(-3);
+        const std::optional<QPoint> at = a.size() > 3 ? pointArg(in, a[3]) : QPoint();
+        if (!at)
+            return Value(-4);
+        const int otherThreshold = a.size() > 4 ? intArg(in, a[4]) : 1;
+        return Value(bitmap::bitmapsHit(s, *first, threshold, *other->surface, *at, otherThreshold));
+    }
+    if (isRectangle(second))
+        return Value(bitmap::anyAlphaAtLeast(s, rectOf(in, a[2]).translated(-*first), threshold));
+    if (const std::optional<QPoint> p = pointArg(in, a[2]))
+        return Value(bitmap::anyAlphaAtLeast(s, QRect(*p - *first, QSize(1, 1)), threshold));
+    return Value(-3);
+}
+
 // Reading and changing pixels.
 void installBitmapPixels(Interpreter &in, Object *proto)
 {
@@ -180,6 +216,10 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         const QRect r = bitmap::colorBounds(*s, toUint32(in.toNumber(a[0])), toUint32(in.toNumber(a[1])),
                                             a.size() < 3 || in.toBool(a[2]));
         return newInstance(in, "geom", "Rectangle", {Value(r.x()), Value(r.y()), Value(r.width()), Value(r.height())});
+    });
+    method(in, proto, "hitTest", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        return s && a.size() >= 3 ? hitTest(in, *s, a) : Value(-1);
     });
     method(in, proto, "floodFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));

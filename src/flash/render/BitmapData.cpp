@@ -660,6 +660,29 @@ void copyChannel(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QP
         return (d & ~(0xFFu << toShift)) | value << toShift;
     });
 }
+
+bool anyAlphaAtLeast(const BitmapSurface &s, const QRect &r, int threshold)
+{
+    const QRect area = r.intersected(bitmapRect(s));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(pixelAt(s.image, x, y)) >= threshold)
+                return true;
+    return false;
+}
+
+bool bitmapsHit(const BitmapSurface &a, QPoint aAt, int aThreshold, const BitmapSurface &b, QPoint bAt,
+                int bThreshold)
+{
+    // Both placed on one plane: the overlap, in a's pixels.
+    const QRect overlap = QRect(aAt, a.image.size()).intersected(QRect(bAt, b.image.size()));
+    for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+        for (int x = overlap.left(); x <= overlap.right(); ++x)
+            if (qAlpha(pixelAt(a.image, x - aAt.x(), y - aAt.y())) >= aThreshold
+                && qAlpha(pixelAt(b.image, x - bAt.x(), y - bAt.y())) >= bThreshold)
+                return true;
+    return false;
+}
 } // namespace bitmap
 
 } // namespace flash

@@ -66,6 +66,12 @@ int threshold(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoin
 // merge: each channel of the target moves towards the source's by its
 // multiplier out of 256 (red, green, blue, alpha).
 void merge(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const int multipliers[4]);
+// hitTest: whether any pixel of r has at least the threshold's alpha.
+bool anyAlphaAtLeast(const BitmapSurface &s, const QRect &r, int threshold);
+// hitTest between bitmaps, each placed with its top left at a point: whether
+// a pixel of both, where they overlap, reaches each one's threshold.
+bool bitmapsHit(const BitmapSurface &a, QPoint aAt, int aThreshold, const BitmapSurface &b, QPoint bAt,
+                int bThreshold);
 // copyChannel: one channel of the source (1 red, 2 green, 4 blue, 8 alpha)
 // into one of the target. Another source number copies zeros; another
 // target number changes nothing.
