@@ -250,11 +250,11 @@ TEST(Avm1BitmapData, MergeReportsTheArgumentThatStoppedIt)
     construct(a, "display", "BitmapData", {1, 1, true, 0x80808080u * 1.0}).storeRegister(1).act(op::Pop);
     construct(a, "display", "BitmapData", {1, 1, true, 0x40FFFFFFu * 1.0}).storeRegister(2).act(op::Pop);
     construct(a, "geom", "Rectangle", {0, 0, 1, 1}).storeRegister(3).act(op::Pop);
-    construct(a, "display", "BitmapData", {1, 1}).storeRegister(4).act(op::Pop);
-    a.push({0, reg(4), "dispose"}).act(op::CallMethod).act(op::Pop);
+    construct(a, "display", "BitmapData", {1, 1}).storeRegister(0).act(op::Pop);
+    a.push({0, reg(0), "dispose"}).act(op::CallMethod).act(op::Pop);
     traceCall(a, "merge", {reg(2), reg(3), undef(), 0, 0});                 // too few
     traceCall(a, "merge", {null(), reg(3), undef(), 0, 0, 0});              // no bitmap
-    traceCall(a, "merge", {reg(4), reg(3), undef(), 0, 0, 0});              // disposed
+    traceCall(a, "merge", {reg(0), reg(3), undef(), 0, 0, 0});              // disposed
     traceCall(a, "merge", {reg(2), "rect", undef(), 0, 0, 0});             // no rectangle
     traceCall(a, "merge", {reg(2), reg(3), undef(), 0, 0, 0});              // done: alpha taken whole
     traceCall(a, "getPixel32", {0, 0});
@@ -292,6 +292,26 @@ TEST(Avm1BitmapData, CopyChannelMovesOneChannel)
     traceCall(a, "getPixel", {0, 0});
     traceCall(a, "getPixel", {1, 0});
     EXPECT_EQ(traces(a), (QStringList{"-1", "-4", "-2", "-1", QString::number(0x340000), "0"}));
+}
+
+TEST(Avm1BitmapData, HitTestComparesAlphaWhereTheBitmapsOverlap)
+{
+    const BitmapSurface a = surface(3, 3, 0xAA000000u), b = surface(3, 3, 0x12000000u);
+    const struct {
+        QPoint bAt;
+        int aThreshold, bThreshold;
+        bool hit;
+    } cases[] = {
+        {QPoint(0, 0), 100, 1, true}, {QPoint(0, 0), 100, 100, false}, {QPoint(0, 0), 171, 1, false},
+        {QPoint(4, 0), 0, 0, false},  // side by side: no overlap
+        {QPoint(-1, -1), -1, 18, true}, // one corner pixel shared
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bitmap::bitmapsHit(a, QPoint(1, 1), c.aThreshold, b, c.bAt, c.bThreshold), c.hit)
+            << c.bAt.x() << " " << c.aThreshold << " " << c.bThreshold;
+    EXPECT_TRUE(bitmap::anyAlphaAtLeast(a, QRect(2, 2, 5, 5), 170));
+    EXPECT_FALSE(bitmap::anyAlphaAtLeast(a, QRect(2, 2, 5, 5), 171));
+    EXPECT_FALSE(bitmap::anyAlphaAtLeast(a, QRect(-1, -1, 1, 1), 0));
 }
 
 TEST(Avm1Rectangle, EdgesAndTestsReadMembersAsNumbers)
