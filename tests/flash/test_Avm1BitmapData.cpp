@@ -173,6 +173,147 @@ TEST(Avm1BitmapData, CompareMarksColourAndAlphaDifferences)
     EXPECT_EQ(traces(s), (QStringList{"-3", "-4", "-2"}));
 }
 
+TEST(Avm1BitmapData, ThresholdTestsTheMaskedSourceAgainstTheMaskedValue)
+{
+    using T = bitmap::Threshold;
+    const struct {
+        T::Test test;
+        uint32_t value, mask;
+        bool copySource;
+        int passed;
+        uint32_t first, second; // the target's pixels afterwards
+    } cases[] = {
+        {T::Equal, 0xFF102030u, 0xFFFFFFFFu, false, 1, 0xFF00FF00u, 0},
+        {T::NotEqual, 0xFF102030u, 0xFFFFFFFFu, false, 1, 0, 0xFF00FF00u},
+        {T::Equal, 0xFF102030u, 0xFFFFFFFFu, true, 1, 0xFF00FF00u, 0x80FF0000u}, // the other copied
+        {T::Equal, 0xFFF00000u, 0xFF000000u, false, 1, 0xFF00FF00u, 0},          // the value is masked too
+        {T::Greater, 0x10000000u, 0xFF000000u, false, 2, 0xFF00FF00u, 0xFF00FF00u}, // unsigned
+        {T::Less, 0xFF000000u, 0xFF000000u, false, 1, 0, 0xFF00FF00u},
+        {T::LessOrEqual, 0x80000000u, 0xFF000000u, false, 1, 0, 0xFF00FF00u},
+        {T::GreaterOrEqual, 0x80000000u, 0xFF000000u, false, 2, 0xFF00FF00u, 0xFF00FF00u},
+    };
+    BitmapSurface src = surface(2, 1, 0xFF102030u);
+    bitmap::setPixel32(src, 1, 0, 0x80FF0000u);
+    for (const auto &c : cases) {
+        BitmapSurface dst = surface(2, 1, 0);
+        T t;
+        t.test = c.test;
+        t.value = c.value;
+        t.mask = c.mask;
+        t.color = 0xFF00FF00u;
+        t.copySource = c.copySource;
+        EXPECT_EQ(bitmap::threshold(dst, src, src.image.rect(), QPoint(), t), c.passed) << c.test << std::hex << " " << c.value;
+        EXPECT_EQ(bitmap::getPixel32(dst, 0, 0), c.first) << c.test << std::hex << " " << c.value;
+        EXPECT_EQ(bitmap::getPixel32(dst, 1, 0), c.second) << c.test << std::hex << " " << c.value;
+    }
+}
+
+TEST(Avm1BitmapData, ThresholdNeedsAKnownOperation)
+{
+    Asm a;
+    construct(a, "display", "BitmapData", {2, 2, true, 0}).storeRegister(1).act(op::Pop);
+    construct(a, "display", "BitmapData", {2, 2, true, 0xFF000000u * 1.0}).storeRegister(2).act(op::Pop);
+    construct(a, "geom", "Rectangle", {0, 0, 2, 2}).storeRegister(3).act(op::Pop);
+    for (PushItem operation : std::vector<PushItem>{undef(), 0, "equals", "=", "==", ">"})
+        traceCall(a, "threshold", {reg(2), reg(3), undef(), operation, 0xFF000000u * 1.0, 0xFFFF0000u * 1.0});
+    traceCall(a, "getPixel32", {1, 1});
+    traceCall(a, "threshold", {reg(2), reg(3), undef(), "=="}); // too few arguments
+    EXPECT_EQ(traces(a), (QStringList{"0", "0", "0", "0", "4", "0", "-65536", "-1"}));
+}
+
+TEST(Avm1BitmapData, MergeMovesEachChannelTowardsTheSource)
+{
+    const struct {
+        bool targetTransparent;
+        uint32_t source;
+        int multipliers[4];
+        uint32_t result;
+    } cases[] = {
+        {false, 0xFF345678u, {32, 64, 128, 256}, 0xFFAAAEAAu},
+        {true, 0xFF345678u, {32, 64, 128, 256}, 0xFFAAAEAAu},
+        {true, 0xFF345678u, {0, 256, -5, 0}, 0xAABB55DCu},     // below 0 is none; kept at the target's alpha
+        {false, 0x12345678u, {32, 64, 128, 256}, 0xFFAAAEA7u}, // an opaque target stays opaque
+    };
+    for (const auto &c : cases) {
+        BitmapSurface dst = surface(1, 1, 0xAABBCCDDu, c.targetTransparent);
+        if (!c.targetTransparent)
+            bitmap::fillRect(dst, dst.image.rect(), 0xFFBBCCDDu);
+        const BitmapSurface src = surface(1, 1, c.source);
+        bitmap::merge(dst, src, src.image.rect(), QPoint(), c.multipliers);
+        EXPECT_EQ(bitmap::getPixel32(dst, 0, 0), c.result) << std::hex << c.source << " " << c.multipliers[0];
+    }
+}
+
+TEST(Avm1BitmapData, MergeReportsTheArgumentThatStoppedIt)
+{
+    Asm a;
+    construct(a, "display", "BitmapData", {1, 1, true, 0x80808080u * 1.0}).storeRegister(1).act(op::Pop);
+    construct(a, "display", "BitmapData", {1, 1, true, 0x40FFFFFFu * 1.0}).storeRegister(2).act(op::Pop);
+    construct(a, "geom", "Rectangle", {0, 0, 1, 1}).storeRegister(3).act(op::Pop);
+    construct(a, "display", "BitmapData", {1, 1}).storeRegister(0).act(op::Pop);
+    a.push({0, reg(0), "dispose"}).act(op::CallMethod).act(op::Pop);
+    traceCall(a, "merge", {reg(2), reg(3), undef(), 0, 0});                 // too few
+    traceCall(a, "merge", {null(), reg(3), undef(), 0, 0, 0});              // no bitmap
+    traceCall(a, "merge", {reg(0), reg(3), undef(), 0, 0, 0});              // disposed
+    traceCall(a, "merge", {reg(2), "rect", undef(), 0, 0, 0});             // no rectangle
+    traceCall(a, "merge", {reg(2), reg(3), undef(), 0, 0, 0});              // done: alpha taken whole
+    traceCall(a, "getPixel32", {0, 0});
+    EXPECT_EQ(traces(a), (QStringList{"-1", "-2", "-3", "-4", "-1", QString::number(int32_t(0x407F7F7F))}));
+}
+
+TEST(Avm1BitmapData, CopyChannelMovesOneChannel)
+{
+    const struct {
+        bool targetTransparent;
+        unsigned from, to;
+        uint32_t result;
+    } cases[] = {
+        {false, 2, 4, 0xFFBBCC56u},
+        {false, 8, 2, 0xFFBBFFDDu},
+        {false, 3, 1, 0xFF00CCDDu}, // no single channel: zeros
+        {false, 2, 3, 0xFFBBCCDDu}, // no single target channel: nothing changes
+        {false, 4, 8, 0xFFBBCCDDu}, // an opaque target keeps its alpha
+        {true, 4, 8, 0x78BBCCDDu},
+    };
+    const BitmapSurface src = surface(1, 1, 0xFF345678u);
+    for (const auto &c : cases) {
+        BitmapSurface dst = surface(1, 1, 0xFFBBCCDDu, c.targetTransparent);
+        bitmap::copyChannel(dst, src, src.image.rect(), QPoint(), c.from, c.to);
+        EXPECT_EQ(bitmap::getPixel32(dst, 0, 0), c.result) << c.from << " " << c.to;
+    }
+    Asm a;
+    construct(a, "display", "BitmapData", {2, 2, false, 0}).storeRegister(1).act(op::Pop);
+    construct(a, "display", "BitmapData", {2, 2, false, 0x345678}).storeRegister(2).act(op::Pop);
+    traceCall(a, "copyChannel", {reg(2), 5, undef(), 1});
+    traceCall(a, "copyChannel", {reg(2), 5, undef(), 1, 1});
+    traceCall(a, "copyChannel", {5, 5, undef(), 1, 1});
+    construct(a, "geom", "Rectangle", {0, 0, 1, 1}).storeRegister(3).act(op::Pop);
+    traceCall(a, "copyChannel", {reg(2), reg(3), undef(), 1, 1});
+    traceCall(a, "getPixel", {0, 0});
+    traceCall(a, "getPixel", {1, 0});
+    EXPECT_EQ(traces(a), (QStringList{"-1", "-4", "-2", "-1", QString::number(0x340000), "0"}));
+}
+
+TEST(Avm1BitmapData, HitTestComparesAlphaWhereTheBitmapsOverlap)
+{
+    const BitmapSurface a = surface(3, 3, 0xAA000000u), b = surface(3, 3, 0x12000000u);
+    const struct {
+        QPoint bAt;
+        int aThreshold, bThreshold;
+        bool hit;
+    } cases[] = {
+        {QPoint(0, 0), 100, 1, true}, {QPoint(0, 0), 100, 100, false}, {QPoint(0, 0), 171, 1, false},
+        {QPoint(4, 0), 0, 0, false},  // side by side: no overlap
+        {QPoint(-1, -1), -1, 18, true}, // one corner pixel shared
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bitmap::bitmapsHit(a, QPoint(1, 1), c.aThreshold, b, c.bAt, c.bThreshold), c.hit)
+            << c.bAt.x() << " " << c.aThreshold << " " << c.bThreshold;
+    EXPECT_TRUE(bitmap::anyAlphaAtLeast(a, QRect(2, 2, 5, 5), 170));
+    EXPECT_FALSE(bitmap::anyAlphaAtLeast(a, QRect(2, 2, 5, 5), 171));
+    EXPECT_FALSE(bitmap::anyAlphaAtLeast(a, QRect(-1, -1, 1, 1), 0));
+}
+
 TEST(Avm1Rectangle, EdgesAndTestsReadMembersAsNumbers)
 {
     const struct {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace flash::avm1 {
 
@@ -96,6 +97,89 @@ BlendMode blendModeOf(Interpreter &in, const Value &v)
 }
 
 
+// A rectangle argument must carry its own x, y, width and height.
+bool isRectangle(Object *r)
+{
+    for (const char *key : {"x", "y", "width", "height"})
+        if (!r || !r->findOwn(QLatin1String(key)))
+            return false;
+    return true;
+}
+
+// Taking channels from another bitmap.
+// The source bitmap and rectangle of merge and copyChannel: 0 when usable,
+// otherwise the negative result that says which argument was not.
+int sourceProblem(const Args &a)
+{
+    auto *from = dynamic_cast<BitmapDataObject *>(a[0].asObject());
+    if (!from || !from->surface)
+        return -2;
+    if (from->surface->disposed)
+        return -3;
+    return isRectangle(a[1].asObject()) ? 0 : -4;
+}
+
+void installBitmapMerge(Interpreter &in, Object *proto)
+{
+    method(in, proto, "merge", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 6)
+            return Value(-1);
+        if (const int problem = sourceProblem(a))
+            return Value(problem);
+        // Alpha left out takes all of the source's.
+        int multipliers[4] = {intArg(in, a[3]), intArg(in, a[4]), intArg(in, a[5]),
+                              a.size() > 6 ? intArg(in, a[6]) : 256};
+        bitmap::merge(*s, *surfaceOf(a[0]), rectOf(in, a[1]), pointOf(in, a[2]), multipliers);
+        return Value(-1);
+    });
+    method(in, proto, "copyChannel", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        if (!s || a.size() < 5)
+            return Value(-1);
+        if (const int problem = sourceProblem(a))
+            return Value(problem);
+        bitmap::copyChannel(*s, *surfaceOf(a[0]), rectOf(in, a[1]), pointOf(in, a[2]), toUint32(in.toNumber(a[3])),
+                            toUint32(in.toNumber(a[4])));
+        return Value(-1);
+    });
+}
+
+// A point argument: an object with both x and y.
+std::optional<QPoint> pointArg(Interpreter &in, const Value &v)
+{
+    Object *o = v.asObject();
+    if (!o || in.getMember(v, QStringLiteral("x")).isUndefined() || in.getMember(v, QStringLiteral("y")).isUndefined())
+        return std::nullopt;
+    return pointOf(in, v);
+}
+
+// hitTest(firstPoint, firstAlphaThreshold, secondObject [, secondPoint, secondAlphaThreshold]):
+// the second object is a point or rectangle (relative to firstPoint) or
+// another bitmap placed at secondPoint. Negative results name the argument at fault.
+Value hitTest(Interpreter &in, BitmapSurface &s, const Args &a)
+{
+    const std::optional<QPoint> first = pointArg(in, a[0]);
+    if (!first)
+        return Value(-2);
+    const int threshold = intArg(in, a[1]);
+    Object *second = a[2].asObject();
+    if (auto *other = dynamic_cast<BitmapDataObject *>(second)) {
+        if (!other->surface || other->surface->disposed)
+            return Value(-3);
+        const std::optional<QPoint> at = a.size() > 3 ? pointArg(in, a[3]) : QPoint();
+        if (!at)
+            return Value(-4);
+        const int otherThreshold = a.size() > 4 ? intArg(in, a[4]) : 1;
+        return Value(bitmap::bitmapsHit(s, *first, threshold, *other->surface, *at, otherThreshold));
+    }
+    if (isRectangle(second))
+        return Value(bitmap::anyAlphaAtLeast(s, rectOf(in, a[2]).translated(-*first), threshold));
+    if (const std::optional<QPoint> p = pointArg(in, a[2]))
+        return Value(bitmap::anyAlphaAtLeast(s, QRect(*p - *first, QSize(1, 1)), threshold));
+    return Value(-3);
+}
+
 // Reading and changing pixels.
 void installBitmapPixels(Interpreter &in, Object *proto)
 {
@@ -132,6 +216,10 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         const QRect r = bitmap::colorBounds(*s, toUint32(in.toNumber(a[0])), toUint32(in.toNumber(a[1])),
                                             a.size() < 3 || in.toBool(a[2]));
         return newInstance(in, "geom", "Rectangle", {Value(r.x()), Value(r.y()), Value(r.width()), Value(r.height())});
+    });
+    method(in, proto, "hitTest", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        return s && a.size() >= 3 ? hitTest(in, *s, a) : Value(-1);
     });
     method(in, proto, "floodFill", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));
@@ -187,11 +275,9 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         BitmapSurface *s = surfaceOf(Value(self));
         if (!s)
             return Value(-1);
-        // The rectangle must carry its own x, y, width and height.
         Object *r = arg(a, 1).asObject();
-        for (const char *key : {"x", "y", "width", "height"})
-            if (!r || !r->findOwn(QLatin1String(key)))
-                return Value(-4);
+        if (!isRectangle(r))
+            return Value(-4);
         BitmapSurface *src = surfaceOf(arg(a, 0));
         if (!src)
             return Value(-1);
@@ -206,6 +292,25 @@ void installBitmapPixels(Interpreter &in, Object *proto)
         const int32_t pixels = toInt32(in.toNumber(a[4]));
         const uint32_t fill = toUint32(in.toNumber(arg(a, 5)));
         return Value(double(bitmap::pixelDissolve(*s, *src, rect, pointOf(in, a[2]), seed, pixels, fill)));
+    });
+    method(in, proto, "threshold", [](Interpreter &in, Object *self, const Args &a) -> Value {
+        BitmapSurface *s = surfaceOf(Value(self));
+        BitmapSurface *src = surfaceOf(arg(a, 0));
+        if (!s || !src || a.size() < 5)
+            return Value(-1);
+        static const char *const tests[] = {"<", "<=", ">", ">=", "==", "!="};
+        const QString op = in.toString(a[3]);
+        const auto *test = std::find_if(std::begin(tests), std::end(tests),
+                                        [&](const char *t) { return op == QLatin1String(t); });
+        if (test == std::end(tests))
+            return Value(0);
+        bitmap::Threshold t;
+        t.test = bitmap::Threshold::Test(test - std::begin(tests));
+        t.value = toUint32(in.toNumber(a[4]));
+        t.color = toUint32(in.toNumber(arg(a, 5)));
+        t.mask = a.size() > 6 ? toUint32(in.toNumber(a[6])) : 0xFFFFFFFFu;
+        t.copySource = in.toBool(arg(a, 7));
+        return Value(bitmap::threshold(*s, *src, rectOf(in, a[1]), pointOf(in, a[2]), t));
     });
     method(in, proto, "colorTransform", [](Interpreter &in, Object *self, const Args &a) -> Value {
         BitmapSurface *s = surfaceOf(Value(self));
@@ -285,7 +390,7 @@ void installBitmapCopies(Interpreter &in, Object *proto)
     // Whole-bitmap operations are charged by the pixels of the bitmap they
     // work on, so that a script keeping large bitmaps busy meets the tick's
     // deadline (a clone or a copy is a new bitmap besides).
-    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw"}) {
+    for (const char *name : {"fillRect", "copyPixels", "pixelDissolve", "colorTransform", "clone", "draw", "threshold", "merge", "copyChannel"}) {
         auto *f = static_cast<FunctionObject *>(in.getMember(Value(proto), QLatin1String(name)).asObject());
         if (!f || !f->native)
             continue;
@@ -403,6 +508,7 @@ void installBitmapData(Interpreter &in, Object *display)
     for (const char *name : {"width", "height", "transparent", "rectangle"})
         proto->ownSlot(QLatin1String(name)).flags &= ~DontEnum;
     installBitmapPixels(in, proto);
+    installBitmapMerge(in, proto);
     installBitmapCopies(in, proto);
     installBitmapFills(in);
 }

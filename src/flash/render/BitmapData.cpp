@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace flash {
 
@@ -157,6 +158,42 @@ QRgb pixelAt(const QImage &img, int x, int y)
     return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
 }
 
+// Clips the source rectangle to both bitmaps, moving the destination along:
+// area in the source, target (of the same size) in the destination.
+bool overlap(const BitmapSurface &src, QRect srcRect, const BitmapSurface &dst, QPoint dstPoint, QRect &area,
+             QRect &target)
+{
+    area = srcRect.intersected(bitmapRect(src));
+    if (area.isEmpty())
+        return false;
+    const QPoint to = dstPoint + (area.topLeft() - srcRect.topLeft());
+    target = QRect(to, area.size()).intersected(bitmapRect(dst));
+    if (target.isEmpty())
+        return false;
+    area = QRect(area.topLeft() + (target.topLeft() - to), target.size());
+    return true;
+}
+
+// Visits each source pixel and the target pixel it lands on, both as scripts
+// see them (not premultiplied); change returns the target's new colour, or
+// nothing to leave it. A bitmap copying onto itself reads its pixels as they were.
+template <class Change>
+void eachPair(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, Change change)
+{
+    QRect area, target;
+    if (dst.disposed || src.disposed || !overlap(src, srcRect, dst, dstPoint, area, target))
+        return;
+    const QImage source = &src == &dst ? src.image.copy() : src.image;
+    for (int y = 0; y < area.height(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(dst.image.scanLine(target.top() + y)) + target.left();
+        for (int x = 0; x < area.width(); ++x) {
+            const uint32_t from = unpremultiply(pixelAt(source, area.left() + x, area.top() + y));
+            if (const std::optional<uint32_t> to = change(from, unpremultiply(out[x])))
+                out[x] = stored(dst, *to);
+        }
+    }
+}
+
 // copyPixels with a separate alpha bitmap. Every pixel whose source, target or
 // alpha position falls outside its bitmap is left as it was.
 void copyWithAlphaSource(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint,
@@ -205,15 +242,9 @@ void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPo
         copyWithAlphaSource(dst, src, srcRect, dstPoint, *alphaSource, alphaPoint, mergeAlpha);
         return;
     }
-    // Clip the source rectangle to both bitmaps, moving the destination along.
-    QRect area = srcRect.intersected(bitmapRect(src));
-    if (area.isEmpty())
+    QRect area, target;
+    if (!overlap(src, srcRect, dst, dstPoint, area, target))
         return;
-    QPoint to = dstPoint + (area.topLeft() - srcRect.topLeft());
-    QRect target = QRect(to, area.size()).intersected(bitmapRect(dst));
-    if (target.isEmpty())
-        return;
-    area = QRect(area.topLeft() + (target.topLeft() - to), target.size());
     // A transparent source blends over the target when asked to, and always
     // over an opaque target; an opaque source simply replaces.
     const bool blend = src.transparent && (mergeAlpha || !dst.transparent);
@@ -560,6 +591,98 @@ void draw(BitmapSurface &dst, RenderList list, BlendMode mode, const QRect &clip
     }
 }
 
+
+int threshold(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const Threshold &t)
+{
+    const uint32_t limit = t.value & t.mask;
+    auto passes = [&](uint32_t v) {
+        switch (t.test) {
+        case Threshold::Less: return v < limit;
+        case Threshold::LessOrEqual: return v <= limit;
+        case Threshold::Greater: return v > limit;
+        case Threshold::GreaterOrEqual: return v >= limit;
+        case Threshold::Equal: return v == limit;
+        case Threshold::NotEqual: return v != limit;
+        }
+        return false;
+    };
+    int changed = 0;
+    eachPair(dst, src, srcRect, dstPoint, [&](uint32_t from, uint32_t) -> std::optional<uint32_t> {
+        if (passes(from & t.mask)) {
+            ++changed;
+            return t.color;
+        }
+        return t.copySource ? std::optional<uint32_t>(from) : std::nullopt;
+    });
+    return changed;
+}
+
+void merge(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const int multipliers[4])
+{
+    eachPair(dst, src, srcRect, dstPoint, [&](uint32_t from, uint32_t to) -> std::optional<uint32_t> {
+        uint32_t out = 0;
+        for (int i = 0; i < 4; ++i) { // red, green, blue, alpha
+            const int shift = i == 3 ? 24 : 16 - 8 * i;
+            const int m = std::clamp(multipliers[i], 0, 256);
+            const uint32_t a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+            out |= ((a * m + b * (256 - m)) / 256) << shift;
+        }
+        return out;
+    });
+}
+
+
+namespace {
+
+// Where a channel (1 red, 2 green, 4 blue, 8 alpha) sits in 0xAARRGGBB; -1
+// for any other number.
+int channelShift(unsigned channel)
+{
+    switch (channel) {
+    case 1: return 16;
+    case 2: return 8;
+    case 4: return 0;
+    case 8: return 24;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void copyChannel(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, unsigned from,
+                 unsigned to)
+{
+    const int fromShift = channelShift(from), toShift = channelShift(to);
+    if (toShift < 0)
+        return;
+    eachPair(dst, src, srcRect, dstPoint, [&](uint32_t s, uint32_t d) -> std::optional<uint32_t> {
+        const uint32_t value = fromShift < 0 ? 0 : (s >> fromShift) & 0xFF;
+        return (d & ~(0xFFu << toShift)) | value << toShift;
+    });
+}
+
+bool anyAlphaAtLeast(const BitmapSurface &s, const QRect &r, int threshold)
+{
+    const QRect area = r.intersected(bitmapRect(s));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(pixelAt(s.image, x, y)) >= threshold)
+                return true;
+    return false;
+}
+
+bool bitmapsHit(const BitmapSurface &a, QPoint aAt, int aThreshold, const BitmapSurface &b, QPoint bAt,
+                int bThreshold)
+{
+    // Both placed on one plane: the overlap, in a's pixels.
+    const QRect overlap = QRect(aAt, a.image.size()).intersected(QRect(bAt, b.image.size()));
+    for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+        for (int x = overlap.left(); x <= overlap.right(); ++x)
+            if (qAlpha(pixelAt(a.image, x - aAt.x(), y - aAt.y())) >= aThreshold
+                && qAlpha(pixelAt(b.image, x - bAt.x(), y - bAt.y())) >= bThreshold)
+                return true;
+    return false;
+}
 } // namespace bitmap
 
 } // namespace flash

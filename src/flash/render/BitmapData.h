@@ -54,6 +54,30 @@ void copyPixels(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPo
                 const BitmapSurface *alphaSource, QPoint alphaPoint, bool mergeAlpha);
 void colorTransform(BitmapSurface &s, const QRect &r, const ColorTransform &ct);
 
+// threshold: each source pixel masked is tested against value masked; those
+// that pass take color in the target, the others keep their colour or, with
+// copySource, take the source's. Returns how many passed.
+struct Threshold {
+    enum Test { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual } test = Equal;
+    uint32_t value = 0, color = 0, mask = 0xFFFFFFFFu;
+    bool copySource = false;
+};
+int threshold(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const Threshold &t);
+// merge: each channel of the target moves towards the source's by its
+// multiplier out of 256 (red, green, blue, alpha).
+void merge(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, const int multipliers[4]);
+// hitTest: whether any pixel of r has at least the threshold's alpha.
+bool anyAlphaAtLeast(const BitmapSurface &s, const QRect &r, int threshold);
+// hitTest between bitmaps, each placed with its top left at a point: whether
+// a pixel of both, where they overlap, reaches each one's threshold.
+bool bitmapsHit(const BitmapSurface &a, QPoint aAt, int aThreshold, const BitmapSurface &b, QPoint bAt,
+                int bThreshold);
+// copyChannel: one channel of the source (1 red, 2 green, 4 blue, 8 alpha)
+// into one of the target. Another source number copies zeros; another
+// target number changes nothing.
+void copyChannel(BitmapSurface &dst, const BitmapSurface &src, QRect srcRect, QPoint dstPoint, unsigned from,
+                 unsigned to);
+
 // perlinNoise: lattice noise summed over octaves, one independent field per
 // channel, all drawn from the seed's Park-Miller sequence so a seed always
 // gives the same picture.
