@@ -232,6 +232,32 @@ TEST_F(Library, BroadcastersTellTheirListenersInOrder)
     EXPECT_EQ(run(8, a), QStringList({"l1 7", "l2 7", "true", "true", "l2 8", "true", "1"}));
 }
 
+TEST_F(Library, ArrayMethodsWorkOnObjectsThatLookLikeArrays)
+{
+    // o = {0: "a", 1: "b", length: 2}; trace(Array.prototype[method].call(o, args...));
+    // then trace(o.length), trace(o[0]), trace(o[1]).
+    const struct { const char *method; std::vector<PushItem> args; QStringList expected; } cases[] = {
+        {"push", {"c"}, {"3", "3", "a", "b"}},          {"pop", {}, {"b", "1", "a", "undefined"}},
+        {"shift", {}, {"a", "1", "b", "undefined"}},    {"unshift", {"z"}, {"3", "3", "z", "a"}},
+        {"reverse", {}, {"[object Object]", "2", "b", "a"}}, {"slice", {1}, {"b", "2", "a", "b"}},
+        {"concat", {"c"}, {"a,b,c", "2", "a", "b"}},    {"join", {"-"}, {"a-b", "2", "a", "b"}},
+        {"splice", {0, 1, "x", "y"}, {"a", "3", "x", "y"}},
+    };
+    for (const auto &c : cases) {
+        Asm a;
+        a.push({"o", "0", "a", "1", "b", "length", 2, 3}).act(op::InitObject).act(op::SetVariable);
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it)
+            a.push({*it});
+        a.push({"o"}).act(op::GetVariable).push({int(c.args.size()) + 1, "Array"}).act(op::GetVariable);
+        a.push({"prototype"}).act(op::GetMember).push({c.method}).act(op::GetMember);
+        a.push({"call"}).act(op::CallMethod).trace();
+        traceMembers(a, "o", {"length"});
+        traceMembers(a, "o", {"0"});
+        traceMembers(a, "o", {"1"});
+        EXPECT_EQ(run(8, a), c.expected) << c.method;
+    }
+}
+
 TEST_F(Library, DatesAndWarningsComeFromTheHost)
 {
     Asm a;

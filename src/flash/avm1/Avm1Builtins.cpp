@@ -29,6 +29,45 @@ ArrayObject *thisArray(Object *self)
     return self && self->kind() == Object::Kind::Array ? static_cast<ArrayObject *>(self) : nullptr;
 }
 
+// Array methods also work on any object that has a length and numbered
+// members: they run on a copy and, when they change it, store it back.
+ArrayObject *loadArrayLike(Interpreter &in, Object *self, size_t *oldLength)
+{
+    const double n = in.toNumber(in.getMember(Value(self), QStringLiteral("length")));
+    const size_t len = std::isfinite(n) && n > 0 ? static_cast<size_t>(std::min(n, double(1 << 22))) : 0;
+    in.chargeWork(int64_t(len) * ScriptClock::kActionUnits);
+    std::vector<Value> e;
+    e.reserve(len);
+    for (size_t i = 0; i < len; ++i)
+        e.push_back(in.getMember(Value(self), QString::number(i)));
+    *oldLength = len;
+    return in.newArray(std::move(e));
+}
+
+void storeArrayLike(Interpreter &in, Object *self, const ArrayObject *copy, size_t oldLength)
+{
+    const size_t n = copy->elements.size();
+    for (size_t i = 0; i < n; ++i)
+        in.setMember(self, QString::number(i), copy->elements[i]);
+    for (size_t i = n; i < oldLength; ++i)
+        in.deleteMember(self, QString::number(i));
+    in.setMember(self, QStringLiteral("length"), double(n));
+}
+
+void arrayMethod(Interpreter &in, Object *proto, const char *name, bool mutates, const NativeFunction &fn)
+{
+    method(in, proto, name, [fn, mutates](Interpreter &in, Object *self, const Args &a) -> Value {
+        if (!self || thisArray(self) || self->kind() == Object::Kind::Super)
+            return fn(in, self, a);
+        size_t oldLength = 0;
+        ArrayObject *copy = loadArrayLike(in, self, &oldLength);
+        Value r = fn(in, copy, a);
+        if (mutates)
+            storeArrayLike(in, self, copy, oldLength);
+        return r.asObject() == copy ? Value(self) : r;
+    });
+}
+
 // Relative index as slice/splice take it.
 size_t relIndex(Interpreter &in, const Value &v, size_t size, size_t dflt)
 {
@@ -349,7 +388,7 @@ void installArray(Interpreter &in)
     arrayCtor->defineOwn(QStringLiteral("UNIQUESORT"), 4, DontEnum);
     arrayCtor->defineOwn(QStringLiteral("RETURNINDEXEDARRAY"), 8, DontEnum);
     arrayCtor->defineOwn(QStringLiteral("NUMERIC"), 16, DontEnum);
-    method(in, p.array, "push", [](Interpreter &, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "push", true, [](Interpreter &, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         if (!arr)
             return Value();
@@ -358,7 +397,7 @@ void installArray(Interpreter &in)
                 arr->elements.push_back(v);
         return double(arr->elements.size());
     });
-    method(in, p.array, "pop", [](Interpreter &, Object *self, const Args &) -> Value {
+    arrayMethod(in, p.array, "pop", true, [](Interpreter &, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
         if (!arr || arr->elements.empty())
             return Value();
@@ -366,7 +405,7 @@ void installArray(Interpreter &in)
         arr->elements.pop_back();
         return v;
     });
-    method(in, p.array, "shift", [](Interpreter &in, Object *self, const Args &) -> Value {
+    arrayMethod(in, p.array, "shift", true, [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
         if (arr)
             in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
@@ -376,7 +415,7 @@ void installArray(Interpreter &in)
         arr->elements.erase(arr->elements.begin());
         return v;
     });
-    method(in, p.array, "unshift", [](Interpreter &in, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "unshift", true, [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         if (arr)
             in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
@@ -392,7 +431,7 @@ void installArray(Interpreter &in)
         QString sep = arg(a, 0).isUndefined() ? QStringLiteral(",") : in.toString(a[0]);
         return joinArray(in, arr, sep);
     };
-    method(in, p.array, "join", join);
+    arrayMethod(in, p.array, "join", false, join);
     method(in, p.array, "toString", [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
         return arr ? Value(joinArray(in, arr, QStringLiteral(","))) : Value(QStringLiteral("[object Object]"));
@@ -403,7 +442,7 @@ void installArray(Interpreter &in)
 void installArrayReordering(Interpreter &in)
 {
     auto &p = in.protos;
-    method(in, p.array, "reverse", [](Interpreter &in, Object *self, const Args &) -> Value {
+    arrayMethod(in, p.array, "reverse", true, [](Interpreter &in, Object *self, const Args &) -> Value {
         ArrayObject *arr = thisArray(self);
         if (arr)
             in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
@@ -411,7 +450,7 @@ void installArrayReordering(Interpreter &in)
             std::reverse(arr->elements.begin(), arr->elements.end());
         return Value(self);
     });
-    method(in, p.array, "concat", [](Interpreter &in, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "concat", false, [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         std::vector<Value> e = arr ? arr->elements : std::vector<Value>();
         in.chargeBytes(int64_t(e.size()) * int64_t(sizeof(Value)));
@@ -427,7 +466,7 @@ void installArrayReordering(Interpreter &in)
         }
         return Value(in.newArray(std::move(e)));
     });
-    method(in, p.array, "slice", [](Interpreter &in, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "slice", false, [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         if (!arr)
             return Value(in.newArray());
@@ -440,7 +479,7 @@ void installArrayReordering(Interpreter &in)
         }
         return Value(in.newArray(std::move(e)));
     });
-    method(in, p.array, "splice", [](Interpreter &in, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "splice", true, [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         if (arr)
             in.chargeWork(int64_t(arr->elements.size()) * int64_t(sizeof(Value)));
@@ -459,7 +498,7 @@ void installArrayReordering(Interpreter &in)
             arr->elements.insert(arr->elements.begin() + from, a.begin() + 2, a.end());
         return Value(in.newArray(std::move(removed)));
     });
-    method(in, p.array, "sort", [](Interpreter &in, Object *self, const Args &a) -> Value {
+    arrayMethod(in, p.array, "sort", true, [](Interpreter &in, Object *self, const Args &a) -> Value {
         ArrayObject *arr = thisArray(self);
         if (!arr)
             return Value();
